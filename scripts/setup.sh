@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the program need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+PKGS=(build-essential cmake ninja-build pkg-config
+      googletest libgtest-dev libgmock-dev libbenchmark-dev
+      clang libclang-rt-dev
+      qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev
+      xvfb)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

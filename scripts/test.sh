@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# test.sh — installs what is needed, then builds and runs every test:
+#   1. the plain build (warnings as errors),
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer,
+#   3. ThreadSanitizer over the tests labelled "threaded",
+#   4. a short smoke of every fuzz target (clang + libFuzzer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+echo "== plain build"
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== address + undefined"
+scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,undefined -DZENTAVO_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== thread"
+scripts/build.sh build-tsan -DZENTAVO_SANITIZE=thread -DZENTAVO_BENCH=OFF
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -L threaded -j"$jobs"
+
+echo "== fuzz smoke"
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DZENTAVO_FUZZ=ON -DZENTAVO_TESTS=OFF \
+  -DZENTAVO_BENCH=OFF -DZENTAVO_GUI=OFF
+fuzz/smoke.sh build-fuzz 5
+echo "== all tests passed"
