@@ -1,0 +1,86 @@
+#pragma once
+// The byte transport under CComPort: a real serial device (termios + poll)
+// or a memory line for unit tests and fuzzing. It knows nothing of frames.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentavo {
+
+struct LineConfig {
+    int32_t baudRate = 115200;
+    uint8_t byteSize = 8;
+    uint8_t stopBits = 0;   // 0 one, 1 one and a half, 2 two
+    uint8_t parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    int32_t rtsControl = 1; // 0 disable, 1 enable, 2 handshake, 3 toggle
+    int32_t dtrControl = 1; // 0 disable, 1 enable, 2 handshake
+};
+
+enum class IoStatus {
+    Ok,      // done, or timed out with what arrived
+    Failed,  // the system call failed; `err` holds errno
+    Lost,    // the device went away (hang-up); the transport has closed itself
+};
+
+class ITransport {
+public:
+    virtual ~ITransport() = default;
+
+    // On failure `failure` holds the whole text for the user (names the step,
+    // errno and strerror) and the transport stays closed.
+    virtual bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) = 0;
+    virtual bool Close(int& err) = 0;
+    virtual bool IsOpen() const = 0;
+
+    // Writes all `count` bytes unless `timeoutMs` passes first; `written`
+    // tells how many went out.
+    virtual IoStatus Write(const uint8_t* buf, std::size_t count, int timeoutMs,
+                           std::size_t& written, int& err) = 0;
+    // Reads up to `count` bytes; returns when all arrived, `totalMs` after the
+    // call began, or `intervalMs` after the last byte, whichever is first.
+    virtual IoStatus Read(uint8_t* buf, std::size_t count, int intervalMs, int totalMs,
+                          std::size_t& got, int& err) = 0;
+    // Drops everything pending in both directions. On failure `failure` holds
+    // the name of the failed step.
+    virtual bool Purge(std::string& failure, int& err) = 0;
+    // Line errors (parity, framing, overrun, break) seen since the last call.
+    virtual uint32_t TakeLineErrors() = 0;
+};
+
+// termios + poll on a device node (Linux).
+std::unique_ptr<ITransport> MakeSerialTransport();
+
+// A line in memory: what the peer "sends" is queued with Feed (or produced by
+// the responder from each written chunk); reads never wait, a read that finds
+// too few bytes behaves as a timed-out read.
+class MemoryTransport : public ITransport {
+public:
+    // Called with every chunk written while open; may Feed a reply.
+    std::function<void(MemoryTransport&, const std::vector<uint8_t>&)> m_Responder;
+    std::deque<uint8_t> m_Incoming;
+    std::vector<uint8_t> m_Written;
+    uint32_t m_LineErrors = 0;
+    bool m_FailOpen = false;
+    bool m_Open = false;
+    bool m_HangUpWhenEmpty = false;  // a read of an empty line reports the device lost
+    int m_Opens = 0;
+
+    void Feed(const uint8_t* p, std::size_t n) { m_Incoming.insert(m_Incoming.end(), p, p + n); }
+    void Feed(const std::vector<uint8_t>& v) { Feed(v.data(), v.size()); }
+
+    bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) override;
+    bool Close(int& err) override;
+    bool IsOpen() const override { return m_Open; }
+    IoStatus Write(const uint8_t* buf, std::size_t count, int timeoutMs, std::size_t& written,
+                   int& err) override;
+    IoStatus Read(uint8_t* buf, std::size_t count, int intervalMs, int totalMs, std::size_t& got,
+                  int& err) override;
+    bool Purge(std::string& failure, int& err) override;
+    uint32_t TakeLineErrors() override;
+};
+
+}  // namespace zentavo
