@@ -1,0 +1,17 @@
+#pragma once
+// Replaces a file whole or not at all: a temporary file in the same folder
+// is written, flushed to disk and renamed over the target.
+#include <string>
+#include <string_view>
+
+namespace zentavo {
+
+// False on any failure, with the system's text in `error`; the old file (if
+// any) is then untouched and no temporary file is left behind.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+
+// Reads a whole file; false with the system's text in `error`.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   std::size_t maxBytes = static_cast<std::size_t>(-1));
+
+}  // namespace zentavo
