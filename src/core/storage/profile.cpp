@@ -1,0 +1,172 @@
+#include "storage/profile.h"
+
+#include <algorithm>
+
+#include "params/cp1251.h"
+#include "storage/atomic_file.h"
+#include "storage/ini_file.h"
+
+namespace zentavo {
+
+const std::array<ProfileItemRow, kProfileItemRows> ProfileItemTable = {{
+    {1, "ModemRestartPeriodMinutes", "Период перезапуска модема"},
+    {2, "GSMInactivityTimeoutMinutes",
+     "Таймаут на отсутствие передачи данных по GSM-соединению (в минутах, 0 - не используется)"},
+    {3, "TCPMode", "Режим использования TCP для передачи данных (разрешено/запрещено)"},
+    {4, "OfficePhoneNumber", "Телефонный номер диспетчерской, возможные символы: '+','0'-'9'"},
+    {5, "TcpServerRestartMinutes", "Период перезапуска TCP-сервера (в минутах)"},
+    {6, "TCPInactivityTimeoutMinutes",
+     "Таймаут на отсутствие передачи данных по TCP-соединению (в минутах, 0 - не используется)"},
+    {7, "ApnParameters", "APN-параметры"},
+    {11, "IPBytes", "Текущий IP-адрес"},
+    {12, "TCPPort", "Номер серверного TCP-порта"},
+    {13, "SMSCenterAddr", "Телефонный номер SMS-центра, возможные символы: '+','0'-'9'"},
+    {14, "ATExchangeMode", "Режим передачи AT-команд в модем (разрешено/запрещено)"},
+    {15, "TimeoutsChangeMode", "Режим изменения таймаутов связи с модемом (разрешено/запрещено)"},
+    {16, "StandardReadTimeouts", "Cтандартные таймауты чтения данных"},
+    {19, "TCPReadTimeouts", "Таймауты чтения данных по TCP-соединению"},
+    {22, "PeriodicSmsParams", "Параметры периодической СМС"},
+    {26, "NoPowerSms", "Параметры SMS, которое передается при переключении питания на аккумулятор"},
+    {32, "TCPClientParams", "Параметры для настройки TCP клиента"},
+    {224, "SelectedTCPClientParams", "Параметры для настройки нескольких соединений для TCP клиента"},
+    {44, "ConnectionStatus", "Текущее и прежнее состояние соединения"},
+    {47, "WhitePhoneNumList", "Список разрешённых телефонов"},
+    {56, "WhiteIpAddressNumList", "Список разрешённых IP адресов"},
+    {65, "CsqParams", "Параметры качества связи"},
+    {68, "GetModemId", "Запрос идентификатора модема"},
+    {71, "AdditionalProtocolType", "Выбор дополнительного протокола обмена"},
+    {72, "ComPortParam", "Параметры настройки порта для прозрачного режима"},
+    {73, "Ethernet", "Параметры для настройки Ethernet"},
+    {94, "OstrelProtocolParams", "Параметры протокола обмена Ostrel"},
+    {97, "DiscrInpIntrptMaskList",
+     "Массив с масками настройки входов, с которых будет проводится внеочередная передача данных "
+     "с плат дискретных входов (1-передавать, 0-нет)"},
+    {113, "AlarmSmsSettings", "Параметры SMS, которое передается при возникновении аварийного события"},
+    {177, "WiFiSettings", "Параметры для настройки Wi-Fi модема"},
+    {191, "WiFiStationModeParams", "Параметры настройки режима \"Station mode\" Wi-Fi модема"},
+    {204, "WiFiSoftAPModeParams", "Настройка параметров режима \"SoftAP\" Wi-Fi модема"},
+}};
+
+namespace {
+
+struct BuiltIn {
+    const char* m_Name;  // UTF-8 here
+    std::vector<int32_t> m_List;
+};
+
+const std::array<BuiltIn, kBuiltInProfiles>& BuiltIns() {
+    static const std::array<BuiltIn, kBuiltInProfiles> lists = {{
+        {"Все команды",
+         {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 224, 44, 47, 56, 65, 68,
+          71, 72, 73, 191, 204, 92, 93, 94, 97, 113, 177, 258, 272, 277, 282}},
+        {"GSM модем Ostrel",
+         {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 65, 68, 71, 72,
+          113}},
+        {"GSM модем Ostrel (несколько соединений)",
+         {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 224, 44, 47, 56, 65, 68, 71,
+          72, 113}},
+        {"GSM модем Старый Umbra",
+         {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 71, 92, 93, 94,
+          97}},
+        {"Плата Ethernet", {1, 6, 44, 56, 68, 71, 72, 73}},
+        {"Плата Ethernet (несколько соединений)", {1, 6, 44, 56, 68, 71, 72, 258, 272, 277, 282}},
+        {"Плата Wi-Fi", {1, 14, 15, 16, 19, 44, 68, 71, 72, 177, 191, 204}},
+    }};
+    return lists;
+}
+
+// A decimal integer from the start of the value; no number reads as 0.
+long LeadingNumber(std::string_view s) {
+    std::size_t p = 0;
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+    bool neg = false;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
+    long v = 0;
+    for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) {
+        if (v > 100000000L) return 0;  // far beyond any flag: not 1
+        v = v * 10 + (s[p] - '0');
+    }
+    return neg ? -v : v;
+}
+
+std::string OpenError(const std::string& path, const std::string& why) {
+    return Utf8ToCp1251("Ошибка открытия файла ") + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
+}
+
+}  // namespace
+
+const std::vector<int32_t>& BuiltInProfileList(int type) {
+    static const std::vector<int32_t> kNone;
+    if (type < 0 || type >= kBuiltInProfiles) return kNone;
+    return BuiltIns()[static_cast<std::size_t>(type)].m_List;
+}
+
+std::string BuiltInProfileName(int type) {
+    if (type < 0 || type >= kBuiltInProfiles) return {};
+    return Utf8ToCp1251(BuiltIns()[static_cast<std::size_t>(type)].m_Name);
+}
+
+std::string ProfileText(const std::vector<int32_t>& list) {
+    std::string out = Utf8ToCp1251("; Настройка профиля команд программы настройки GSM модема");
+    out += "\r\n[Profile]\r\n\r\n";
+    for (const auto& row : ProfileItemTable) {
+        const bool on = std::find(list.begin(), list.end(), row.m_GroupId) != list.end();
+        out += "; " + Utf8ToCp1251(row.m_Name) + "\r\n";
+        out += row.m_Key;
+        out += on ? "=1\r\n\r\n" : "=0\r\n\r\n";
+    }
+    return out;
+}
+
+std::vector<int32_t> ParseProfileText(std::string_view text) {
+    IniFile ini;
+    ini.Parse(text);
+    std::vector<int32_t> list;
+    for (const auto& row : ProfileItemTable)
+        if (LeadingNumber(ini.Get("Profile", row.m_Key, "0")) == 1) list.push_back(row.m_GroupId);
+    return list;
+}
+
+bool Profile::ProfileAllows(int groupId) const {
+    return std::find(m_List.begin(), m_List.end(), groupId) != m_List.end();
+}
+
+GroupGate Profile::Gate() const {
+    return [this](int groupId) { return ProfileAllows(groupId); };
+}
+
+void Profile::BuildProfile(IHost* host) {
+    if (m_ProfileType == kFileProfile) {
+        LoadProfileFile(m_ProfileFileName, host);
+        return;
+    }
+    // An unknown stored type falls back to the full tree rather than a bare root.
+    if (m_ProfileType < 0 || m_ProfileType > kFileProfile) m_ProfileType = 0;
+    m_List = BuiltInProfileList(m_ProfileType);
+}
+
+bool Profile::LoadProfileFile(const std::string& path, IHost* host) {
+    std::string bytes, why;
+    if (!ReadWholeFile(path, bytes, why)) {
+        m_Message = OpenError(path, why);
+        if (host) host->ShowMessage(m_Message, MsgIcon::Error);
+        return false;
+    }
+    m_List = ParseProfileText(bytes);
+    return true;
+}
+
+bool Profile::SaveProfileFile(const std::string& path, IHost* host) {
+    std::string why;
+    std::vector<int32_t> enabled;
+    for (const auto& row : ProfileItemTable)
+        if (ProfileAllows(row.m_GroupId)) enabled.push_back(row.m_GroupId);
+    if (!WriteFileAtomic(path, ProfileText(enabled), why)) {
+        m_Message = OpenError(path, why);
+        if (host) host->ShowMessage(m_Message, MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zentavo
