@@ -1,0 +1,140 @@
+#pragma once
+// A scripted board on a memory line: records every request it receives and
+// answers with the reply data and error code the test sets.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "link/com_port.h"
+#include "link/crc16.h"
+#include "link/transport.h"
+
+namespace zentavo::test {
+
+// A reply frame of the board (wrapped for the system block when `through` != 0).
+inline std::vector<uint8_t> BoardReply(uint32_t address, uint32_t through, uint8_t code,
+                                       uint8_t error, const std::vector<uint8_t>& data) {
+    const std::size_t n = (8 + data.size() + 2 + 7) / 8;
+    std::vector<uint8_t> f(8 * n, 0);
+    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(address >> (8 * i));
+    f[4] = static_cast<uint8_t>(n);
+    f[5] = 0xD5;
+    f[6] = error;
+    f[7] = code;
+    std::copy(data.begin(), data.end(), f.begin() + 8);
+    if (through != 0) {
+        std::vector<uint8_t> w(8, 0);
+        for (int i = 0; i < 4; ++i) w[static_cast<std::size_t>(i)] = static_cast<uint8_t>(through >> (8 * i));
+        w[4] = static_cast<uint8_t>(n + 1);
+        w[5] = 0xC0;
+        w.insert(w.end(), f.begin(), f.end());
+        f.swap(w);
+    }
+    const uint16_t crc = Crc16Kermit(f.data(), f.size() - 2);
+    f[f.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+    f[f.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    return f;
+}
+
+struct FakeBoard {
+    uint32_t m_Address = 1000000001;
+    uint32_t m_Through = 1111;
+    uint8_t m_Error = 0;
+    std::vector<uint8_t> m_Data = std::vector<uint8_t>(16, 0);
+    // Optional: reply data and error per request (plain frame as sent).
+    std::function<void(const std::vector<uint8_t>& plain, std::vector<uint8_t>& data,
+                       uint8_t& error)>
+        m_Answer;
+    // Requests from this index on get no answer (-1: always answer).
+    int m_SilentFrom = -1;
+    // Called with each plain request before the answer (from the job's thread).
+    std::function<void(const std::vector<uint8_t>& plain)> m_OnRequest;
+
+    std::vector<std::vector<uint8_t>> m_Frames;    // as sent on the line
+    std::vector<std::vector<uint8_t>> m_Requests;  // the board's request, unwrapped
+
+    void Attach(MemoryTransport& line) {
+        line.m_Responder = [this](MemoryTransport& t, const std::vector<uint8_t>& chunk) {
+            OnBytes(t, chunk);
+        };
+    }
+
+    std::vector<uint8_t> m_Pending;
+    void OnBytes(MemoryTransport& t, const std::vector<uint8_t>& chunk) {
+        m_Pending.insert(m_Pending.end(), chunk.begin(), chunk.end());
+        while (m_Pending.size() >= 8 && m_Pending.size() >= 8u * m_Pending[4]) {
+            const std::size_t len = 8u * m_Pending[4];
+            if (len == 0) { m_Pending.clear(); return; }
+            std::vector<uint8_t> frame(m_Pending.begin(), m_Pending.begin() + static_cast<long>(len));
+            m_Pending.erase(m_Pending.begin(), m_Pending.begin() + static_cast<long>(len));
+            const bool wrapped = frame[5] == 0x40;
+            std::vector<uint8_t> plain = wrapped ? std::vector<uint8_t>(frame.begin() + 8, frame.end())
+                                                 : frame;
+            m_Frames.push_back(frame);
+            m_Requests.push_back(plain);
+            if (m_OnRequest) m_OnRequest(plain);
+            if (m_SilentFrom >= 0 && static_cast<int>(m_Requests.size()) > m_SilentFrom) continue;
+            std::vector<uint8_t> data = m_Data;
+            uint8_t error = m_Error;
+            if (plain[7] == 65 && data.size() >= 2 && m_Data == std::vector<uint8_t>(16, 0)) {
+                data[0] = plain[8];  // the board echoes the sub-command
+                data[1] = plain[9];
+            }
+            if (m_Answer) m_Answer(plain, data, error);
+            t.Feed(BoardReply(m_Address, wrapped ? m_Through : 0, plain[7], error, data));
+        }
+    }
+
+    // Command codes of the requests received, in order.
+    std::vector<int> Codes() const {
+        std::vector<int> c;
+        for (const auto& r : m_Requests) c.push_back(r[7]);
+        return c;
+    }
+};
+
+// A host that records what the user would see. Safe to call from a worker.
+class RecordingHost : public IHost {
+public:
+    struct Msg {
+        std::string text;
+        MsgIcon icon;
+    };
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons) override {
+        std::lock_guard lock(m_Lock);
+        m_Messages.push_back({text, icon});
+        return MsgResult::Ok;
+    }
+    void SelectRow(int row) override {
+        std::lock_guard lock(m_Lock);
+        m_Selected.push_back(row);
+    }
+    void LogLine(const std::string& line) override {
+        std::lock_guard lock(m_Lock);
+        m_Log.push_back(line);
+    }
+    std::vector<Msg> Messages() {
+        std::lock_guard lock(m_Lock);
+        return m_Messages;
+    }
+    std::vector<int> Selected() {
+        std::lock_guard lock(m_Lock);
+        return m_Selected;
+    }
+    void Clear() {
+        std::lock_guard lock(m_Lock);
+        m_Messages.clear();
+        m_Selected.clear();
+    }
+
+private:
+    std::mutex m_Lock;
+    std::vector<Msg> m_Messages;
+    std::vector<int> m_Selected;
+    std::vector<std::string> m_Log;
+};
+
+}  // namespace zentavo::test
