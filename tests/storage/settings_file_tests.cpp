@@ -1,0 +1,346 @@
+// Settings files: the key table, the layout, the look-up rules, .bin
+// images, the round trip and the atomic save.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "params/cp1251.h"
+#include "params/value_format.h"
+#include "storage/ini_file.h"
+#include "storage/profile.h"
+#include "storage/settings_file.h"
+#include "storage_test_util.h"
+
+namespace zentavo {
+namespace {
+
+using testing::ReadBytes;
+using testing::RecordingHost;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+SettingsImage Defaults() {
+    SettingsImage img;
+    img.SetDefaults();
+    return img;
+}
+
+TEST(SettingsKeyTable, Shape) {
+    int keyed = 0, comments = 0;
+    std::set<int> ids;
+    std::vector<std::pair<std::string, int>> sections;
+    for (const auto& r : SettingsKeyTable) {
+        EXPECT_NE(*r.m_Comment, '\0');
+        if (*r.m_Key) {
+            ++keyed;
+            EXPECT_TRUE(ids.insert(r.m_ParamId).second) << r.m_ParamId;
+            EXPECT_TRUE(HasConversion(r.m_ParamId)) << r.m_ParamId;
+            if (*r.m_Section) sections.emplace_back(r.m_Section, 0);
+            ASSERT_FALSE(sections.empty());
+            ++sections.back().second;
+        } else {
+            ++comments;
+            EXPECT_EQ(r.m_ParamId, 0);
+            EXPECT_EQ(*r.m_Section, '\0');
+        }
+    }
+    EXPECT_EQ(keyed, 217);
+    EXPECT_EQ(comments, 40);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Parameters", 12}, {"ComPortParam", 1}, {"ApnParameters", 3},
+        {"StandardReadTimeouts", 2}, {"TCPReadTimeouts", 2}, {"PeriodicSmsParams", 3},
+        {"NoPowerSms", 5}, {"TCPClientParams", 9}, {"TCPClientParams_0", 7},
+        {"TCPClientParams_1", 7}, {"TCPClientParams_2", 9}, {"WhitePhoneNumList", 8},
+        {"WhiteIpAddressNumList", 8}, {"Ethernet", 13}, {"Ethernet_NoClient", 10},
+        {"EthernetClientModeEnable_1", 4}, {"EthernetClientModeEnable_2", 4},
+        {"EthernetClientModeEnable_3", 4}, {"WiFiParams", 37}, {"OstrelProtocolParams", 4},
+        {"DiscrInpIntrptMaskList", 6}, {"DiscrInpCntMaskList", 7}, {"AlarmEventSmsSettings", 52}};
+    EXPECT_EQ(sections, expected);
+}
+
+TEST(SettingsText, BeginsWithTheFixedLayout) {
+    SettingsImage img = Defaults();
+    const std::string text = SettingsText(img);
+    const std::string head =
+        W("; Параметры GSM модема\r\n[Parameters]\r\n\r\n; Период перезапуска модема\r\n"
+          "ModemRestartPeriodMinutes=1440\r\n\r\n"
+          "; Таймаут на отсутствие передачи данных по GSM-соединению (в минутах, 0 - не используется)\r\n"
+          "GSMInactivityTimeoutMinutes=5\r\n\r\n"
+          "; Режим использования TCP для передачи данных (разрешено/запрещено)\r\n"
+          "TCPMode=Запрещено\r\n\r\n");
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    // The common DNS keys stand in the last connection's section.
+    const auto sec = text.find("[TCPClientParams_2]");
+    const auto dns = text.find("\r\nDNS1IPBytes_X=0.0.0.0\r\n");
+    ASSERT_NE(sec, std::string::npos);
+    ASSERT_NE(dns, std::string::npos);
+    EXPECT_LT(sec, dns);
+    EXPECT_EQ(text.find('[', sec + 1), text.find("[WhitePhoneNumList]"));
+    EXPECT_GT(text.find("[WhitePhoneNumList]"), dns);
+    EXPECT_EQ(text.find('\n', 0), text.find("\r\n") + 1);
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+}
+
+// ---- look-up rules ----------------------------------------------------------
+
+struct Lookup {
+    const char* section;
+    const char* key;
+    const char* def;
+    std::size_t occurrence;
+    std::string expected;
+};
+
+TEST(IniFile, LookupRules) {
+    const std::string lf =
+        "; comment\nkey0=outside\n[Main]\n  Alpha = 1  \nbeta=\"quoted\"\t\nGamma='single'\n"
+        "Delta=\"unbalanced\neps=a=b\nAlpha=second\nempty=\nlong=" + std::string(2000, 'L') +
+        "\n[other]\nZeta=z\n[MAIN]\nOmega=late\n[Tail]\nlast=no newline";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Lookup cases[] = {
+        {"Main", "alpha", "d", 0, "1"},          {"MAIN", "ALPHA", "d", 0, "1"},
+        {"main", "beta", "", 0, "quoted"},       {"Main", "gamma", "", 0, "single"},
+        {"Main", "delta", "", 0, "\"unbalanced"}, {"Main", "eps", "", 0, "a=b"},
+        {"Main", "Alpha", "d", 1, "second"},     {"Main", "Alpha", "d", 5, "1"},
+        {"Main", "empty", "d", 0, ""},           {"Main", "missing", "dflt", 0, "dflt"},
+        {"Main", "Zeta", "d", 0, "d"},           {"Main", "Omega", "d", 0, "d"},
+        {"nosuch", "Alpha", "d", 0, "d"},        {"", "key0", "d", 0, "d"},
+        {"Main", "long", "", 0, std::string(1023, 'L')}, {"tail", "LAST", "", 0, "no newline"},
+    };
+    for (const std::string* text : std::array<const std::string*, 2>{&lf, &crlf}) {
+        IniFile ini;
+        ini.Parse(*text);
+        for (const auto& c : cases)
+            EXPECT_EQ(ini.Get(c.section, c.key, c.def, c.occurrence), c.expected)
+                << c.section << "/" << c.key << (text == &crlf ? " (CR LF)" : " (LF)");
+    }
+}
+
+TEST(ReadSettings, MissingKeysTakeTheirDefaultsAndWrongSectionsAreNotSeen) {
+    SettingsImage img = Defaults();
+    img.SetU16(0, 7);
+    img.m_Data[2] = 9;
+    img.m_Data[3] = 1;
+    img.SetU16(207, 1);
+    ApplySettingsText(
+        "[PARAMETERS]\r\ngsminactivitytimeoutminutes = \"42\" \r\n"
+        "[ApnParameters]\r\nTCPPort=555\r\nServer=apn.example\r\n",
+        img);
+    EXPECT_EQ(img.U16(0), 1440);     // absent: the key's default
+    EXPECT_EQ(img.m_Data[2], 42);    // any case, blanks and quotes stripped
+    EXPECT_EQ(img.m_Data[3], 255);   // absent with an empty default: no list entry
+    EXPECT_EQ(img.U16(207), 2020);   // in the wrong section: not found, default
+    EXPECT_EQ(ConvertValue(img, ConvertDir::FromImage, 8), "apn.example");
+    EXPECT_EQ(ConvertValue(img, ConvertDir::FromImage, 122), W("Авария"));
+}
+
+TEST(ReadSettings, RepeatedWifiKeysReadTheirOwnOccurrence) {
+    SettingsImage img = Defaults();
+    ApplySettingsText(
+        "[WiFiParams]\naucSSID=station\naucMacAddress=01:01:01:01:01:01\n"
+        "aucMacAddress=02:02:02:02:02:02\naucSSID=softap\n"
+        "[TCPClientParams_2]\nDNS1IPBytes_X=9.9.9.9\n",
+        img);
+    auto show = [&](int id) { return ConvertValue(img, ConvertDir::FromImage, id); };
+    EXPECT_EQ(show(192), "station");
+    EXPECT_EQ(show(205), "softap");
+    EXPECT_EQ(show(202), "01:01:01:01:01:01");
+    EXPECT_EQ(show(203), "02:02:02:02:02:02");
+    EXPECT_EQ(show(222), "01:01:01:01:01:01");  // fewer occurrences: the first
+    EXPECT_EQ(show(223), "01:01:01:01:01:01");
+    EXPECT_EQ(show(193), "LOCK_864");            // absent: defaults
+    EXPECT_EQ(show(206), "LOCK_579");
+    EXPECT_EQ(show(255), "9.9.9.9");
+    EXPECT_EQ(img.m_Data[496 + 9], 9);
+}
+
+TEST(ReadSettings, JunkReadsWithoutHarm) {
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
+    junk += "\n[Parameters]\nModemRestartPeriodMinutes=" + std::string(100000, '9') + "\n";
+    junk += std::string(3, '\0') + "\nTCPPort=12\n[";
+    SettingsImage img = Defaults();
+    ApplySettingsText(junk, img);
+    EXPECT_EQ(img.U16(207), 12);
+    EXPECT_EQ(img.U16(0), 65535);  // an overlong number saturates, then keeps 16 bits
+}
+
+// ---- the round trip ------------------------------------------------------------
+
+// A valid, non-default text for every keyed ParamId, chosen by its format.
+std::map<int, std::string> SampleTexts() {
+    SettingsTree tree;
+    tree.RebuildTree();
+    SettingsImage def = Defaults();
+    std::map<int, std::string> out;
+    for (const auto& r : SettingsKeyTable) {
+        if (!*r.m_Key) continue;
+        const int id = r.m_ParamId;
+        const auto& list = tree.NodeAtRow(tree.FindRowByParamId(id))->m_Item.FixedListOf(0);
+        const std::string shown = ConvertValue(def, ConvertDir::FromImage, id);
+        const auto dots = std::count(shown.begin(), shown.end(), '.');
+        const auto colons = std::count(shown.begin(), shown.end(), ':');
+        std::string t;
+        if (!list.empty()) t = list.back();
+        else if (dots == 3) t = "10.20.30." + std::to_string(id % 200);
+        else if (colons == 5) t = "0A:1B:2C:3D:4E:" + std::to_string(id % 90 + 10);
+        else if (colons == 1) t = "12:34";
+        else if (shown.rfind("0x", 0) == 0) t = "0x5a";
+        else if (!shown.empty() && std::isdigit(static_cast<unsigned char>(shown[0]))) t = std::to_string(id % 200 + 3);
+        else t = "t" + std::to_string(id);
+        out[id] = t;
+    }
+    return out;
+}
+
+TEST(SettingsFileRoundTrip, EveryKeyedByteComesBackUnderEveryProfile) {
+    ScratchDir dir;
+    SettingsImage source = Defaults();
+    for (const auto& [id, text] : SampleTexts()) ConvertValue(source, ConvertDir::ToImage, id, text);
+    for (int type = 0; type < kBuiltInProfiles; ++type) {
+        SCOPED_TRACE("profile " + std::to_string(type));
+        Profile profile;
+        profile.m_ProfileType = type;
+        profile.BuildProfile();
+        SettingsTree tree;
+        tree.SetGate(profile.Gate());
+        tree.RebuildTree();
+        tree.m_Image = source;
+        tree.RefreshAll();
+        RecordingHost host;
+        const std::string path = dir.File("set" + std::to_string(type) + ".dat");
+        ASSERT_TRUE(SaveSettingsFile(path, tree, &host));
+        EXPECT_EQ(tree.m_Image.m_Data, source.m_Data);  // committing changed nothing
+
+        SettingsImage back = Defaults();
+        ASSERT_TRUE(LoadSettingsFile(path, back, nullptr, nullptr, true));
+        EXPECT_EQ(back.m_Data, source.m_Data);
+        ASSERT_EQ(host.m_Shown.size(), 1u);
+        EXPECT_EQ(host.m_Shown[0].m_Text, "Настройки модема записаны в файл " + path);
+        EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Information);
+    }
+}
+
+// ---- .bin images and load messages -------------------------------------------
+
+TEST(SettingsFileLoad, BinExtensionIsExactlyLowerCaseBin) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a.bin", true},  {"/x/y/set.bin", true}, {"a.BIN", false}, {"a.Bin", false},
+        {"a.bin.dat", false}, {"d.bin/file", false}, {"a.xbin", false}, {"bin", false}};
+    for (auto [path, bin] : cases) EXPECT_EQ(IsBinSettingsPath(path), bin) << path;
+}
+
+TEST(SettingsFileLoad, BinChangesOnlyTheBytesItHolds) {
+    ScratchDir dir;
+    WriteBytes(dir.File("short.bin"), std::string(10, '\xAB'));
+    WriteBytes(dir.File("long.bin"), std::string(3000, '\x11'));
+    WriteBytes(dir.File("upper.BIN"), "[Parameters]\nModemRestartPeriodMinutes=42\n");
+
+    SettingsImage img = Defaults();
+    ASSERT_TRUE(LoadSettingsFile(dir.File("short.bin"), img, nullptr, nullptr, true));
+    SettingsImage expect = Defaults();
+    std::fill_n(expect.m_Data.begin(), 10, uint8_t{0xAB});
+    EXPECT_EQ(img.m_Data, expect.m_Data);
+
+    ASSERT_TRUE(LoadSettingsFile(dir.File("long.bin"), img, nullptr, nullptr, true));
+    expect.m_Data.fill(0x11);
+    EXPECT_EQ(img.m_Data, expect.m_Data);
+
+    img = Defaults();
+    ASSERT_TRUE(LoadSettingsFile(dir.File("upper.BIN"), img, nullptr, nullptr, true));
+    EXPECT_EQ(img.U16(0), 42);
+}
+
+TEST(SettingsFileLoad, MessagesAndRefresh) {
+    ScratchDir dir;
+    const std::string good = dir.File("good.dat");
+    WriteBytes(good, "[Parameters]\r\nModemRestartPeriodMinutes=321\r\n");
+    SettingsTree tree;
+    tree.RebuildTree();
+    tree.m_Image.SetDefaults();
+    tree.RefreshAll();
+
+    RecordingHost host;
+    ASSERT_TRUE(LoadSettingsFile(good, tree.m_Image, &tree, &host, false));
+    EXPECT_EQ(tree.NodeAtRow(tree.FindRowByParamId(1))->m_Item.SubText(0), "321");
+    ASSERT_EQ(host.m_Shown.size(), 1u);
+    EXPECT_EQ(host.m_Shown[0].m_Text, "Настройки модема считаны из файла " + good);
+    EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Information);
+
+    const SettingsImage before = tree.m_Image;
+    const std::string missing = dir.File("missing.dat");
+    EXPECT_FALSE(LoadSettingsFile(missing, tree.m_Image, &tree, &host, true));
+    EXPECT_FALSE(LoadSettingsFile(dir.File("missing.bin"), tree.m_Image, &tree, &host, true));
+    ASSERT_EQ(host.m_Shown.size(), 3u);
+    EXPECT_EQ(host.m_Shown[1].m_Text, "Ошибка чтения из файла " + missing + " - No such file or directory");
+    EXPECT_EQ(host.m_Shown[1].m_Icon, MsgIcon::Error);
+    EXPECT_EQ(host.m_Shown[2].m_Text.rfind("Ошибка открытия файла " + dir.File("missing.bin"), 0), 0u);
+    EXPECT_EQ(tree.m_Image.m_Data, before.m_Data);
+
+    // Quiet (production start-up): no message, no refresh.
+    RecordingHost quiet;
+    ASSERT_TRUE(LoadSettingsFile(good, tree.m_Image, nullptr, &quiet, true));
+    EXPECT_TRUE(quiet.m_Shown.empty());
+}
+
+// ---- the atomic save ------------------------------------------------------------
+
+TEST(SettingsFileSave, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    ScratchDir dir;
+    SettingsTree tree;
+    tree.RebuildTree();
+    tree.m_Image.SetDefaults();
+    tree.RefreshAll();
+
+    RecordingHost host;
+    const std::string gone = dir.File("no-such-folder/set.dat");
+    EXPECT_FALSE(SaveSettingsFile(gone, tree, &host));
+    ASSERT_EQ(host.m_Shown.size(), 1u);
+    EXPECT_EQ(host.m_Shown[0].m_Text, "Ошибка записи в файл " + gone + " - No such file or directory");
+    EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Error);
+
+    // A disk that fills up half-way: the file size limit stands in for it.
+    const std::string path = dir.File("set.dat");
+    WriteBytes(path, "OLD CONTENT");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = SaveSettingsFile(path, tree, &host);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(path), "OLD CONTENT");
+    ASSERT_EQ(host.m_Shown.size(), 2u);
+    EXPECT_EQ(host.m_Shown[1].m_Text.rfind("Ошибка записи в файл " + path + " - ", 0), 0u);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A folder the user may not write to (root may write anywhere).
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(SaveSettingsFile(path, tree, &host));
+        EXPECT_EQ(ReadBytes(path), "OLD CONTENT");
+    }
+
+    // And a save that can go through replaces the file whole.
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    ASSERT_TRUE(SaveSettingsFile(path, tree, &host));
+    EXPECT_EQ(ReadBytes(path), SettingsText(tree.m_Image));
+}
+
+}  // namespace
+}  // namespace zentavo
