@@ -134,9 +134,9 @@ TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
          {0, 0, 0}, [](const Bytes& r) { EXPECT_EQ(r[8 + 2 + 19], 'x'); }},
         {"GroupId 245 writes connection 2", 245,
          [](SettingsImage& i) { i.m_Data[394 + 102] = 1; }, 89, 4, {2, 0, 1}, nullptr},
-        {"Ethernet client 3 record as stored", 282,
+        {"Ethernet client 3 record, its first byte the connection index", 282,
          [](SettingsImage& i) { for (int b = 0; b < 43; ++b) i.m_Data[934 + 86 + b] = static_cast<uint8_t>(b + 100); },
-         73, 7, {100, 101, 102, 103}, nullptr},
+         73, 7, {2, 101, 102, 103}, [](const Bytes& r) { EXPECT_EQ(r[8 + 42], 142); }},
         {"power-loss SMS", 26,
          [](SettingsImage& i) {
              std::memset(&i.m_Data[308], 0, 17);

@@ -694,10 +694,18 @@ int CBoardCommands::WriteEthernetNoClient() {
                      "(72) Настройки платы Ethernet без параметров клиента", 895, 39);
 }
 int CBoardCommands::WriteEthernetClient() {
-    const std::size_t k = static_cast<std::size_t>(EthernetClientIndex());
-    return WriteCopy(73, 3, 54, "Параметры для настройки Ethernet для нескольких соединений",
-        "(73) Настройки параметров клиента платы Ethernet для нескольких соединений",
-        kEthClients + kEthClientSize * k, kEthClientSize);
+    const int k = EthernetClientIndex();
+    LogParam("Параметры для настройки Ethernet для нескольких соединений");
+    Prepare(3, kWrite, 73);
+    std::memcpy(Data(), &m_Image.m_Data[kEthClients + kEthClientSize * static_cast<std::size_t>(k)],
+                kEthClientSize);
+    // The board files the record under its first byte. The image holds there
+    // what the board last said (0 for a connection never read, e.g. after
+    // loading a file), which would overwrite connection 0: send the index.
+    Data()[0] = static_cast<uint8_t>(k);
+    if (Send(CComPort::BlockCount(54)) != 0) return 1;
+    return FinishWrite(
+        "(73) Настройки параметров клиента платы Ethernet для нескольких соединений");
 }
 int CBoardCommands::WriteWifi() {
     return WriteCopy(69, 3, 43, "Параметры для настройки WiFi",

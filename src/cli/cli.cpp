@@ -1,0 +1,317 @@
+#include "cli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "commands/board_jobs.h"
+#include "params/cp1251.h"
+#include "params/settings_tree.h"
+#include "storage/profile.h"
+#include "storage/settings_file.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+// Prints what a window would show, in UTF-8 on standard error.
+class StderrHost : public IHost {
+public:
+    MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override {
+        std::cerr << Cp1251ToUtf8(text) << '\n';
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    void LogLine(const std::string& line) override { std::cerr << Cp1251ToUtf8(line) << '\n'; }
+};
+
+bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < lo || n > hi) return false;
+    v = n;
+    return true;
+}
+
+struct ControlName {
+    const char* name;
+    int row;
+};
+constexpr ControlName kControls[] = {
+    {"restart-modem", 1},
+    {"restart-tcp-server", 2},
+    {"restart-tcp-client", 3},
+    {"end-session", 4},
+};
+
+int ExitOf(JobResult r, int boardErrors) {
+    switch (r) {
+        case JobResult::Done: return boardErrors > 0 ? kExitBoardError : kExitOk;
+        case JobResult::OpenFailed: return kExitOpen;
+        case JobResult::ExchangeFailed:
+        case JobResult::Stopped: return kExitExchange;
+        case JobResult::NothingToDo:
+        case JobResult::Busy: return kExitUsage;
+    }
+    return kExitUsage;
+}
+
+void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
+
+}  // namespace
+
+const char* HelpText() {
+    return
+        "Использование: zentavo-cli [параметры] КОМАНДА\n"
+        "\n"
+        "Команды:\n"
+        "  read-all [-o ФАЙЛ]          прочитать из модема все блоки профиля и записать\n"
+        "                              файл настроек (Windows-1251, CR LF) в ФАЙЛ или на\n"
+        "                              стандартный вывод\n"
+        "  write-all ФАЙЛ              загрузить файл настроек и записать в модем все блоки\n"
+        "                              профиля\n"
+        "  read GROUPID [-o ФАЙЛ]      прочитать один блок (номер группы GroupId); файл\n"
+        "                              настроек выводится целиком, прочие значения - по\n"
+        "                              умолчанию\n"
+        "  write GROUPID ФАЙЛ          загрузить файл настроек и записать в модем один блок\n"
+        "  control КОМАНДА             передать команду модему: restart-modem,\n"
+        "                              restart-tcp-server, restart-tcp-client, end-session\n"
+        "\n"
+        "Параметры:\n"
+        "  --port УСТРОЙСТВО           путь к последовательному порту (например /dev/ttyUSB0)\n"
+        "  --baud N                    скорость обмена, бит/с (по умолчанию 115200)\n"
+        "  --timeout MS                таймаут ответа, мс (по умолчанию 500)\n"
+        "  --address N                 адрес платы (по умолчанию 1000000001)\n"
+        "  --through N                 адрес системного блока (по умолчанию 1111)\n"
+        "  --direct                    плата подключена напрямую, без системного блока\n"
+        "  --profile N                 профиль команд 0-7 (по умолчанию 0 - все команды);\n"
+        "                              7 - профиль из файла, задаваемого --profile-file\n"
+        "  --profile-file ФАЙЛ         файл профиля (.prof) для --profile 7\n"
+        "  --simulate                  запустить имитатор платы на отдельном псевдотерминале\n"
+        "                              и работать с ним вместо --port\n"
+        "  --help                      эта справка\n"
+        "\n"
+        "Сообщения выводятся в стандартный поток ошибок в UTF-8.\n"
+        "\n"
+        "Коды завершения:\n"
+        "  0  успешно\n"
+        "  1  ошибка чтения или записи файла настроек или профиля (в модем ничего не передано)\n"
+        "  2  ошибка в командной строке, или блок без команды чтения/записи\n"
+        "  3  не удалось открыть порт\n"
+        "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов)\n"
+        "  5  модем ответил кодом ошибки\n";
+}
+
+bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "не задано значение параметра " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](long long lo, long long hi, long long& out) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, lo, hi, out)) {
+                error = "неверное значение параметра " + a + ": " + v;
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.m_Command = Command::Help;
+            return true;
+        } else if (a == "--port") {
+            if (!value(o.m_Port)) return false;
+        } else if (a == "--baud") {
+            if (!number(1, 4000000, n)) return false;
+            o.m_Baud = static_cast<int32_t>(n);
+        } else if (a == "--timeout") {
+            if (!number(1, 600000, n)) return false;
+            o.m_TimeOut = static_cast<int32_t>(n);
+        } else if (a == "--address") {
+            if (!number(0, 4294967295LL, n)) return false;
+            o.m_Address = static_cast<uint32_t>(n);
+        } else if (a == "--through") {
+            if (!number(0, 4294967295LL, n)) return false;
+            o.m_Through = static_cast<uint32_t>(n);
+        } else if (a == "--direct") {
+            o.m_Direct = true;
+        } else if (a == "--profile") {
+            if (!number(0, 7, n)) return false;
+            o.m_Profile = static_cast<int>(n);
+        } else if (a == "--profile-file") {
+            if (!value(o.m_ProfileFile)) return false;
+        } else if (a == "--simulate") {
+            o.m_Simulate = true;
+        } else if (a == "-o") {
+            if (!value(o.m_Output)) return false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "неизвестный параметр " + a;
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty()) {
+        error = "не задана команда";
+        return false;
+    }
+    const std::string& cmd = positional[0];
+    auto want = [&](std::size_t count) {
+        if (positional.size() != count) {
+            error = "неверное число аргументов команды " + cmd;
+            return false;
+        }
+        return true;
+    };
+    auto group = [&](const std::string& s) {
+        long long g = 0;
+        if (!ParseNumber(s, 1, 32767, g)) {
+            error = "неверный номер группы " + s;
+            return false;
+        }
+        o.m_GroupId = static_cast<int>(g);
+        return true;
+    };
+    if (cmd == "read-all") {
+        if (!want(1)) return false;
+        o.m_Command = Command::ReadAll;
+    } else if (cmd == "write-all") {
+        if (!want(2)) return false;
+        o.m_Command = Command::WriteAll;
+        o.m_File = positional[1];
+    } else if (cmd == "read") {
+        if (!want(2) || !group(positional[1])) return false;
+        o.m_Command = Command::Read;
+    } else if (cmd == "write") {
+        if (!want(3) || !group(positional[1])) return false;
+        o.m_Command = Command::Write;
+        o.m_File = positional[2];
+    } else if (cmd == "control") {
+        if (!want(2)) return false;
+        for (const auto& c : kControls)
+            if (positional[1] == c.name) o.m_ControlRow = c.row;
+        if (o.m_ControlRow == 0) {
+            error = "неизвестная команда модему " + positional[1];
+            return false;
+        }
+        o.m_Command = Command::Control;
+    } else {
+        error = "неизвестная команда " + cmd;
+        return false;
+    }
+    if (!o.m_Output.empty() && o.m_Command != Command::ReadAll && o.m_Command != Command::Read) {
+        error = "-o допустим только с read-all и read";
+        return false;
+    }
+    if (o.m_Profile == kFileProfile && o.m_ProfileFile.empty()) {
+        error = "для --profile 7 нужен --profile-file";
+        return false;
+    }
+    if (o.m_Port.empty() && !o.m_Simulate) {
+        error = "не задан порт (--port или --simulate)";
+        return false;
+    }
+    return true;
+}
+
+int Run(const Options& o) {
+    StderrHost host;
+
+    Profile profile;
+    profile.m_ProfileType = o.m_Profile;
+    if (o.m_Profile == kFileProfile) {
+        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
+    } else {
+        profile.BuildProfile(&host);
+    }
+
+    SettingsTree tree;
+    tree.SetGate(profile.Gate());
+    tree.RebuildTree();
+    tree.m_Image.SetDefaults();
+    tree.RefreshAll();
+
+    // A file to write is loaded before the port is touched: a bad file sends nothing.
+    if (o.m_Command == Command::WriteAll || o.m_Command == Command::Write) {
+        if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
+    }
+
+    int row = -1;
+    if (o.m_Command == Command::Read || o.m_Command == Command::Write) {
+        for (int r = 0; r < tree.RowCount() && row < 0; ++r)
+            if (ParamTree::ItemOf(tree.NodeAtRow(r))->m_GroupId == o.m_GroupId) row = r;
+        const bool read = o.m_Command == Command::Read;
+        if (row < 0 || !CBoardCommands::HasHandler(o.m_GroupId, read)) {
+            Say("группа " + std::to_string(o.m_GroupId) +
+                (row < 0 ? " отсутствует в профиле" :
+                 read ? " не имеет команды чтения" : " не имеет команды записи"));
+            return kExitUsage;
+        }
+    }
+
+    std::unique_ptr<ISimulatedBoard> sim;
+    LinkSettings link;
+    link.PortName = o.m_Port;
+    if (o.m_Simulate) {
+        std::string error;
+        sim = StartSimulatedBoard(o, error);
+        if (!sim) {
+            Say(error);
+            return kExitOpen;
+        }
+        link.PortName = sim->DevicePath();
+    }
+    link.BaudRate = o.m_Baud;
+    link.m_TimeOut = o.m_TimeOut;
+    link.m_Address = o.m_Address;
+    link.m_VortaThroughAddr = o.m_Through;
+    link.m_NoVorta = o.m_Direct ? 1 : 0;
+
+    CComPort port(&host);
+    ButtonEnable enable;
+    BoardJobs jobs(port, [&link] { return link; }, tree, enable, host);
+
+    JobResult r = JobResult::NothingToDo;
+    switch (o.m_Command) {
+        case Command::ReadAll: r = jobs.ReadAll(); break;
+        case Command::WriteAll: r = jobs.WriteAll(); break;
+        case Command::Read: r = jobs.ReadSelected(row); break;
+        case Command::Write: r = jobs.WriteSelected(row); break;
+        case Command::Control: r = jobs.Control(o.m_ControlRow); break;
+        case Command::None:
+        case Command::Help: return kExitUsage;
+    }
+    const int status = ExitOf(r, jobs.BoardErrorCount());
+    if (r != JobResult::Done) return status;
+
+    if (o.m_Command == Command::ReadAll || o.m_Command == Command::Read) {
+        if (o.m_Output.empty()) {
+            const std::string text = SettingsText(tree.m_Image);
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+                std::fflush(stdout) != 0) {
+                Say(std::string("Ошибка записи в файл <stdout> - ") + std::strerror(errno));
+                return kExitFile;
+            }
+        } else {
+            CSettingsFile file(tree.m_Image);
+            if (!file.WriteSettingsText(o.m_Output)) {
+                Say("Ошибка записи в файл " + o.m_Output + " - " + Cp1251ToUtf8(file.m_Message));
+                return kExitFile;
+            }
+        }
+    }
+    return status;
+}
+
+}  // namespace zentavo::cli

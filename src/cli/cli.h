@@ -1,0 +1,56 @@
+#pragma once
+// zentavo-cli: the board jobs without a window.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/link_settings.h"
+
+namespace zentavo::cli {
+
+// Exit statuses (also listed by --help).
+enum Exit : int {
+    kExitOk = 0,
+    kExitFile = 1,        // a settings or profile file could not be read or written
+    kExitUsage = 2,       // bad command line
+    kExitOpen = 3,        // the port could not be opened
+    kExitExchange = 4,    // an exchange failed (no reply, bad frames, index mismatch)
+    kExitBoardError = 5,  // the board answered with an error code
+};
+
+enum class Command { None, Help, ReadAll, WriteAll, Read, Write, Control };
+
+struct Options {
+    Command m_Command = Command::None;
+    std::string m_Port;             // device path
+    int32_t m_Baud = 115200;
+    int32_t m_TimeOut = 500;
+    uint32_t m_Address = 1000000001;
+    uint32_t m_Through = 1111;
+    bool m_Direct = false;
+    int m_Profile = 0;
+    std::string m_ProfileFile;
+    bool m_Simulate = false;
+    std::string m_Output;           // -o FILE; empty: standard output
+    std::string m_File;             // settings file to write to the board
+    int m_GroupId = 0;
+    int m_ControlRow = 0;           // 1..4
+};
+
+// Parses argv; on a usage error returns false with the reason (UTF-8).
+bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);
+const char* HelpText();
+
+// A simulated board served on a private pseudo-terminal for --simulate.
+class ISimulatedBoard {
+public:
+    virtual ~ISimulatedBoard() = default;
+    virtual std::string DevicePath() const = 0;
+};
+// Starts one; null with `error` (UTF-8) on failure.
+std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error);
+
+int Run(const Options& o);
+
+}  // namespace zentavo::cli
