@@ -1,0 +1,168 @@
+#include "commands.h"
+
+namespace zentavo::gui {
+
+namespace {
+
+constexpr unsigned Tabs(std::initializer_list<int> tabs) {
+    unsigned m = 0;
+    for (int t : tabs) m |= 1u << t;
+    return m;
+}
+constexpr unsigned kAnyTab = 0;  // the rule does not test the tab
+
+// The plain rules: not G (when notGroup), slot set (when slot >= 0), tab in
+// the mask (when the mask is not zero).
+struct Rule {
+    int command;
+    bool notGroup;
+    int slotNo;
+    unsigned tabs;
+};
+
+constexpr Rule kRules[] = {
+    {cmd::LoadFile, false, 0, Tabs({0})},
+    {cmd::Save, false, 1, Tabs({0, 2, 3, 4})},
+    {cmd::ReadSelected, true, 2, Tabs({0, 4})},
+    {cmd::WriteSelected, true, 3, Tabs({0, 1, 4})},
+    {cmd::ReadAll, true, 4, Tabs({0, 2, 3})},
+    {cmd::WriteAll, true, 5, Tabs({0})},
+    {cmd::ClearWindow, true, -1, Tabs({2, 3, 4})},
+    {cmd::MenuReadSetting, true, 2, Tabs({0})},
+    {cmd::MenuWriteSetting, true, 2, Tabs({0})},
+    {cmd::MenuReadAll, true, 2, Tabs({0})},
+    {cmd::MenuWriteAll, true, 2, Tabs({0})},
+    {cmd::MenuLoadFile, true, 2, Tabs({0})},
+    {cmd::MenuSaveFile, true, 2, Tabs({0})},
+    {cmd::SendToModem, true, 3, Tabs({1})},
+    {cmd::IntRead, true, 4, Tabs({2})},
+    {cmd::IntClear, true, 4, Tabs({2})},
+    {cmd::IntSave, true, 4, Tabs({2})},
+    {cmd::Periodic, true, 6, Tabs({2})},
+    {cmd::IntReadAll, true, 6, Tabs({2})},
+    {cmd::ModRead, true, 2, Tabs({3})},
+    {cmd::ModClear, true, 2, Tabs({3})},
+    {cmd::ModSave, true, 2, Tabs({3})},
+    {cmd::AtSend, true, 3, Tabs({4})},
+    {cmd::AtReceive, true, 3, Tabs({4})},
+    {cmd::AtClear, true, 3, Tabs({4})},
+    {cmd::AtSave, true, 3, Tabs({4})},
+    {cmd::TermCtrlZ, true, 3, Tabs({4})},
+    {cmd::TermEsc, true, 3, Tabs({4})},
+    {cmd::TermCr, true, 3, Tabs({4})},
+    {cmd::TermCrLf, true, 3, Tabs({4})},
+    {cmd::Connect, true, -1, kAnyTab},
+    {cmd::EndCall, true, -1, kAnyTab},
+    {cmd::AbortConnect, true, -1, kAnyTab},
+    {cmd::ConnectTb, true, 2, kAnyTab},
+    {cmd::EndCallTb, true, 2, kAnyTab},
+};
+
+// Terminator items and the LastSymbol value that checks each.
+struct Terminator {
+    int command;
+    int symbol;
+};
+constexpr Terminator kTerminators[] = {
+    {cmd::TermCtrlZ, 1}, {cmd::TermEsc, 2}, {cmd::TermCr, 0}, {cmd::TermCrLf, 3}};
+
+bool TabValid(int tab) { return tab >= 0 && tab <= 4; }
+
+}  // namespace
+
+std::optional<EnableResult> EnableRule(int command, const EnableState& s) {
+    EnableResult r;
+    for (const Rule& rule : kRules) {
+        if (rule.command != command) continue;
+        if (rule.tabs != kAnyTab && !TabValid(s.tab)) return std::nullopt;
+        bool on = true;
+        if (rule.notGroup && s.group) on = false;
+        if (rule.slotNo >= 0 && s.flags[rule.slotNo] == 0) on = false;
+        if (rule.tabs != kAnyTab && !(rule.tabs & (1u << s.tab))) on = false;
+        r.enabled = on;
+        for (const Terminator& t : kTerminators) {
+            if (t.command == command) {
+                r.checkable = true;
+                r.checked = s.lastSymbol == t.symbol;
+            }
+        }
+        return r;
+    }
+    switch (command) {
+    case cmd::GroupMode:
+        r.enabled = !s.periodicRunning && s.groupState == 0;
+        r.checkable = true;
+        r.checked = s.group;
+        break;
+    case cmd::GroupOpen:
+        r.enabled = s.group && s.groupState == 0;
+        break;
+    case cmd::GroupSaveFile:
+    case cmd::GroupStart:
+    case cmd::GroupStop:
+        r.enabled = s.group;
+        break;
+    case cmd::GroupWrite:
+        if (!TabValid(s.tab)) return std::nullopt;
+        r.enabled = s.flags[7] != 0 && s.tab == 0 && s.group;
+        break;
+    default:
+        break;  // always enabled
+    }
+    return r;
+}
+
+Action Route(int command, int tab) {
+    auto byTab = [tab](Action t0, Action t1, Action t2, Action t3, Action t4) {
+        switch (tab) {
+        case 0: return t0;
+        case 1: return t1;
+        case 2: return t2;
+        case 3: return t3;
+        case 4: return t4;
+        default: return Action::Nothing;
+        }
+    };
+    const Action N = Action::Nothing;
+    switch (command) {
+    case cmd::ReadSelected:
+    case cmd::MenuReadSetting:
+    case cmd::AtReceive:
+        return byTab(Action::ReadSelected, N, N, N, Action::AtReceive);
+    case cmd::ReadAll:
+    case cmd::MenuReadAll:
+    case cmd::IntRead:
+    case cmd::ModRead:
+        return byTab(Action::ReadAll, N, Action::IntBufferRead, Action::ModemBufferRead, N);
+    case cmd::WriteSelected:
+    case cmd::MenuWriteSetting:
+    case cmd::SendToModem:
+    case cmd::AtSend:
+        return byTab(Action::WriteSelected, Action::ControlCommand, N, N, Action::AtSend);
+    case cmd::WriteAll:
+    case cmd::MenuWriteAll:
+        return byTab(Action::WriteAll, N, N, N, N);
+    case cmd::LoadFile:
+    case cmd::MenuLoadFile:
+        return byTab(Action::LoadSettings, N, N, N, N);
+    case cmd::Save:
+    case cmd::MenuSaveFile:
+    case cmd::IntSave:
+    case cmd::ModSave:
+    case cmd::AtSave:
+        return byTab(Action::SaveSettings, N, Action::SaveWindowLines, Action::SaveWindowLines,
+                     Action::SaveWindowLines);
+    case cmd::ClearWindow:
+    case cmd::IntClear:
+    case cmd::ModClear:
+    case cmd::AtClear:
+        return byTab(N, N, Action::ClearList, Action::ClearList, Action::ClearList);
+    case cmd::Periodic:
+    case cmd::IntReadAll:
+        return byTab(N, N, Action::PeriodicToggle, N, N);
+    default:
+        return Action::NotTabDependent;
+    }
+}
+
+}  // namespace zentavo::gui

@@ -1,0 +1,50 @@
+#pragma once
+// The window's host: every call a board job makes from its worker thread is
+// handed to the interface thread. Message boxes and tree work block the
+// worker until they are done; byte totals, row selection and redraws are
+// posted and the worker goes on.
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "host.h"
+
+class QWidget;
+
+namespace zentavo::gui {
+
+class GuiHost : public QObject, public IHost {
+    Q_OBJECT
+public:
+    explicit GuiHost(QWidget* owner = nullptr);
+    void SetOwner(QWidget* owner) { m_Owner = owner; }
+
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+    void BytesMoved() override;
+    void WithTree(const std::function<void()>& fn) override;
+    void SelectRow(int row) override;
+    void TreeChanged() override;
+    void SizeColumns() override;
+    void LogLine(const std::string& line) override;
+    void Progress(int pos, int max) override;
+
+    // Replaces the modal box (tests, benchmarks). Runs on the interface thread.
+    std::function<MsgResult(const QString& text, MsgIcon icon)> m_MessageHook;
+
+signals:
+    void bytesMoved();
+    void selectRowRequested(int row);
+    void treeChanged();
+    void sizeColumnsRequested();
+    void logLine(const QString& line);
+    void progress(int pos, int max);
+
+private:
+    MsgResult ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons);
+    bool OnGuiThread() const;
+    QWidget* m_Owner;
+    std::atomic<bool> m_BytesPending{false};
+};
+
+}  // namespace zentavo::gui

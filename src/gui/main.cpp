@@ -1,0 +1,60 @@
+// zentavo: the window program.
+//   zentavo [/type:default|/type:production] [/prog:FILE]
+//   zentavo --demo          a simulated board on a private pseudo-terminal
+//   zentavo --port DEVICE   the given device for this run
+#include <QApplication>
+#include <QMessageBox>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo_board.h"
+#include "main_window.h"
+#include "qt_config_store.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kestrima"));
+    QApplication::setApplicationName(QStringLiteral("Zentavo"));
+
+    zentavo::gui::StartOptions options;
+    options.argv0 = argc > 0 ? argv[0] : "";
+    bool demo = false;
+    std::vector<const char*> rest = {options.argv0.c_str()};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--demo") {
+            demo = true;
+        } else if (a == "--port" && i + 1 < argc) {
+            options.runDevice = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    options.args = zentavo::JoinArguments(static_cast<int>(rest.size()), rest.data());
+
+    std::unique_ptr<zentavo::gui::DemoBoard> board;
+    if (demo) {
+        board = std::make_unique<zentavo::gui::DemoBoard>();
+        std::string error;
+        if (!board->Start(error)) {
+            QMessageBox::critical(nullptr, QStringLiteral("Zentavo"),
+                                  QStringLiteral("Не удалось запустить имитатор платы: %1")
+                                      .arg(QString::fromStdString(error)));
+            return 1;
+        }
+        options.runDevice = board->DevicePath();
+        options.forceDefault = true;
+    }
+
+    zentavo::gui::QtConfigStore store;
+    int rc = 0;
+    {
+        zentavo::gui::CMainFrame frame(&store, options);
+        frame.RestorePlacementAndShow();
+        rc = QApplication::exec();
+    }
+    store.Sync();
+    if (board) board->Stop();
+    return rc;
+}

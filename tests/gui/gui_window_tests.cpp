@@ -1,0 +1,527 @@
+// The main window on the offscreen platform: faces of both modes, layout,
+// placement, the in-place editors, the dialogs, files and profiles.
+#include <QtTest>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolBar>
+#include <fstream>
+
+#include "dialogs.h"
+#include "gui_test_util.h"
+#include "params/cp1251.h"
+#include "qt_text.h"
+#include "storage/settings_file.h"
+#include "tree_view.h"
+
+using namespace zentavo;
+using namespace zentavo::gui;
+using zentavo::gui::test::WindowFixture;
+
+namespace {
+
+// Closes whatever modal box pops up next (the toolkit's refusal messages).
+void CloseNextModal() {
+    QTimer::singleShot(30, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+}
+
+// First row of the settings tree whose value has the given editor.
+int FirstRowWithEditor(SettingsTree& tree, EditorKind want) {
+    for (int r = 0; r < tree.RowCount(); ++r) {
+        EditorKind k;
+        if (ParamTree::ItemOf(tree.NodeAtRow(r))->EditorOf(0, k) && k == want) return r;
+    }
+    return -1;
+}
+
+int FirstRowWithoutEditor(SettingsTree& tree) {
+    for (int r = 1; r < tree.RowCount(); ++r) {
+        EditorKind k;
+        if (!ParamTree::ItemOf(tree.NodeAtRow(r))->EditorOf(0, k)) return r;
+    }
+    return -1;
+}
+
+QString Cell(ParamTreeView* v, int row, int column) {
+    QModelIndex i = v->Model()->IndexOfRow(row);
+    return v->Model()->index(i.row(), column, i.parent()).data().toString();
+}
+
+void Click(ParamTreeView* v, int row, int column) {
+    QModelIndex i = v->Model()->IndexOfRow(row);
+    QModelIndex cell = v->Model()->index(i.row(), column, i.parent());
+    v->scrollTo(cell);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+}
+
+bool Contains(const std::vector<test::Shown>& shown, const QString& part) {
+    for (const auto& s : shown)
+        if (s.text.contains(part)) return true;
+    return false;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void DefaultFace() {
+        WindowFixture fx;
+        fx.m_Store.SetString(kConfigSection, "PhoneNumber", "+70001112233");
+        auto f = fx.Make();
+        f->show();
+        QCOMPARE(f->windowTitle(),
+                 QStringLiteral("Настройка параметров платы расширения GSM модема Nerita v02.22"));
+        // the phone pane from the first moment
+        QCOMPARE(f->PhonePane()->text(), QStringLiteral("+70001112233"));
+        QVERIFY(f->BytesPane()->text().startsWith(QStringLiteral("S:0x")));
+
+        const QList<QAction*> tools = f->ToolBar()->actions();
+        int buttons = 0;
+        QList<int> separatorsAfter;
+        for (QAction* a : tools) {
+            if (a->isSeparator())
+                separatorsAfter << buttons;
+            else
+                ++buttons;
+        }
+        QCOMPARE(buttons, 12);
+        QCOMPARE(separatorsAfter, (QList<int>{2, 4, 6, 7, 10, 11}));
+        QCOMPARE(f->Action(cmd::ReadAll)->toolTip(), QStringLiteral("Читать всё"));
+        QCOMPARE(f->Action(cmd::ReadAll)->statusTip(),
+                 QStringLiteral("Считать данные всех параметров"));
+
+        QStringList menus;
+        for (QAction* a : f->menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, (QStringList{QStringLiteral("Настройка"), QStringLiteral("Команды"),
+                                     QStringLiteral("&Помощь")}));
+        struct Item {
+            int command;
+            const char* text;
+        } items[] = {{cmd::PortSettings, "Порт"},          {cmd::ProfileUmbra, "GSM модем Старый Umbra"},
+                     {cmd::ProfileOpen, "Открыть"},        {cmd::GroupMode, "Включить"},
+                     {cmd::MenuLoadFile, "Считать из файла"}, {cmd::TermCrLf, "\\r\\n"},
+                     {cmd::GroupStop, "Стоп"},             {cmd::About, "&About ..."}};
+        for (const Item& i : items) QCOMPARE(f->Action(i.command)->text(), QString::fromUtf8(i.text));
+
+        CZentavoView* v = f->View();
+        QCOMPARE(v->Tabs()->count(), 5);
+        QCOMPARE(v->Tabs()->shape(), QTabBar::RoundedSouth);
+        QCOMPARE(v->Tabs()->tabText(4), QStringLiteral("АТ команды"));
+        QCOMPARE(v->IntegralList()->item(0)->text(), QStringLiteral("Нет данных"));
+        // the settings tree: root selected, every row shown
+        QCOMPARE(v->SettingsView()->SelectedRow(), 0);
+        QVERIFY(v->Settings().RowCount() > 100);
+        QCOMPARE(v->CommandsView()->Model()->columnCount(), 2);
+    }
+
+    void ProductionFace() {
+        WindowFixture fx;
+        auto f = fx.Make("");  // first start: no mode file, no command line
+        CZentavoView* v = f->View();
+        QCOMPARE(v->Config().m_Mode, ProgramMode::Production);
+        QFile mode(fx.Path(QStringLiteral("files/Zentavo.ini")));
+        QVERIFY(mode.open(QIODevice::ReadOnly));
+        QCOMPARE(mode.readAll(), QByteArray("program type = production\r\np-rogram type = default\r\n"
+                                            "settings file name = files\\GSMModemSettings.dat\r\n"));
+        // no settings file yet: the read failure, and the write button stays off
+        QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
+        QVERIFY(!v->ProductionButton()->isEnabled());
+        QCOMPARE(f->menuBar()->actions().size(), 1);
+        QCOMPARE(f->menuBar()->actions().first()->text(), QStringLiteral("Порт"));
+        QVERIFY(f->ToolBar()->actions().isEmpty());
+        f->show();
+        QVERIFY(!v->Tabs()->isVisible());
+        QVERIFY(v->ProductionPage()->isVisible());
+        QCOMPARE(v->CurrentTab(), 0);
+        QCOMPARE(v->ProductionPage()->geometry(), QRect(-1, -1, v->width(), v->height()));
+
+        // with the settings file in place the button is on
+        SettingsImage image;
+        image.SetDefaults();
+        std::ofstream(fx.Folder() + "files/GSMModemSettings.dat", std::ios::binary)
+            << SettingsText(image);
+        fx.m_Messages.clear();
+        auto g = fx.Make("");
+        QVERIFY(g->View()->ProductionButton()->isEnabled());
+        QVERIFY(fx.m_Messages.empty());
+    }
+
+    void ModeFromFileAndCommandLine() {
+        WindowFixture fx;
+        QDir(fx.m_Dir.path()).mkdir(QStringLiteral("files"));
+        std::ofstream(fx.Folder() + "files/Zentavo.ini", std::ios::binary)
+            << "p-rogram type = production\r\nprogram type = default\r\n";
+        QCOMPARE(fx.Make("")->View()->Config().m_Mode, ProgramMode::Default);
+        QCOMPARE(fx.Make("/type:production /prog:\"no such.dat\"")->View()->Config().m_Mode,
+                 ProgramMode::Production);
+        QVERIFY(Contains(fx.m_Messages, QStringLiteral("no such.dat")));
+    }
+
+    void LayoutGroupOffAndOn() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(900, 700);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        CZentavoView* v = f->View();
+        v->DoLayout();
+        const int W = v->width(), H = v->height(), t = v->TabHeight();
+        QCOMPARE(v->SettingsPage()->geometry(), QRect(-1, -1, W, H - t - 4));
+        QCOMPARE(v->SettingsView()->geometry(), QRect(0, 0, W, H - t - 4));
+        QCOMPARE(v->PhoneList()->size(), QSize(0, 0));
+        QCOMPARE(v->Tabs()->geometry().bottom(), H - 4 - 1);
+
+        v->SetGroupMode(true);
+        const int q = H / 4, h = H - t - 4 - q, w = v->PhoneList()->width();
+        QCOMPARE(v->PhoneList()->geometry(), QRect(-1, -1, w, h));
+        QCOMPARE(v->SettingsView()->geometry(), QRect(w, 0, W - w, h));
+        QCOMPARE(v->LogList()->geometry(), QRect(0, h, W, q));
+        QCOMPARE(v->Enable().Get(7), 1);
+        f->UpdateCommandUI();
+        QVERIFY(!f->Action(cmd::ReadAll)->isEnabled());
+        QVERIFY(f->Action(cmd::GroupMode)->isChecked());
+
+        v->SetGroupMode(false);
+        v->SetCurrentTab(4);
+        const int c = v->AtCombo()->height();
+        QCOMPARE(v->AtPage()->geometry(), QRect(-1, -1, W, H - t - 4));
+        QCOMPARE(v->AtCombo()->geometry().top(), H - c - t - 8);
+        QVERIFY(!v->SettingsPage()->isVisible());
+        v->SetCurrentTab(2);
+        QCOMPARE(v->IntegralList()->geometry(), QRect(-1, -1, W, H - t - 4));
+    }
+
+    void PlacementRules() {
+        MemoryConfigStore s;
+        Placement p = ReadPlacement(s, false);
+        QCOMPARE(p.normal, QRect(QPoint(10, 10), QPoint(499, 399)));  // left 10 .. right 500
+        s.SetString(kWindowSection, "Rect", "0100 0050 0400 0300");
+        s.SetInt(kWindowSection, "max", 1);
+        s.SetInt(kWindowSection, "icon", 1);
+        p = ReadPlacement(s, false);
+        QCOMPARE(p.normal.width(), 300);
+        QVERIFY(p.maximised && p.minimised);
+        // production: width clamped to 510, height 250 kept, never max/min
+        p = ReadPlacement(s, true);
+        QCOMPARE(p.normal, QRect(100, 50, 510, 250));
+        QVERIFY(!p.maximised && !p.minimised);
+        s.SetString(kWindowSection, "Rect", "0100 0050 0580 0260");
+        p = ReadPlacement(s, true);
+        QCOMPARE(p.normal, QRect(100, 50, 480, 210));  // both within their ranges
+        // junk reads as numbers from the fixed positions, never a crash
+        s.SetString(kWindowSection, "Rect", "abc");
+        p = ReadPlacement(s, false);
+        QCOMPARE(p.normal.topLeft(), QPoint(0, 0));
+        QCOMPARE(FormatRect(5, 60, 705, 1200), QStringLiteral("0005 0060 0705 1200"));
+    }
+
+    void PlacementRoundTrip() {
+        WindowFixture fx;
+        {
+            auto f = fx.Make();
+            f->RestorePlacementAndShow();
+            f->setGeometry(QRect(40, 30, 600, 450));
+            f->StorePlacement();
+        }
+        QCOMPARE(QString::fromStdString(fx.m_Store.GetString(kWindowSection, "Rect", "")),
+                 QStringLiteral("0040 0030 0640 0480"));
+        QCOMPARE(fx.m_Store.GetInt(kWindowSection, "max", -1), 0);
+        {
+            auto f = fx.Make();
+            f->RestorePlacementAndShow();
+            QCOMPARE(f->geometry().size(), QSize(600, 450));
+            f->showMaximized();
+            f->StorePlacement();
+        }
+        QCOMPARE(fx.m_Store.GetInt(kWindowSection, "max", -1), 1);
+        {
+            auto f = fx.Make();
+            f->RestorePlacementAndShow();
+            QVERIFY(f->windowState() & Qt::WindowMaximized);
+            f->setWindowState(Qt::WindowMinimized);
+            f->StorePlacement();
+        }
+        QCOMPARE(fx.m_Store.GetInt(kWindowSection, "icon", -1), 1);
+        {
+            auto f = fx.Make();
+            f->RestorePlacementAndShow();
+            QVERIFY(f->windowState() & Qt::WindowMinimized);
+        }
+    }
+
+    void EditorsOpenOnValueCellsOnly() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(1000, 700);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        ParamTreeView* v = f->View()->SettingsView();
+        SettingsTree& tree = f->View()->Settings();
+        const int editRow = FirstRowWithEditor(tree, EditorKind::EditBox);
+        const int noEditorRow = FirstRowWithoutEditor(tree);
+        QVERIFY(editRow > 0 && noEditorRow > 0);
+
+        struct Case {
+            int row;
+            int column;
+            bool opens;
+        } cases[] = {{editRow, 0, false}, {editRow, 2, false}, {noEditorRow, 1, false},
+                     {editRow, 1, true}};
+        for (const Case& c : cases) {
+            Click(v, c.row, c.column);
+            QCOMPARE(v->SelectedRow(), c.row);
+            QCOMPARE(v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) != nullptr, c.opens);
+        }
+
+        // typed text is stored exactly, even what the converter would refuse
+        auto* edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
+        QVERIFY(edit);
+        QTRY_COMPARE(edit->cursorPosition(), 0);
+        QVERIFY(!edit->hasSelectedText());
+        edit->setText(QStringLiteral("  12x абв "));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(Cell(v, editRow, 1), QStringLiteral("  12x абв "));
+        QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(editRow))->SubText(0),
+                 Utf8ToCp1251("  12x абв "));
+
+        // Escape leaves the cell as it was
+        Click(v, editRow, 1);
+        edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("999"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) ||
+                    !v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"))->isVisible());
+        QCOMPARE(Cell(v, editRow, 1), QStringLiteral("  12x абв "));
+
+        // keyboard: Right moves the focused column, Enter opens its editor
+        v->SelectRow(editRow);
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Left);
+        QTest::keyClick(v, Qt::Key_Left);
+        QCOMPARE(v->FocusedColumn(), 0);
+        QTest::keyClick(v, Qt::Key_Right);
+        QCOMPARE(v->FocusedColumn(), 1);
+        QTest::keyClick(v, Qt::Key_Return);
+        QTRY_VERIFY(v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")));
+    }
+
+    void DropDownEditor() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(1000, 700);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        ParamTreeView* v = f->View()->SettingsView();
+        SettingsTree& tree = f->View()->Settings();
+        const int row = FirstRowWithEditor(tree, EditorKind::DropDown);
+        QVERIFY(row > 0);
+        TreeNode* node = tree.NodeAtRow(row);
+        const std::vector<std::string> list = ParamTree::ItemOf(node)->FixedListOf(0);
+        QVERIFY(list.size() >= 2);
+
+        // pre-selected on the cell's text; a choice is stored
+        tree.SetItemText(node, 1, list[0]);
+        v->Model()->TextsChanged();
+        Click(v, row, 1);
+        auto* combo = v->findChild<QComboBox*>(QStringLiteral("dropDownEditor"));
+        QVERIFY(combo);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(combo->count(), static_cast<int>(list.size()));
+        QCOMPARE(combo->currentIndex(), 0);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->setCurrentIndex(1);
+        combo->hidePopup();
+        QTRY_COMPARE(Cell(v, row, 1), Q(list[1]));
+
+        // a text not in the list: nothing pre-selected, closing stores nothing
+        tree.SetItemText(node, 1, "not in the list");
+        v->Model()->TextsChanged();
+        Click(v, row, 1);
+        combo = v->findChild<QComboBox*>(QStringLiteral("dropDownEditor"));
+        QVERIFY(combo);
+        QCOMPARE(combo->currentIndex(), -1);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTRY_VERIFY(!v->findChild<QComboBox*>(QStringLiteral("dropDownEditor")) ||
+                    !v->findChild<QComboBox*>(QStringLiteral("dropDownEditor"))->isVisible());
+        QCOMPARE(Cell(v, row, 1), QStringLiteral("not in the list"));
+
+        // Escape: the cell keeps its text
+        tree.SetItemText(node, 1, list[0]);
+        v->Model()->TextsChanged();
+        Click(v, row, 1);
+        combo = v->findChild<QComboBox*>(QStringLiteral("dropDownEditor"));
+        QVERIFY(combo);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QTest::qWait(20);
+        QCOMPARE(Cell(v, row, 1), Q(list[0]));
+
+        // the commands tree opens nothing anywhere
+        f->View()->SetCurrentTab(1);
+        ParamTreeView* c = f->View()->CommandsView();
+        Click(c, 1, 1);
+        QCOMPARE(c->SelectedRow(), 1);
+        QVERIFY(!c->findChild<QLineEdit*>());
+        QVERIFY(!c->findChild<QComboBox*>());
+    }
+
+    void PortDialogPresetsAndRefusals() {
+        LinkSettings s;
+        s.ComPort = 15;
+        s.BaudRate = 12345;
+        s.Parity = 7;
+        s.ByteSize = 5;
+        s.m_TimeOut = 700;
+        PortSettingsDialog d(s);
+        QCOMPARE(d.m_Port->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(d.m_Speed->currentText(), QStringLiteral("115200"));
+        QCOMPARE(d.m_Parity->currentText(), QStringLiteral("No parity"));
+        QCOMPARE(d.m_DataBits->currentText(), QStringLiteral("5"));
+        QCOMPARE(d.m_TimeOut->text(), QStringLiteral("700"));
+        QVERIFY(!d.m_Speed->isEditable());
+
+        d.show();
+        for (const char* bad : {"10000001", "12a", ""}) {
+            d.m_TimeOut->setText(QString::fromLatin1(bad));
+            CloseNextModal();
+            d.accept();
+            QVERIFY2(d.isVisible() && d.result() != QDialog::Accepted, bad);
+        }
+        d.m_TimeOut->setText(QStringLiteral("10000000"));
+        d.m_Port->setCurrentIndex(2);
+        d.m_Parity->setCurrentIndex(3);  // "Odd"
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.m_Settings.ComPort, 3);
+        QCOMPARE(d.m_Settings.Parity, uint8_t(1));
+        QCOMPARE(d.m_Settings.BaudRate, 115200);
+        QCOMPARE(d.m_Settings.m_TimeOut, 10000000);
+
+        // a typed device path
+        PortSettingsDialog typed(s);
+        typed.m_Port->setEditText(QStringLiteral("/dev/pts/9"));
+        typed.accept();
+        QCOMPARE(typed.m_Settings.PortName, std::string("/dev/pts/9"));
+
+        PromPortSettingDlg prod(s);
+        QCOMPARE(prod.m_Port->currentIndex(), -1);
+        prod.accept();
+        QCOMPARE(prod.m_Settings.ComPort, 0);
+    }
+
+    void ControllerDialog() {
+        LinkSettings s;
+        CVortaAddrDialog d(s);
+        QCOMPARE(d.m_SlotAddr->text(), QStringLiteral("1000000001"));
+        QCOMPARE(d.m_VortaAddr->text(), QStringLiteral("1111"));
+        QVERIFY(!d.m_NoVorta->isChecked());
+        QVERIFY(d.findChild<QLabel*>() != nullptr);
+        d.show();
+        for (const char* bad : {"4294967296", "-1", "x"}) {
+            d.m_SlotAddr->setText(QString::fromLatin1(bad));
+            CloseNextModal();
+            d.accept();
+            QVERIFY2(d.isVisible() && d.result() != QDialog::Accepted, bad);
+        }
+        d.m_SlotAddr->setText(QStringLiteral("4294967295"));
+        d.m_NoVorta->setChecked(true);
+        d.accept();
+        QCOMPARE(d.m_Settings.m_Address, 4294967295u);
+        QCOMPARE(d.m_Settings.m_NoVorta, 1);
+    }
+
+    void SaveRoutingAndFiles() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        int dialogs = 0;
+        QString next;
+        v->m_FileDialogHook = [&](bool, const QString&) {
+            ++dialogs;
+            return next;
+        };
+        // tab 1: Save is grey and does nothing even when called
+        v->SetCurrentTab(1);
+        f->UpdateCommandUI();
+        QVERIFY(!f->Action(cmd::Save)->isEnabled());
+        v->OnCommand(cmd::Save);
+        v->OnCommand(cmd::LoadFile);
+        QCOMPARE(dialogs, 0);
+
+        // tab 0: save, change a value, load back
+        v->SetCurrentTab(0);
+        const QString path = fx.Path(QStringLiteral("saved.dat"));
+        next = path;
+        v->OnCommand(cmd::Save);
+        QCOMPARE(dialogs, 1);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(Contains(fx.m_Messages, QStringLiteral("Настройки модема записаны в файл")));
+
+        SettingsTree& tree = v->Settings();
+        const int row = FirstRowWithEditor(tree, EditorKind::EditBox);
+        const std::string before = ParamTree::ItemOf(tree.NodeAtRow(row))->SubText(0);
+        tree.SetItemText(tree.NodeAtRow(row), 1, "changed");
+        v->OnCommand(cmd::MenuLoadFile);
+        QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(row))->SubText(0), before);
+        QVERIFY(Contains(fx.m_Messages, QStringLiteral("Настройки модема считаны из файла")));
+        QCOMPARE(v->Enable().Get(0), 1);
+
+        // Cancel: nothing shown, the slots are set again
+        fx.m_Messages.clear();
+        next.clear();
+        v->OnCommand(cmd::LoadFile);
+        QVERIFY(fx.m_Messages.empty());
+        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+
+        // a missing file: the read failure
+        next = fx.Path(QStringLiteral("missing.dat"));
+        v->OnCommand(cmd::LoadFile);
+        QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
+
+        // clearing a buffer list empties it for good
+        v->SetCurrentTab(3);
+        v->OnCommand(cmd::ClearWindow);
+        QCOMPARE(v->ModemList()->count(), 0);
+        QCOMPARE(v->IntegralList()->count(), 1);
+    }
+
+    void ProfileChangesRebuildAndStore() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        const int allRows = v->Settings().RowCount();
+        v->OnCommand(cmd::ProfileEthernet);
+        QVERIFY(v->Settings().RowCount() < allRows);
+        QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ProfileType", -1), 4);
+        QCOMPARE(v->SettingsView()->SelectedRow(), 0);
+
+        // "Открыть" cancelled: the list stays, the type 7 is stored
+        const int ethernetRows = v->Settings().RowCount();
+        v->m_FileDialogHook = [](bool, const QString&) { return QString(); };
+        v->OnCommand(cmd::ProfileOpen);
+        QCOMPARE(v->Settings().RowCount(), ethernetRows);
+        QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ProfileType", -1), 7);
+
+        v->OnCommand(cmd::ProfileAll);
+        QCOMPARE(v->Settings().RowCount(), allRows);
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "gui_window_tests.moc"
