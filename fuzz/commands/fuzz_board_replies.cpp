@@ -1,0 +1,73 @@
+// Replies of any length and content to every read and write handler: the
+// handlers must stay inside the answer buffer and the image.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "commands/board_commands.h"
+#include "link/crc16.h"
+
+namespace {
+
+constexpr int kGroups[] = {1,  2,  3,  4,  5,  6,  7,  11, 12,  13,  14,  15,  16,  19,
+                           22, 26, 32, 44, 47, 56, 65, 68, 71,  72,  73,  92,  93,  94,
+                           97, 113, 177, 191, 204, 225, 235, 245, 255, 256, 258, 272, 277, 282};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    using namespace zentavo;
+    if (size < 4) return 0;
+    const int group = kGroups[data[0] % std::size(kGroups)];
+    const bool read = (data[1] & 1) != 0;
+    const bool direct = (data[1] & 2) != 0;
+    const bool raw = (data[1] & 4) != 0;  // junk on the line instead of a sealed frame
+    const uint8_t error = data[2];
+    const uint8_t blocks = data[3];
+    std::vector<uint8_t> body(data + 4, data + size);
+
+    CComPort port;
+    auto owned = std::make_unique<MemoryTransport>();
+    MemoryTransport* line = owned.get();
+    port.SetTransport(std::move(owned));
+    port.SetCloseDelayMs(0);
+    port.m_Silent = 1;
+    LinkSettings s;
+    s.PortName = "fuzz";
+    s.m_NoVorta = direct ? 1 : 0;
+    if (!port.Open(s)) return 0;
+
+    line->m_Responder = [&](MemoryTransport& t, const std::vector<uint8_t>& req) {
+        if (raw) {
+            t.Feed(body);
+            return;
+        }
+        // A reply whose header may announce any block count.
+        std::vector<uint8_t> f(8, 0);
+        const uint32_t addr = direct ? s.m_Address : s.m_VortaThroughAddr;
+        for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
+        f[4] = blocks;
+        f[5] = direct ? 0xD5 : 0xC0;
+        f[6] = error;
+        f[7] = direct && req.size() > 7 ? req[7] : 0;
+        if (!direct) {
+            std::vector<uint8_t> inner = {0, 0, 0, 0, 0, 0xD5, error, req.size() > 15 ? req[15] : uint8_t{0}};
+            f.insert(f.end(), inner.begin(), inner.end());
+        }
+        f.insert(f.end(), body.begin(), body.end());
+        const std::size_t total = std::max<std::size_t>(8u * blocks, 10);
+        if (f.size() < total) f.resize(total, 0);
+        const uint16_t crc = Crc16Kermit(f.data(), total - 2);
+        f[total - 2] = static_cast<uint8_t>(crc & 0xFF);
+        f[total - 1] = static_cast<uint8_t>(crc >> 8);
+        t.Feed(f);
+    };
+
+    SettingsImage image;
+    image.SetDefaults();
+    CBoardCommands cmd(port, image);
+    cmd.m_Link = s;
+    cmd.Run(group, read);
+    return 0;
+}
