@@ -63,6 +63,10 @@ TEST(SettingsKeyTable, Shape) {
         {"EthernetClientModeEnable_3", 4}, {"WiFiParams", 37}, {"OstrelProtocolParams", 4},
         {"DiscrInpIntrptMaskList", 6}, {"DiscrInpCntMaskList", 7}, {"AlarmEventSmsSettings", 52}};
     EXPECT_EQ(sections, expected);
+    ASSERT_NE(FindSettingsKey(255), nullptr);
+    EXPECT_STREQ(FindSettingsKey(255)->m_Key, "DNS1IPBytes_X");
+    EXPECT_STREQ(FindSettingsKey(223)->m_Key, "aucMacAddress");
+    for (int id : {0, 7, 45, 66, 69, 70, 257}) EXPECT_EQ(FindSettingsKey(id), nullptr) << id;
 }
 
 TEST(SettingsText, BeginsWithTheFixedLayout) {

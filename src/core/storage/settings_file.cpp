@@ -313,6 +313,13 @@ std::string FileMessage(const char* utf8Head, const std::string& path, const std
 
 }  // namespace
 
+const SettingsKeyRow* FindSettingsKey(int paramId) {
+    if (paramId <= 0) return nullptr;
+    for (const auto& r : SettingsKeyTable)
+        if (r.m_ParamId == paramId) return &r;
+    return nullptr;
+}
+
 std::string SettingsText(SettingsImage& image) {
     const auto& texts = KeyTexts();
     std::string out;

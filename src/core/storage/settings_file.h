@@ -22,6 +22,10 @@ struct SettingsKeyRow {
 inline constexpr std::size_t kSettingsKeyRows = 257;
 extern const std::array<SettingsKeyRow, kSettingsKeyRows> SettingsKeyTable;
 
+// The table row that carries a ParamId's key, or null (headers, values that
+// are never stored: 45, 46, 66, 67, 69, 70).
+const SettingsKeyRow* FindSettingsKey(int paramId);
+
 // The whole file text (Windows-1251, CR LF) for an image.
 std::string SettingsText(SettingsImage& image);
 // Reads every key of the table from a file text into the image.
@@ -54,6 +58,7 @@ bool IsBinSettingsPath(const std::string& path);
 // `host` ("Ошибка открытия файла %s - %s" / "Ошибка чтения из файла %s - %s").
 // Unless `quiet` (production start-up): on success RefreshAll on `tree` (when
 // given) and "Настройки модема считаны из файла %s". `host` may be null.
+// The command-enable flags are the caller's business.
 bool LoadSettingsFile(const std::string& path, SettingsImage& image, SettingsTree* tree,
                       IHost* host, bool quiet);
 
