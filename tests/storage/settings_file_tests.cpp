@@ -92,6 +92,18 @@ TEST(SettingsText, BeginsWithTheFixedLayout) {
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
 }
 
+TEST(SettingsText, LineBreaksInBoardTextsCannotForgeKeys) {
+    SettingsImage img = Defaults();
+    ConvertValue(img, ConvertDir::ToImage, 192, "net\r\naucPassword=forged");
+    ConvertValue(img, ConvertDir::ToImage, 193, "secret");
+    const std::string text = SettingsText(img);
+    EXPECT_NE(text.find("\r\naucSSID=net\r\n"), std::string::npos);
+    SettingsImage back = Defaults();
+    ApplySettingsText(text, back);
+    EXPECT_EQ(ConvertValue(back, ConvertDir::FromImage, 193), "secret");
+    EXPECT_EQ(ConvertValue(back, ConvertDir::FromImage, 192), "net");
+}
+
 // ---- look-up rules ----------------------------------------------------------
 
 struct Lookup {

@@ -335,7 +335,11 @@ std::string SettingsText(SettingsImage& image) {
         if (*r.m_Key) {
             out += r.m_Key;
             out += '=';
-            out += ConvertValue(image, ConvertDir::FromImage, r.m_ParamId);
+            // A line break inside a value (board bytes) would end the line
+            // early and let the rest pose as keys of its own; the reader
+            // could never get past it anyway.
+            const std::string value = ConvertValue(image, ConvertDir::FromImage, r.m_ParamId);
+            out.append(value, 0, value.find_first_of("\r\n"));
             out += "\r\n\r\n";
         }
     }
