@@ -249,8 +249,10 @@ int Run(const Options& o) {
 
     int row = -1;
     if (o.m_Command == Command::Read || o.m_Command == Command::Write) {
-        for (int r = 0; r < tree.RowCount() && row < 0; ++r)
-            if (ParamTree::ItemOf(tree.NodeAtRow(r))->m_GroupId == o.m_GroupId) row = r;
+        for (int r = 0; r < tree.RowCount() && row < 0; ++r) {
+            const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(r));
+            if (item && item->m_GroupId == o.m_GroupId) row = r;
+        }
         const bool read = o.m_Command == Command::Read;
         if (row < 0 || !CBoardCommands::HasHandler(o.m_GroupId, read)) {
             Say("группа " + std::to_string(o.m_GroupId) +

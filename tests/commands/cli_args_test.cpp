@@ -1,0 +1,90 @@
+// The command line of zentavo-cli.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace zentavo::cli {
+namespace {
+
+struct ArgCase {
+    std::vector<std::string> args;
+    bool ok;
+    Command command;
+};
+
+TEST(CliArgs, CommandsAndTheirArguments) {
+    const std::vector<ArgCase> cases = {
+        {{"--port", "/dev/ttyUSB0", "read-all"}, true, Command::ReadAll},
+        {{"read-all", "--port", "/dev/x", "-o", "out.dat"}, true, Command::ReadAll},
+        {{"--simulate", "write-all", "f.dat"}, true, Command::WriteAll},
+        {{"--simulate", "read", "32"}, true, Command::Read},
+        {{"--simulate", "write", "7", "f.dat"}, true, Command::Write},
+        {{"--simulate", "control", "end-session"}, true, Command::Control},
+        {{"--help"}, true, Command::Help},
+        {{"--port", "/dev/x", "--help", "bogus"}, true, Command::Help},
+        // usage errors
+        {{}, false, Command::None},
+        {{"--simulate"}, false, Command::None},
+        {{"read-all"}, false, Command::None},                              // no port
+        {{"--simulate", "write-all"}, false, Command::None},               // no file
+        {{"--simulate", "read", "x"}, false, Command::None},               // bad GroupId
+        {{"--simulate", "read", "0"}, false, Command::None},
+        {{"--simulate", "read", "7", "extra"}, false, Command::None},
+        {{"--simulate", "control", "reboot"}, false, Command::None},
+        {{"--simulate", "frobnicate"}, false, Command::None},
+        {{"--simulate", "--baud", "fast", "read-all"}, false, Command::None},
+        {{"--simulate", "--baud"}, false, Command::None},
+        {{"--simulate", "--timeout", "0", "read-all"}, false, Command::None},
+        {{"--simulate", "--address", "4294967296", "read-all"}, false, Command::None},
+        {{"--simulate", "--profile", "8", "read-all"}, false, Command::None},
+        {{"--simulate", "--profile", "7", "read-all"}, false, Command::None},  // no file
+        {{"--simulate", "--wat", "read-all"}, false, Command::None},
+        {{"--simulate", "-o", "x", "write-all", "f"}, false, Command::None},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        Options o;
+        std::string error;
+        EXPECT_EQ(ParseArgs(c.args, o, error), c.ok) << error;
+        if (c.ok) EXPECT_EQ(o.m_Command, c.command);
+        else EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(CliArgs, OptionsReachTheirFields) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseArgs({"--port", "/dev/ttyS3", "--baud", "9600", "--timeout", "250",
+                           "--address", "4294967295", "--through", "7", "--direct", "--profile",
+                           "7", "--profile-file", "p.prof", "control", "restart-tcp-client"},
+                          o, error))
+        << error;
+    EXPECT_EQ(o.m_Port, "/dev/ttyS3");
+    EXPECT_EQ(o.m_Baud, 9600);
+    EXPECT_EQ(o.m_TimeOut, 250);
+    EXPECT_EQ(o.m_Address, 4294967295u);
+    EXPECT_EQ(o.m_Through, 7u);
+    EXPECT_TRUE(o.m_Direct);
+    EXPECT_EQ(o.m_Profile, 7);
+    EXPECT_EQ(o.m_ProfileFile, "p.prof");
+    EXPECT_EQ(o.m_ControlRow, 3);
+}
+
+TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
+    const std::string help = HelpText();
+    for (const char* word : {"read-all", "write-all", "read GROUPID", "write GROUPID", "control",
+                             "restart-modem", "restart-tcp-server", "restart-tcp-client",
+                             "end-session", "--port", "--baud", "--timeout", "--address",
+                             "--through", "--direct", "--profile", "--profile-file",
+                             "--simulate", "--help", "-o", "  0  ", "  1  ", "  2  ", "  3  ",
+                             "  4  ", "  5  "})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace zentavo::cli
