@@ -20,6 +20,7 @@
 #include "dialogs.h"
 #include "gui_test_util.h"
 #include "params/cp1251.h"
+#include "qt_config_store.h"
 #include "qt_text.h"
 #include "storage/settings_file.h"
 #include "tree_view.h"
@@ -499,6 +500,45 @@ private slots:
         v->OnCommand(cmd::ClearWindow);
         QCOMPARE(v->ModemList()->count(), 0);
         QCOMPARE(v->IntegralList()->count(), 1);
+    }
+
+    // A store holding junk reads as the defaults; the window still starts.
+    void JunkInTheStore() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("junk.ini"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Zentavo]\nComPort=abc\nBaudRate=99999999999\nByteSize=-7\n"
+                    "m_TimeOut=\"12\"\nParity=1.5\nProfileType=99\nPhoneNumber=a, b\n"
+                    "[Window%20size]\nRect=garbage\nmax=yes\n");
+        }
+        QtConfigStore store(ini);
+        QCOMPARE(store.GetInt(kConfigSection, "ComPort", 1), 1);
+        QCOMPARE(store.GetInt(kConfigSection, "BaudRate", 115200), 115200);
+        QCOMPARE(store.GetInt(kConfigSection, "ByteSize", 8), -7);
+        QCOMPARE(store.GetInt(kConfigSection, "m_TimeOut", 500), 12);
+        QCOMPARE(store.GetInt(kConfigSection, "Parity", 0), 0);
+        QCOMPARE(store.GetInt(kConfigSection, "Missing", 42), 42);
+        QCOMPARE(store.GetString(kConfigSection, "Missing", "d"), std::string("d"));
+        // Cyrillic survives the trip through the store as Windows-1251
+        store.SetString(kConfigSection, "PhoneNumbersFileName", Utf8ToCp1251("список.txt"));
+        QCOMPARE(store.GetString(kConfigSection, "PhoneNumbersFileName", ""),
+                 Utf8ToCp1251("список.txt"));
+
+        WindowFixture fx;
+        StartOptions o;
+        o.argv0 = fx.Folder() + "zentavo";
+        o.args = "/type:default";
+        o.messageHook = [](const QString&, MsgIcon) { return MsgResult::Ok; };
+        CMainFrame f(&store, o);
+        f.RestorePlacementAndShow();
+        QVERIFY(f.isVisible());
+        QVERIFY(!(f.windowState() & Qt::WindowMaximized));
+        QCOMPARE(f.View()->Config().m_Link.ByteSize, uint8_t(0xF9));
+        PortSettingsDialog d(f.View()->Config().m_Link);
+        QCOMPARE(d.m_DataBits->currentText(), QStringLiteral("8"));
+        QVERIFY(f.View()->Settings().RowCount() > 1);
     }
 
     void ProfileChangesRebuildAndStore() {
