@@ -62,7 +62,6 @@ public:
 private:
     void Notify();
     void ShowError();
-    void DeviceLost();
     bool ReadBlock(uint8_t* dst, std::size_t count, std::size_t& got, uint32_t& lineErrors);
 
     IHost* m_Host = nullptr;

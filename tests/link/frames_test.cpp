@@ -1,0 +1,269 @@
+// Frame building, sealing and reply matching over a memory line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/com_port.h"
+#include "link/crc16.h"
+#include "test_host.h"
+
+namespace zentavo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A reply frame of `blocks` blocks, sealed.
+Bytes Frame(uint32_t addr, uint8_t blocks, uint8_t function, uint8_t flags, uint8_t code,
+            const Bytes& data = {}) {
+    Bytes f(static_cast<std::size_t>(blocks) * 8, 0);
+    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
+    f[4] = blocks;
+    f[5] = function;
+    f[6] = flags;
+    f[7] = code;
+    for (std::size_t i = 0; i < data.size() && 8 + i < f.size() - 2; ++i) f[8 + i] = data[i];
+    uint16_t crc = Crc16Kermit(f.data(), f.size() - 2);
+    f[f.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+    f[f.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    return f;
+}
+
+// The read request of a one-block command as the handlers build it.
+void FillRead(CComPort& port, uint8_t code) {
+    for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
+    port.m_Request[6] = 0;
+    port.m_Request[7] = code;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto t = std::make_unique<MemoryTransport>();
+        line = t.get();
+        port.SetTransport(std::move(t));
+        port.SetHost(&host);
+        port.SetCloseDelayMs(0);
+        ASSERT_TRUE(port.Open("mem", 115200, 8, 0, 0, 1, 1, 50, 50));
+    }
+    test::RecordingHost host;
+    CComPort port;
+    MemoryTransport* line = nullptr;
+};
+
+TEST(Crc16, CheckValueAndEmpty) {
+    const char* digits = "123456789";
+    EXPECT_EQ(Crc16Kermit(reinterpret_cast<const uint8_t*>(digits), 9), 0x2189);
+    EXPECT_EQ(Crc16Kermit(nullptr, 0), 0);
+    // An all-zero block seals to zero: acceptance must not rest on the CRC alone.
+    uint8_t zeros[6] = {};
+    EXPECT_EQ(Crc16Kermit(zeros, 6), 0);
+}
+
+TEST(BlockCountAndSwap, Table) {
+    struct Case {
+        uint16_t n, blocks;
+    } cases[] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {11, 2}, {16, 2}, {259, 33}, {65535, 8192}};
+    for (auto c : cases) EXPECT_EQ(CComPort::BlockCount(c.n), c.blocks) << c.n;
+
+    uint8_t b[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_TRUE(CComPort::SwapBytes(b, 2, 2));
+    EXPECT_EQ(0, std::memcmp(b, "\x02\x01\x04\x03\x05\x06\x07\x08", 8));
+    EXPECT_TRUE(CComPort::SwapBytes(b, 2, 4));
+    EXPECT_EQ(0, std::memcmp(b, "\x03\x04\x01\x02\x08\x07\x06\x05", 8));
+    uint8_t c[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(CComPort::SwapBytes(c, 1, 3));
+    EXPECT_FALSE(CComPort::SwapBytes(c, 1, 8));
+    EXPECT_EQ(0, std::memcmp(c, "\x01\x02\x03\x04", 4));
+}
+
+TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
+    const Bytes direct = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
+                          0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
+    const Bytes wrapped = {0x57, 0x04, 0x00, 0x00, 0x03, 0x40, 0x00, 0x00, 0x01, 0xCA, 0x9A, 0x3B,
+                           0x02, 0x55, 0x40, 0x02, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD5, 0xC0};
+    port.m_Silent = 1;  // no peer: the exchange itself fails
+
+    FillRead(port, 2);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    ASSERT_GE(line->m_Written.size(), direct.size());
+    EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 16), direct);
+    EXPECT_EQ(line->m_Written.size(), 5 * direct.size());  // five tries, same bytes
+    EXPECT_EQ(port.m_ExpectedAddr, 1000000001u);
+
+    line->m_Written.clear();
+    FillRead(port, 2);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 0), 1);
+    EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 24), wrapped);
+    EXPECT_EQ(port.m_ExpectedAddr, 1111u);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(FrameTest, OversizedRequestIsRefusedNotSent) {
+    port.m_Silent = 1;
+    EXPECT_EQ(port.SendRequest(133, 1, 1111, 0x55, 0), 1);  // would not fit once wrapped
+    EXPECT_EQ(port.SendRequest(0, 1, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(134, 1, 1111, 0x55, 1), 1);
+    EXPECT_TRUE(line->m_Written.empty());
+}
+
+// Each case: what the line holds before the reply is read, and the outcome.
+struct ReplyCase {
+    const char* name;
+    std::vector<Bytes> frames;  // sent in order after every request
+    int needReplyFlag;
+    int result;
+    const char* message;   // expected m_Message when result is 1
+    int requestsSent;      // how many times the request went out
+};
+
+TEST_F(FrameTest, ReplyMatchingTable) {
+    const uint32_t A = 1000000001;
+    const Bytes good = Frame(A, 2, 0xD5, 0, 2, {0x05, 0xA0});
+    Bytes badCrc = good;
+    badCrc[9] ^= 0xFF;
+    const Bytes noBit = Frame(A, 2, 0x55, 0, 2, {0x05, 0xA0});
+    const Bytes other = Frame(A, 2, 0xD5, 0, 4, {0x07});
+    Bytes stray(8, 0xEE);
+    const Bytes huge = Frame(A, 65, 0xD5, 0, 2);
+    const Bytes zeroBlocks = Bytes{0x01, 0xCA, 0x9A, 0x3B, 0, 0xD5, 0, 0};
+    std::vector<Bytes> strays24(24, stray), strays25(25, stray);
+    auto with = [](std::vector<Bytes> v, const Bytes& last) {
+        v.push_back(last);
+        return v;
+    };
+
+    const ReplyCase cases[] = {
+        {"plain reply", {good}, 0, 0, "", 1},
+        {"bad crc, five tries", {badCrc}, 0, 1, "Bad CRC", 5},
+        {"reply to another command dropped", {other, good}, 0, 0, "", 1},
+        {"24 stray blocks skipped", with(strays24, good), 0, 0, "", 1},
+        {"25 stray blocks", with(strays25, good), 0, 1, "Bad answer", 5},
+        {"reply bit not needed", {noBit}, 0, 0, "", 1},
+        {"reply bit needed", {noBit}, 1, 1, "Too few bytes read", 5},
+        {"65-block header", {huge}, 0, 1, "Bad CRC", 5},
+        {"zero-block header", {zeroBlocks}, 0, 1, "Bad CRC", 5},
+        {"silence", {}, 0, 1, "Too few bytes read", 5},
+        {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read", 5},
+        {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", 5},
+    };
+    port.m_Silent = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sent = 0;
+        line->m_Incoming.clear();
+        line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
+            ++sent;
+            // Only the reply to this try: leftovers of an earlier try are gone.
+            t.m_Incoming.clear();
+            for (const auto& f : c.frames) t.Feed(f);
+        };
+        port.m_NeedReplyFlag = c.needReplyFlag;
+        FillRead(port, 2);
+        EXPECT_EQ(port.SendRequest(2, A, 1111, 0x55, 1), c.result);
+        EXPECT_EQ(sent, c.requestsSent);
+        if (c.result == 1) {
+            EXPECT_EQ(port.m_Message, c.message);
+        } else {
+            EXPECT_EQ(port.m_Answer[7], 2);
+            EXPECT_EQ(port.m_Answer[8], 0x05);
+            EXPECT_EQ(port.m_Answer[9], 0xA0);
+        }
+    }
+}
+
+TEST_F(FrameTest, EndlessRepliesToOtherCommandsEndTheTry) {
+    const Bytes other = Frame(1000000001, 2, 0xD5, 0, 4);
+    int sent = 0;
+    line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
+        ++sent;
+        for (int i = 0; i < 100; ++i) t.Feed(other);
+    };
+    FillRead(port, 2);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    EXPECT_EQ(sent, 5);
+    EXPECT_EQ(port.m_Message, "Bad answer");
+    ASSERT_EQ(host.boxes.size(), 1u);  // the last failure, shown once, with the error icon
+    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
+}
+
+TEST_F(FrameTest, SubCommandOf65MustMatch) {
+    const uint32_t A = 1000000001;
+    const Bytes wrongSub = Frame(A, 2, 0xD5, 0, 0x41, {0x01, 0x02});
+    const Bytes rightSub = Frame(A, 2, 0xD5, 0, 0x41, {0x01, 0x03, 0x11});
+    int sent = 0;
+    line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
+        ++sent;
+        t.Feed(wrongSub);
+        t.Feed(rightSub);
+    };
+    FillRead(port, 0x41);
+    port.m_Request[8] = 1;
+    port.m_Request[9] = 3;
+    EXPECT_EQ(port.SendRequest(2, A, 1111, 0x55, 1), 0);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(port.m_Answer[10], 0x11);
+}
+
+TEST_F(FrameTest, WrappedReplyIsCheckedOnTheOuterHeader) {
+    // The system block's header carries function 0xC0: no command match applies.
+    const Bytes inner = Frame(1000000001, 2, 0xD5, 0, 2, {0x05, 0xA0});
+    Bytes outer(24, 0);
+    outer[0] = 0x57;
+    outer[1] = 0x04;
+    outer[4] = 3;
+    outer[5] = 0xC0;
+    std::memcpy(outer.data() + 8, inner.data(), 16);
+    uint16_t crc = Crc16Kermit(outer.data(), 22);
+    outer[22] = static_cast<uint8_t>(crc);
+    outer[23] = static_cast<uint8_t>(crc >> 8);
+    line->m_Responder = [&](MemoryTransport& t, const Bytes&) { t.Feed(outer); };
+    FillRead(port, 2);
+    ASSERT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 0), 0);
+    const uint8_t* r = port.m_Answer + 8;
+    EXPECT_EQ(r[7], 2);
+    EXPECT_EQ(r[8], 0x05);
+    EXPECT_EQ(r[9], 0xA0);
+}
+
+TEST_F(FrameTest, LineErrorsFailTheRead) {
+    const Bytes good = Frame(1000000001, 2, 0xD5, 0, 2);
+    line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
+        t.Feed(good);
+        t.m_LineErrors = 0x04;
+    };
+    port.m_Silent = 1;
+    FillRead(port, 2);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.m_Message, "dwTotalErrCode error");
+}
+
+TEST_F(FrameTest, BoardErrorTexts) {
+    const std::string head = "\xCF\xF0\xE8 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xE8 \xEA\xEE\xEC\xE0\xED\xE4\xFB: \n";
+    const std::string mid = " \n\xE2\xEE\xE7\xED\xE8\xEA\xEB\xE0 \xEE\xF8\xE8\xE1\xEA\xE0: \n";
+    const std::string unknown =
+        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 "
+        "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
+    const std::string exec =
+        "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
+    const std::string forbidden =
+        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF/\xE7\xE0\xEF\xF0\xE5\xF9\xE5\xED\xED\xE0\xFF "
+        "\xEA\xEE\xEC\xE0\xED\xE4\xE0";
+    struct Case {
+        uint8_t code;
+        std::string tail;
+    } cases[] = {{1, forbidden}, {7, exec}, {9, unknown}, {0, unknown}, {0x21, forbidden}, {0xFF, unknown}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(port.BoardErrorText(c.code, "(2) x"), head + "(2) x" + mid + c.tail) << int(c.code);
+    }
+    ASSERT_EQ(host.boxes.size(), std::size(cases));
+    EXPECT_EQ(host.boxes[0].icon, MsgIcon::None);
+    port.m_Silent = 1;
+    port.BoardErrorText(3, "(2) x");
+    EXPECT_EQ(host.boxes.size(), std::size(cases));
+}
+
+}  // namespace
+}  // namespace zentavo

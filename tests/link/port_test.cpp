@@ -1,0 +1,273 @@
+// The port itself: open failures, byte totals, time-outs, exclusivity and a
+// vanishing device, over a memory line and a real pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/com_port.h"
+#include "test_host.h"
+
+namespace zentavo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point t) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// A pseudo-terminal pair; the test plays the board on the master side.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    std::string path;
+    Pty() {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
+        if (master >= 0) fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty() {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+    void Send(const std::vector<uint8_t>& b) const {
+        ASSERT_EQ(write(master, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    }
+};
+
+TEST(DevicePath, PortNumberAndName) {
+    LinkSettings s;
+    s.ComPort = 1;
+    EXPECT_EQ(DevicePath(s), "/dev/ttyS0");
+    s.ComPort = 12;
+    EXPECT_EQ(DevicePath(s), "/dev/ttyS11");
+    s.PortName = "/dev/ttyUSB0";
+    EXPECT_EQ(DevicePath(s), "/dev/ttyUSB0");
+}
+
+TEST(PortOpen, MissingDeviceKeepsTotalsAndShowsOneBox) {
+    // Move some bytes first so that the totals are not zero.
+    CComPort mem;
+    mem.SetTransport(std::make_unique<MemoryTransport>());
+    ASSERT_TRUE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
+    const uint8_t b[3] = {1, 2, 3};
+    ASSERT_TRUE(mem.Write(b, 3));
+    const uint32_t sent = CComPort::BytesSent(), received = CComPort::BytesReceived();
+    ASSERT_EQ(sent, 3u);
+
+    test::RecordingHost host;
+    CComPort port(&host);
+    const std::string dev = "/dev/zentavo-no-such-port";
+    EXPECT_FALSE(port.Open(dev, 115200, 8, 0, 0, 1, 1, 500, 500));
+    const std::string want = "CreateFile " + dev + " failed with error " + std::to_string(ENOENT) +
+                             " " + std::strerror(ENOENT);
+    EXPECT_EQ(port.m_Message, want);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
+    EXPECT_EQ(host.boxes[0].text, want);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(CComPort::BytesSent(), sent);
+    EXPECT_EQ(CComPort::BytesReceived(), received);
+
+    port.m_Silent = 1;
+    EXPECT_FALSE(port.Open(dev, 115200, 8, 0, 0, 1, 1, 500, 500));
+    EXPECT_EQ(host.boxes.size(), 1u);
+
+    // A successful open starts the totals again and wakes the window.
+    EXPECT_TRUE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
+    EXPECT_EQ(CComPort::BytesSent(), 0u);
+    EXPECT_EQ(CComPort::BytesReceived(), 0u);
+}
+
+TEST(PortIo, ShortReadZeroWriteAndTotals) {
+    auto t = std::make_unique<MemoryTransport>();
+    MemoryTransport* line = t.get();
+    test::RecordingHost host;
+    CComPort port(&host);
+    port.SetTransport(std::move(t));
+    ASSERT_TRUE(port.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
+    EXPECT_EQ(host.wakeUps, 1);
+    const uint8_t opened[] = "COM \xEF\xEE\xF0\xF2 mem \xEE\xF2\xEA\xF0\xFB\xF2, "
+                             "\xF1\xEA\xEE\xF0\xEE\xF1\xF2\xFC \xEE\xE1\xEC\xE5\xED\xE0 9600";
+    EXPECT_EQ(port.m_Message, reinterpret_cast<const char*>(opened));
+
+    EXPECT_TRUE(port.Write(nullptr, 0));
+    EXPECT_EQ(CComPort::BytesSent(), 0u);
+
+    line->Feed({1, 2, 3});
+    uint8_t buf[8] = {};
+    uint16_t got = 99;
+    EXPECT_TRUE(port.Read(buf, 8, got));
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(CComPort::BytesReceived(), 3u);
+
+    port.SetCloseDelayMs(0);
+    EXPECT_EQ(port.Close(), 0);
+    EXPECT_FALSE(port.Read(buf, 8, got));
+    EXPECT_EQ(got, 0);
+    EXPECT_NE(port.m_Message.find("ReadFile failed with error"), std::string::npos);
+    EXPECT_FALSE(port.Write(buf, 2));
+    EXPECT_EQ(port.m_Message.rfind("Can't write 2 bytes in com-port with error", 0), 0u);
+}
+
+TEST(PortClose, WaitsBeforeClosing) {
+    CComPort port;
+    port.SetTransport(std::make_unique<MemoryTransport>());
+    ASSERT_TRUE(port.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
+    auto t0 = Clock::now();
+    EXPECT_EQ(port.Close(), 0);
+    EXPECT_GE(MsSince(t0), 500);
+    EXPECT_EQ(port.m_Message, "COM \xEF\xEE\xF0\xF2 \xE7\xE0\xEA\xF0\xFB\xF2");
+}
+
+class PtyPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.path.empty());
+        port.SetHost(&host);
+        port.SetCloseDelayMs(0);
+    }
+    Pty pty;
+    test::RecordingHost host;
+    CComPort port;
+};
+
+TEST_F(PtyPort, EverySpeedAndLineSetting) {
+    const int speeds[] = {110,   300,   600,   1200,  2400,  4800,   9600,  14400,
+                          19200, 38400, 56000, 57600, 115200, 128000, 256000};
+    for (int s : speeds) {
+        EXPECT_TRUE(port.Open(pty.path, s, 8, 0, 0, 1, 1, 100, 100)) << s << ": " << port.m_Message;
+        port.Close();
+    }
+    struct Line {
+        uint8_t bits, stop, parity;
+        int rts, dtr;
+    } lines[] = {{7, 2, 1, 0, 0}, {5, 1, 3, 2, 2}, {6, 0, 4, 3, 1}, {8, 0, 2, 1, 0}};
+    for (auto l : lines) {
+        EXPECT_TRUE(port.Open(pty.path, 9600, l.bits, l.stop, l.parity, l.rts, l.dtr, 100, 100))
+            << port.m_Message;
+        port.Close();
+    }
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PtyPort, RefusedSettingIsNamed) {
+    port.m_Silent = 1;
+    struct Case {
+        uint8_t bits, stop, parity;
+        const char* named;
+    } cases[] = {{4, 0, 0, "ByteSize 4"}, {8, 3, 0, "StopBits 3"}, {8, 0, 5, "Parity 5"}};
+    for (auto c : cases) {
+        EXPECT_FALSE(port.Open(pty.path, 9600, c.bits, c.stop, c.parity, 1, 1, 100, 100));
+        EXPECT_EQ(port.m_Message.rfind("SetCommState failed with error " + std::to_string(EINVAL), 0), 0u)
+            << port.m_Message;
+        EXPECT_NE(port.m_Message.find(c.named), std::string::npos) << port.m_Message;
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST_F(PtyPort, SecondOpenIsRefused) {
+    ASSERT_TRUE(port.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100));
+    CComPort other;
+    other.m_Silent = 1;
+    EXPECT_FALSE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100));
+    EXPECT_EQ(other.m_Message.rfind("CreateFile " + pty.path + " failed with error", 0), 0u)
+        << other.m_Message;
+    port.Close();
+    EXPECT_TRUE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100)) << other.m_Message;
+    other.SetCloseDelayMs(0);
+    other.Close();
+}
+
+TEST_F(PtyPort, TotalAndIntervalTimeouts) {
+    ASSERT_TRUE(port.Open(pty.path, 115200, 8, 0, 0, 1, 1, 150, 150));
+    uint8_t buf[16];
+    uint16_t got = 0;
+
+    // Nothing arrives: the total time-out ends the read.
+    auto t0 = Clock::now();
+    EXPECT_TRUE(port.Read(buf, 8, got));
+    long ms = MsSince(t0);
+    EXPECT_EQ(got, 0);
+    EXPECT_GE(ms, 145);
+    EXPECT_LT(ms, 1000);
+
+    // Raw mode: CR and LF pass unchanged and nothing is echoed.
+    pty.Send({'\r', '\n', 0x03, 0x7F});
+    t0 = Clock::now();
+    EXPECT_TRUE(port.Read(buf, 8, got));
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(0, std::memcmp(buf, "\r\n\x03\x7F", 4));
+    uint8_t echo[8];
+    EXPECT_LT(read(pty.master, echo, sizeof echo), 1);
+
+    // Bytes trickle in faster than the interval: the total still bounds the read.
+    ASSERT_TRUE(port.SetTimeouts(100, 300));
+    std::thread feeder([&] {
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            uint8_t b = static_cast<uint8_t>(i);
+            if (write(pty.master, &b, 1) != 1) return;
+        }
+    });
+    t0 = Clock::now();
+    EXPECT_TRUE(port.Read(buf, 16, got));
+    ms = MsSince(t0);
+    feeder.join();
+    EXPECT_GE(got, 4);
+    EXPECT_LT(got, 10);
+    EXPECT_GE(ms, 290);
+    EXPECT_LT(ms, 1000);
+    port.Purge();
+    EXPECT_TRUE(port.Read(buf, 16, got));
+    EXPECT_EQ(got, 0);
+
+    // After the first byte, a gap longer than the interval ends the read.
+    ASSERT_TRUE(port.SetTimeouts(80, 2000));
+    pty.Send({0xAA});
+    t0 = Clock::now();
+    EXPECT_TRUE(port.Read(buf, 8, got));
+    ms = MsSince(t0);
+    EXPECT_EQ(got, 1);
+    EXPECT_LT(ms, 1000);
+}
+
+TEST_F(PtyPort, VanishedDeviceIsLostNotSilent) {
+    ASSERT_TRUE(port.Open(pty.path, 115200, 8, 0, 0, 1, 1, 2000, 2000));
+    pty.Send({1, 2, 3});
+    uint8_t buf[8];
+    uint16_t got = 0;
+    EXPECT_TRUE(port.Read(buf, 3, got));
+    // The peer goes away while we wait: the read ends at once, well before
+    // the time-out, with a failure, and the port is closed.
+    close(pty.slave);
+    pty.slave = -1;
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(pty.master);
+        pty.master = -1;
+    });
+    auto t0 = Clock::now();
+    std::clock_t c0 = std::clock();
+    EXPECT_FALSE(port.Read(buf, 8, got));
+    long ms = MsSince(t0);
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    closer.join();
+    EXPECT_LT(ms, 1500);
+    EXPECT_LT(cpuMs, 50.0);  // waited in poll, did not spin
+    EXPECT_EQ(port.m_Message.rfind("ReadFile failed with error", 0), 0u) << port.m_Message;
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.Write(buf, 8));
+}
+
+}  // namespace
+}  // namespace zentavo
