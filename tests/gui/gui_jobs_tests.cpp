@@ -1,0 +1,179 @@
+// Board jobs started from the window, on a scripted board over a memory line:
+// the worker's messages reach the interface thread and wait for the answer,
+// every board command is grey while a job runs, and the flags come back.
+#include <QtTest>
+
+#include <QAction>
+
+#include "fake_board.h"
+#include "gui_test_util.h"
+#include "params/cp1251.h"
+#include "tree_view.h"
+
+using namespace zentavo;
+using namespace zentavo::gui;
+
+namespace {
+
+struct Seen {
+    QString text;
+    MsgIcon icon;
+    bool boardCommandsGrey;  // at the moment the box was up
+    bool portDialogOn;
+};
+
+class JobWindow {
+public:
+    explicit JobWindow(const std::string& args = "/type:default") {
+        m_Store.SetInt(kConfigSection, "m_TimeOut", 40);  // short tries on a silent line
+        StartOptions o;
+        o.argv0 = m_Dir.path().toStdString() + "/zentavo";
+        o.args = args;
+        o.messageHook = [this](const QString& t, MsgIcon i) {
+            bool grey = false, port = false;
+            if (m_Frame) {
+                m_Frame->UpdateCommandUI();
+                grey = !m_Frame->Action(cmd::ReadAll)->isEnabled() &&
+                       !m_Frame->Action(cmd::WriteAll)->isEnabled() &&
+                       !m_Frame->Action(cmd::LoadFile)->isEnabled() &&
+                       !m_Frame->Action(cmd::ProfileAll)->isEnabled();
+                port = m_Frame->Action(cmd::PortSettings)->isEnabled();
+            }
+            m_Seen.push_back({t, i, grey, port});
+            return MsgResult::Ok;
+        };
+        m_Frame = std::make_unique<CMainFrame>(&m_Store, o);
+        auto line = std::make_unique<MemoryTransport>();
+        m_Line = line.get();
+        m_Board.Attach(*m_Line);
+        // Echo connection indexes and sub-commands; a restart period of 10.
+        m_Board.m_Answer = [](const std::vector<uint8_t>& plain, std::vector<uint8_t>& data,
+                              uint8_t&) {
+            data.assign(300, 0);
+            const uint8_t code = plain[7];
+            if (code == 89 || code == 73 || code == 65) {
+                data[0] = plain[8];
+                data[1] = plain[9];
+            }
+            if (code == 2) data[1] = 10;
+        };
+        View()->Port().SetTransport(std::move(line));
+        View()->Port().SetCloseDelayMs(0);
+    }
+    CZentavoView* View() { return m_Frame->View(); }
+    bool RunAndWait(int command) {
+        View()->OnCommand(command);
+        QElapsedTimer t;
+        t.start();
+        while (View()->JobRunning() && t.elapsed() < 20000) QTest::qWait(5);
+        return !View()->JobRunning();
+    }
+    bool Saw(const QString& text) const {
+        for (const Seen& s : m_Seen)
+            if (s.text.contains(text)) return true;
+        return false;
+    }
+
+    QTemporaryDir m_Dir;
+    MemoryConfigStore m_Store;
+    std::unique_ptr<CMainFrame> m_Frame;
+    MemoryTransport* m_Line = nullptr;
+    zentavo::test::FakeBoard m_Board;
+    std::vector<Seen> m_Seen;
+};
+
+}  // namespace
+
+class JobsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ReadAllGreysTheBoardCommandsUntilTheEnd() {
+        JobWindow w;
+        QVERIFY(w.RunAndWait(cmd::ReadAll));
+        QVERIFY(!w.m_Board.m_Requests.empty());
+        QVERIFY(!w.m_Seen.empty());
+        const Seen& last = w.m_Seen.back();
+        QCOMPARE(last.text, QStringLiteral("Данные считаны из модема"));
+        QCOMPARE(last.icon, MsgIcon::Information);
+        QVERIFY(last.boardCommandsGrey);
+        QVERIFY(last.portDialogOn);
+        // the value read reached the tree and the model
+        const int row = w.View()->Settings().FindRowByParamId(1);
+        const QModelIndex cell = w.View()->SettingsView()->Model()->IndexOfRow(row);
+        QTRY_COMPARE(cell.siblingAtColumn(1).data().toString(), QStringLiteral("10"));
+        for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+        w.m_Frame->UpdateCommandUI();
+        QVERIFY(w.m_Frame->Action(cmd::ReadAll)->isEnabled());
+    }
+
+    void WriteAllSendsTheEditedValue() {
+        JobWindow w;
+        SettingsTree& tree = w.View()->Settings();
+        const int row = tree.FindRowByParamId(1);
+        QVERIFY(row > 0);
+        tree.SetItemText(tree.NodeAtRow(row), 1, "777");
+        QVERIFY(w.RunAndWait(cmd::WriteAll));
+        QVERIFY(w.Saw(QStringLiteral("Данные записаны в модем")));
+        bool found = false;
+        for (const auto& r : w.m_Board.m_Requests) {
+            if (r[7] != 1) continue;
+            found = true;
+            QCOMPARE(int(r[8] | (r[9] << 8)), 777);
+        }
+        QVERIFY(found);
+    }
+
+    // Board error: its message, then the confirmation; failed exchange: the
+    // link's message and no confirmation. The flags come back either way.
+    void ControlAndFailures() {
+        struct Case {
+            const char* name;
+            int command;
+            int tab;
+            int commandsRow;
+            uint8_t error;
+            bool silent;
+            const char* confirmation;  // nullptr: must not appear
+        } cases[] = {
+            {"board error", cmd::WriteSelected, 1, 1, 3, false, "Команда передана в модем"},
+            {"control ok", cmd::SendToModem, 1, 2, 0, false, "Команда передана в модем"},
+            {"read all, line silent", cmd::ReadAll, 0, 0, 0, true, nullptr},
+            {"write selected, line silent", cmd::WriteSelected, 0, 0, 0, true, nullptr},
+        };
+        for (const Case& c : cases) {
+            JobWindow w;
+            w.m_Board.m_Error = c.error;
+            if (c.silent) w.m_Board.m_SilentFrom = 0;
+            w.View()->SetCurrentTab(c.tab);
+            if (c.tab == 1) w.View()->CommandsView()->SelectRow(c.commandsRow);
+            if (c.tab == 0) w.View()->SettingsView()->SelectRow(w.View()->Settings().FindRowByParamId(1));
+            QVERIFY2(w.RunAndWait(c.command), c.name);
+            QVERIFY2(!w.m_Board.m_Requests.empty(), c.name);
+            if (c.confirmation) {
+                QVERIFY2(w.Saw(QString::fromUtf8(c.confirmation)), c.name);
+                QCOMPARE(w.m_Seen.back().icon, MsgIcon::Information);
+            } else {
+                QVERIFY2(!w.Saw(QStringLiteral("Данные")), c.name);
+                QVERIFY2(!w.m_Seen.empty() && w.m_Seen.back().icon == MsgIcon::Error, c.name);
+            }
+            if (c.error != 0) {
+                // the board's own error text comes first, in a plain box
+                QVERIFY2(w.m_Seen.size() >= 2 && w.m_Seen.front().icon == MsgIcon::None, c.name);
+            }
+            for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+        }
+    }
+
+    void RootRowOfTheCommandsTreeStartsNothing() {
+        JobWindow w;
+        w.View()->SetCurrentTab(1);
+        w.View()->CommandsView()->SelectRow(0);
+        QVERIFY(w.RunAndWait(cmd::WriteSelected));
+        QVERIFY(w.m_Board.m_Requests.empty());
+        QVERIFY(w.m_Seen.empty());
+        QCOMPARE(w.View()->Enable().Get(3), 1);
+    }
+};
+
+QTEST_MAIN(JobsTest)
+#include "gui_jobs_tests.moc"
