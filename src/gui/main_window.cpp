@@ -480,7 +480,10 @@ void CZentavoView::OnCommand(int command) {
     const auto rule = EnableRule(command, state);
     if (rule && !rule->enabled) return;  // a greyed command never runs
     const int tab = state.tab;
-    switch (Route(command, tab)) {
+    const Action action = Route(command, tab);
+    // The production face has no trees and no lists: only its port command.
+    if (m_Config.m_Mode == ProgramMode::Production && action != Action::NotTabDependent) return;
+    switch (action) {
     case Action::ReadSelected:
         m_Jobs->StartReadSelected(m_SettingsView->SelectedRow());
         return;

@@ -148,6 +148,9 @@ private slots:
         QVERIFY(v->ProductionPage()->isVisible());
         QCOMPARE(v->CurrentTab(), 0);
         QCOMPARE(v->ProductionPage()->geometry(), QRect(-1, -1, v->width(), v->height()));
+        // board and file commands have nothing to act on in this face
+        for (int c : {cmd::ReadAll, cmd::Save, cmd::WriteSelected, cmd::LoadFile}) v->OnCommand(c);
+        QVERIFY(!v->JobRunning());
 
         // with the settings file in place the button is on
         SettingsImage image;
