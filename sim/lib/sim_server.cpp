@@ -1,0 +1,307 @@
+#include "sim_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zentavo::sim {
+namespace {
+
+constexpr std::size_t kMaxFrame = 133 * 8;
+// A partial frame older than this is line noise: start afresh.
+constexpr auto kFrameGap = std::chrono::milliseconds(200);
+
+std::string Err(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+SimServer::~SimServer() { Stop(); }
+
+bool SimServer::Start(const SimOptions& options) {
+    Stop();
+    m_Options = options;
+    {
+        std::lock_guard<std::mutex> g(m_Lock);
+        m_Engine.m_SystemAddr = options.m_SystemAddr;
+        m_Engine.m_Board.m_Address = options.m_BoardAddr;
+    }
+    m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_Master < 0) {
+        m_Message = Err("posix_openpt");
+        return false;
+    }
+    char name[128] = {};
+    if (::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0 ||
+        ::ptsname_r(m_Master, name, sizeof name) != 0) {
+        m_Message = Err("pseudo-terminal");
+        CloseLine();
+        return false;
+    }
+    m_SlavePath = name;
+    m_Slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_Slave < 0) {
+        m_Message = Err("open slave");
+        CloseLine();
+        return false;
+    }
+    // Raw from the start, before any client: a pty begins in cooked mode.
+    termios t{};
+    if (::tcgetattr(m_Slave, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_Slave, TCSANOW, &t);
+    }
+    SetNonBlocking(m_Master);
+    if (::pipe2(m_Wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_Message = Err("pipe");
+        CloseLine();
+        return false;
+    }
+    if (!options.m_LinkPath.empty()) {
+        struct stat st {};
+        // Replace an old link of ours, never a real file.
+        if (::lstat(options.m_LinkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(options.m_LinkPath.c_str());
+        if (::symlink(name, options.m_LinkPath.c_str()) != 0) {
+            m_Message = Err(("symlink " + options.m_LinkPath).c_str());
+            CloseLine();
+            ::close(m_Wake[0]);
+            ::close(m_Wake[1]);
+            m_Wake[0] = m_Wake[1] = -1;
+            return false;
+        }
+    }
+    m_Rx.clear();
+    m_Tx.clear();
+    m_TxHead = 0;
+    m_RxFree = m_TxFree = m_RxLast = Clock::now();
+    {
+        std::lock_guard<std::mutex> g(m_Lock);
+        m_Running = true;
+    }
+    m_Thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void SimServer::Stop() {
+    if (m_Thread.joinable()) {
+        if (m_Wake[1] >= 0) {
+            const char c = 'x';
+            [[maybe_unused]] auto r = ::write(m_Wake[1], &c, 1);
+        }
+        m_Thread.join();
+    }
+    CloseLine();
+    for (int& fd : m_Wake) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    if (!m_Options.m_LinkPath.empty()) {
+        struct stat st {};
+        if (::lstat(m_Options.m_LinkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(m_Options.m_LinkPath.c_str());
+        m_Options.m_LinkPath.clear();
+    }
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Running = false;
+}
+
+bool SimServer::Running() const {
+    std::lock_guard<std::mutex> g(m_Lock);
+    return m_Running;
+}
+
+void SimServer::CloseLine() {
+    if (m_Master >= 0) ::close(m_Master);
+    if (m_Slave >= 0) ::close(m_Slave);
+    m_Master = m_Slave = -1;
+}
+
+void SimServer::WithBoard(const std::function<void(SimBoard&)>& fn) {
+    std::lock_guard<std::mutex> g(m_Lock);
+    fn(m_Engine.m_Board);
+}
+
+SimBoard SimServer::Board() {
+    std::lock_guard<std::mutex> g(m_Lock);
+    return m_Engine.m_Board;
+}
+
+void SimServer::SetFaults(const SimFaults& faults) {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Engine.m_Faults = faults;
+}
+
+SimFaults SimServer::Faults() {
+    std::lock_guard<std::mutex> g(m_Lock);
+    return m_Engine.m_Faults;
+}
+
+void SimServer::SetPacing(int baud, int turnaroundUs) {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Options.m_Baud = baud;
+    m_Options.m_TurnaroundUs = turnaroundUs;
+}
+
+std::vector<SimLogEntry> SimServer::RequestLog() {
+    std::lock_guard<std::mutex> g(m_Lock);
+    return m_Engine.m_Log;
+}
+
+std::size_t SimServer::RequestCount() {
+    std::lock_guard<std::mutex> g(m_Lock);
+    return m_Engine.m_Log.size();
+}
+
+void SimServer::ClearLog() {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Engine.m_Log.clear();
+}
+
+bool SimServer::WaitForRequests(std::size_t n, int timeoutMs) {
+    std::unique_lock<std::mutex> g(m_Lock);
+    return m_Logged.wait_for(g, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_Engine.m_Log.size() >= n; });
+}
+
+SimServer::Clock::duration SimServer::ByteTime() const {
+    // Ten bits a byte: start, eight data, stop.
+    if (m_Options.m_Baud <= 0) return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(10'000'000'000LL / m_Options.m_Baud));
+}
+
+void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start) {
+    const auto byteTime = ByteTime();
+    if (m_TxFree < start) m_TxFree = start;
+    for (uint8_t b : bytes) {
+        m_TxFree += byteTime;
+        m_Tx.push_back({b, m_TxFree});
+    }
+}
+
+// Writes every byte that is due; false when the line is gone.
+bool SimServer::Flush(Clock::time_point now) {
+    uint8_t buf[kMaxFrame];
+    while (m_TxHead < m_Tx.size()) {
+        std::size_t n = 0;
+        while (m_TxHead + n < m_Tx.size() && n < sizeof buf && m_Tx[m_TxHead + n].m_Due <= now) {
+            buf[n] = m_Tx[m_TxHead + n].m_Byte;
+            ++n;
+        }
+        if (n == 0) break;
+        ssize_t w = ::write(m_Master, buf, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) break;  // nobody reads: wait for room
+            return false;
+        }
+        m_TxHead += static_cast<std::size_t>(w);
+    }
+    if (m_TxHead == m_Tx.size()) {
+        m_Tx.clear();
+        m_TxHead = 0;
+    }
+    return true;
+}
+
+void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) {
+    const auto byteTime = ByteTime();
+    if (now - m_RxLast > kFrameGap) m_Rx.clear();
+    m_RxLast = now;
+    if (m_RxFree < now) m_RxFree = now;
+    m_RxFree += byteTime * static_cast<long>(n);
+    m_Rx.insert(m_Rx.end(), p, p + n);
+
+    std::size_t pos = 0;
+    while (m_Rx.size() - pos >= 8) {
+        const uint8_t* f = m_Rx.data() + pos;
+        const std::size_t len = static_cast<std::size_t>(f[4]) * 8;
+        bool known;
+        {
+            std::lock_guard<std::mutex> g(m_Lock);
+            known = m_Engine.Knows(FrameAddr(f));
+        }
+        if (!known || len < 16 || len > kMaxFrame) {
+            ++pos;  // not a header: slide by one byte
+            continue;
+        }
+        if (m_Rx.size() - pos < len) break;  // wait for the rest
+        if (!FrameCrcOk(f, len)) {
+            ++pos;
+            continue;
+        }
+        std::vector<uint8_t> out;
+        bool keep;
+        Clock::duration turnaround;
+        {
+            std::lock_guard<std::mutex> g(m_Lock);
+            keep = m_Engine.HandleFrame(f, len, out);
+            turnaround = std::chrono::microseconds(m_Options.m_TurnaroundUs);
+        }
+        m_Logged.notify_all();
+        pos += len;
+        if (!keep) {
+            CloseLine();
+            return;
+        }
+        // The reply starts when the request has left the emulated wire.
+        const auto unread = byteTime * static_cast<long>(m_Rx.size() - pos);
+        Schedule(out, m_RxFree - unread + turnaround);
+    }
+    m_Rx.erase(m_Rx.begin(), m_Rx.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void SimServer::Run() {
+    uint8_t buf[4096];
+    while (m_Master >= 0) {
+        auto now = Clock::now();
+        if (!Flush(now)) break;
+        pollfd fds[2] = {{m_Master, POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
+        timespec ts{};
+        const timespec* timeout = nullptr;
+        if (m_TxHead < m_Tx.size()) {
+            auto wait = m_Tx[m_TxHead].m_Due - now;
+            if (wait < Clock::duration::zero()) {
+                // Due but the pty is full: wait until it takes more.
+                wait = Clock::duration::zero();
+                fds[0].events |= POLLOUT;
+            }
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            ts.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            if (fds[0].events & POLLOUT) {
+                ts.tv_sec = 0;
+                ts.tv_nsec = 50'000'000;
+            }
+            timeout = &ts;
+        }
+        int r = ::ppoll(fds, 2, timeout, nullptr);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) break;
+        if (fds[0].revents & POLLIN) {
+            ssize_t n = ::read(m_Master, buf, sizeof buf);
+            if (n > 0) {
+                OnBytes(buf, static_cast<std::size_t>(n), Clock::now());
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
+                break;
+            }
+        }
+    }
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Running = false;
+}
+
+}  // namespace zentavo::sim

@@ -1,0 +1,95 @@
+#pragma once
+// The simulator served on a pseudo-terminal, in a thread of its own. The
+// program connects to SlavePath(). Tests start one per case:
+//
+//   sim::SimServer sim;
+//   ASSERT_TRUE(sim.Start());                 // private pty, no pacing
+//   settings.PortName = sim.SlavePath();
+//   sim.WithBoard([](SimBoard& b) { b.m_Image.SetU16(0, 1440); });
+//   sim.SetFaults(f);  ...  sim.RequestLog();  sim.Stop();
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim_engine.h"
+
+namespace zentavo::sim {
+
+struct SimOptions {
+    uint32_t m_SystemAddr = 1111;
+    uint32_t m_BoardAddr = 1000000001;
+    int m_Baud = 0;               // emulated line speed, bit/s; 0 sends at once
+    int m_TurnaroundUs = 0;       // pause between a request's end and the reply
+    std::string m_LinkPath;       // a symlink to the slave side, if wanted
+};
+
+class SimServer {
+public:
+    SimServer() = default;
+    ~SimServer();
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    // Opens the pseudo-terminal and starts serving; false with m_Message.
+    bool Start(const SimOptions& options = {});
+    // Stops the thread (within a few hundred ms) and closes the line.
+    void Stop();
+    bool Running() const;
+
+    const std::string& SlavePath() const { return m_SlavePath; }
+
+    // The board and the knobs, under the server's lock.
+    void WithBoard(const std::function<void(SimBoard&)>& fn);
+    SimBoard Board();
+    void SetFaults(const SimFaults& faults);
+    SimFaults Faults();
+    void SetPacing(int baud, int turnaroundUs);
+
+    std::vector<SimLogEntry> RequestLog();
+    std::size_t RequestCount();
+    void ClearLog();
+    // Waits until at least n requests have been logged; false on time-out.
+    bool WaitForRequests(std::size_t n, int timeoutMs);
+
+    std::string m_Message;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Out {
+        uint8_t m_Byte;
+        Clock::time_point m_Due;
+    };
+
+    void Run();
+    void OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now);
+    void Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start);
+    bool Flush(Clock::time_point now);
+    void CloseLine();
+    Clock::duration ByteTime() const;
+
+    mutable std::mutex m_Lock;
+    std::condition_variable m_Logged;
+    SimEngine m_Engine{1111, 1000000001};
+    SimOptions m_Options;
+    std::thread m_Thread;
+    int m_Master = -1;
+    int m_Slave = -1;    // held open so the master never sees a hang-up between clients
+    int m_Wake[2] = {-1, -1};
+    bool m_Running = false;
+    std::string m_SlavePath;
+
+    // Owned by the serving thread.
+    std::vector<uint8_t> m_Rx;
+    Clock::time_point m_RxFree{};   // when the emulated line finishes the bytes received so far
+    Clock::time_point m_RxLast{};
+    Clock::time_point m_TxFree{};
+    std::vector<Out> m_Tx;
+    std::size_t m_TxHead = 0;
+};
+
+}  // namespace zentavo::sim

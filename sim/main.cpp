@@ -1,0 +1,118 @@
+// zentavo-boardsim: a Vorta system block with a Nerita board, served on a
+// pseudo-terminal. Prints the slave path; runs until interrupted.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sim_server.h"
+
+namespace {
+
+volatile sig_atomic_t g_Stop = 0;
+void OnSignal(int) { g_Stop = 1; }
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: zentavo-boardsim [--link PATH] [--baud N] [--turnaround-ms N]\n"
+                 "                        [--system-addr N] [--board-addr N] [--fault KIND[:COUNT[:ARG]]]...\n"
+                 "faults: no-reply, bad-crc, stray:COUNT:BLOCKS, cut:COUNT:KEEP, other-command,\n"
+                 "        board-error:COUNT:CODE, no-reply-bit, oversize:COUNT:BLOCKS, close-line\n"
+                 "COUNT -1 spoils every reply (the default).\n");
+}
+
+bool ParseNumber(const char* s, long long& v) {
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(s, &end, 10);
+    return errno == 0 && end != s && *end == '\0';
+}
+
+bool ParseFault(const std::string& spec, zentavo::sim::SimFaults& f) {
+    std::string kind = spec, rest;
+    if (auto c = spec.find(':'); c != std::string::npos) {
+        kind = spec.substr(0, c);
+        rest = spec.substr(c + 1);
+    }
+    long long count = -1, arg = -1;
+    if (!rest.empty()) {
+        std::string a = rest, b;
+        if (auto c = rest.find(':'); c != std::string::npos) {
+            a = rest.substr(0, c);
+            b = rest.substr(c + 1);
+        }
+        if (!ParseNumber(a.c_str(), count)) return false;
+        if (!b.empty() && !ParseNumber(b.c_str(), arg)) return false;
+    }
+    const int n = static_cast<int>(count);
+    if (kind == "no-reply") f.m_NoReply = n;
+    else if (kind == "bad-crc") f.m_BadCrc = n;
+    else if (kind == "stray") {
+        f.m_Stray = n;
+        if (arg >= 0) f.m_StrayBlocks = static_cast<int>(arg);
+    } else if (kind == "cut") {
+        f.m_CutShort = n;
+        if (arg >= 0) f.m_CutKeep = static_cast<int>(arg);
+    } else if (kind == "other-command") f.m_OtherCommand = n;
+    else if (kind == "board-error") {
+        f.m_BoardError = n;
+        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
+    } else if (kind == "no-reply-bit") f.m_NoReplyBit = n;
+    else if (kind == "oversize") {
+        f.m_Oversize = n;
+        if (arg >= 0) f.m_OversizeBlocks = static_cast<uint8_t>(arg);
+    } else if (kind == "close-line") f.m_CloseLine = true;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zentavo::sim::SimOptions opt;
+    zentavo::sim::SimFaults faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](long long& v) {
+            return i + 1 < argc && ParseNumber(argv[++i], v);
+        };
+        long long v = 0;
+        if (a == "--link" && i + 1 < argc) {
+            opt.m_LinkPath = argv[++i];
+        } else if (a == "--baud" && value(v) && v >= 0) {
+            opt.m_Baud = static_cast<int>(v);
+        } else if (a == "--turnaround-ms" && value(v) && v >= 0) {
+            opt.m_TurnaroundUs = static_cast<int>(v * 1000);
+        } else if (a == "--system-addr" && value(v) && v >= 0) {
+            opt.m_SystemAddr = static_cast<uint32_t>(v);
+        } else if (a == "--board-addr" && value(v) && v >= 0) {
+            opt.m_BoardAddr = static_cast<uint32_t>(v);
+        } else if (a == "--fault" && i + 1 < argc && ParseFault(argv[i + 1], faults)) {
+            ++i;
+        } else {
+            Usage();
+            return a == "--help" || a == "-h" ? 0 : 2;
+        }
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+
+    zentavo::sim::SimServer server;
+    if (!server.Start(opt)) {
+        std::fprintf(stderr, "zentavo-boardsim: %s\n", server.m_Message.c_str());
+        return 1;
+    }
+    server.SetFaults(faults);
+    std::printf("%s\n", server.SlavePath().c_str());
+    std::fflush(stdout);
+    while (!g_Stop && server.Running()) ::usleep(100 * 1000);
+    server.Stop();
+    return 0;
+}

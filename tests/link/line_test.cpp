@@ -1,0 +1,204 @@
+// The link against the simulator over a real pseudo-terminal: the reply
+// checks and failure texts of every fault the line can show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "link/com_port.h"
+#include "sim_server.h"
+#include "test_host.h"
+
+namespace zentavo {
+namespace {
+
+using sim::SimFaults;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kBoard = 1000000001;
+constexpr uint32_t kSystem = 1111;
+
+class LineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start()) << server.m_Message;
+        port.SetHost(&host);
+        port.SetCloseDelayMs(0);
+        port.m_Silent = 1;
+        LinkSettings s;
+        s.PortName = server.SlavePath();
+        s.m_TimeOut = 60;
+        ASSERT_TRUE(port.Open(s)) << port.m_Message;
+    }
+    void TearDown() override {
+        port.Close();
+        server.Stop();
+    }
+    void FillRead(uint8_t code) {
+        for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
+        port.m_Request[6] = 0;
+        port.m_Request[7] = code;
+    }
+    // Board reply R of the last exchange.
+    const uint8_t* R(int direct) const { return direct ? port.m_Answer : port.m_Answer + 8; }
+
+    sim::SimServer server;
+    test::RecordingHost host;
+    CComPort port;
+};
+
+TEST_F(LineTest, FaultTable) {
+    struct Case {
+        const char* name;
+        SimFaults faults;
+        int needReplyFlag;
+        int result;
+        const char* message;
+        std::size_t requests;
+        uint8_t wrappedCode = 2;  // command echoed in R when wrapped
+    };
+    auto F = [](auto set) {
+        SimFaults f;
+        set(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"clean", {}, 0, 0, "", 1},
+        {"bad crc", F([](SimFaults& f) { f.m_BadCrc = -1; }), 0, 1, "Bad CRC", 5},
+        {"bad crc once", F([](SimFaults& f) { f.m_BadCrc = 1; }), 0, 0, "", 2},
+        {"24 stray blocks", F([](SimFaults& f) { f.m_Stray = -1; f.m_StrayBlocks = 24; }), 0, 0, "", 1},
+        {"too few bytes", F([](SimFaults& f) { f.m_CutShort = -1; f.m_CutKeep = 5; }), 0, 1,
+         "Too few bytes read", 5},
+        {"frame cut after header", F([](SimFaults& f) { f.m_CutShort = -1; f.m_CutKeep = 12; }), 0, 1,
+         "Bad CRC", 5},
+        {"no reply", F([](SimFaults& f) { f.m_NoReply = -1; }), 0, 1, "Too few bytes read", 5},
+        // Wrapped, the checks see only the system block's header: the first
+        // reply is taken even though it answers another command.
+        {"another command first", F([](SimFaults& f) { f.m_OtherCommand = -1; }), 0, 0, "", 1, 3},
+        {"no reply bit, not needed", F([](SimFaults& f) { f.m_NoReplyBit = -1; }), 0, 0, "", 1},
+        {"no reply bit, needed", F([](SimFaults& f) { f.m_NoReplyBit = -1; }), 1, 1,
+         "Too few bytes read", 5},
+        {"reply bit, needed", {}, 1, 0, "", 1},
+        {"65-block header", F([](SimFaults& f) { f.m_Oversize = -1; f.m_OversizeBlocks = 65; }), 0, 1,
+         "Bad CRC", 5},
+    };
+    for (int direct = 0; direct <= 1; ++direct) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (direct ? " direct" : " wrapped"));
+            server.SetFaults(c.faults);
+            server.ClearLog();
+            ASSERT_TRUE(port.Purge());
+            port.m_NeedReplyFlag = c.needReplyFlag;
+            FillRead(2);
+            const int r = port.SendRequest(2, kBoard, kSystem, 0x55, direct);
+            EXPECT_EQ(r, c.result);
+            if (r == 1) {
+                EXPECT_EQ(port.m_Message, c.message);
+            }
+            // Every request the line saw reached the board; let late ones land.
+            server.WaitForRequests(c.requests + 1, 30);
+            EXPECT_EQ(server.RequestCount(), c.requests);
+            if (r == 0) {
+                EXPECT_EQ(R(direct)[7], direct ? 2 : c.wrappedCode);
+                EXPECT_EQ(R(direct)[6] & 0x1F, 0);
+            }
+        }
+    }
+}
+
+TEST_F(LineTest, TwentyFiveStrayBlocksAreBadAnswer) {
+    SimFaults f;
+    f.m_Stray = 1;
+    f.m_StrayBlocks = 25;
+    server.SetFaults(f);
+    FillRead(2);
+    // Send by hand so that only this reply's scan is looked at.
+    port.m_Request[6] |= 0x40;
+    std::vector<uint8_t> req = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
+                                0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
+    ASSERT_TRUE(port.Write(req.data(), static_cast<uint16_t>(req.size())));
+    port.m_ExpectedAddr = kBoard;
+    uint16_t len = 0;
+    EXPECT_FALSE(port.ReadAnswer(port.m_Answer, len));
+    EXPECT_EQ(port.m_Message, "Bad answer");
+    // The reply itself is still on the line, right after the noise.
+    EXPECT_TRUE(port.ReadAnswer(port.m_Answer, len));
+    EXPECT_EQ(len, 16);
+}
+
+TEST_F(LineTest, WriteThenReadBackAndBoardError) {
+    // Write 1440 as the modem restart period, low byte first.
+    for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
+    port.m_Request[6] = 0x80;
+    port.m_Request[7] = 1;
+    port.m_Request[8] = 0xA0;
+    port.m_Request[9] = 0x05;
+    ASSERT_EQ(port.SendRequest(CComPort::BlockCount(11), kBoard, kSystem, 0x55, 0), 0);
+    auto log = server.RequestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].m_Wrapped);
+    EXPECT_EQ(log[0].m_Flags, 0xC0);
+    EXPECT_EQ(server.Board().m_Image.U16(0), 1440);
+
+    FillRead(2);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 0);
+    EXPECT_EQ(port.m_Answer[8], 0x05);  // high byte first in the reply
+    EXPECT_EQ(port.m_Answer[9], 0xA0);
+
+    SimFaults f;
+    f.m_BoardError = 1;
+    f.m_ErrorCode = 9;
+    server.SetFaults(f);
+    FillRead(2);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 0), 0);
+    const uint8_t code = R(0)[6] & 0x1F;
+    EXPECT_EQ(code, 9);
+    port.m_Silent = 0;
+    const std::string text = port.BoardErrorText(code, "(2) x");
+    const std::string unknown =
+        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 "
+        "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
+    EXPECT_EQ(text.substr(text.size() - unknown.size()), unknown);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].icon, MsgIcon::None);
+}
+
+TEST_F(LineTest, UnknownCommandIsBoardErrorOne) {
+    FillRead(120);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 0);
+    EXPECT_EQ(port.m_Answer[6] & 0x1F, 1);
+}
+
+TEST_F(LineTest, DeadLineIsBounded) {
+    SimFaults f;
+    f.m_NoReply = -1;
+    server.SetFaults(f);
+    FillRead(2);
+    const auto t0 = Clock::now();
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 0), 1);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    // Five tries of one timed-out header read each (nothing arrives at all).
+    EXPECT_GE(ms, 5 * 60 - 10);
+    EXPECT_LT(ms, 5 * 25 * 60 + 2000);
+}
+
+TEST_F(LineTest, LineClosedMidExchange) {
+    SimFaults f;
+    f.m_CloseLine = true;
+    server.SetFaults(f);
+    port.m_Silent = 0;
+    FillRead(2);
+    const auto t0 = Clock::now();
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 1);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    EXPECT_LT(ms, 2000);
+    EXPECT_FALSE(port.IsOpen());
+    ASSERT_EQ(host.boxes.size(), 1u);  // one box for the whole request
+    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
+    EXPECT_FALSE(port.m_Message.empty());
+}
+
+}  // namespace
+}  // namespace zentavo
