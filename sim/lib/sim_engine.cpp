@@ -38,6 +38,7 @@ bool FrameCrcOk(const uint8_t* f, std::size_t length) {
 
 SimEngine::SimEngine(uint32_t systemAddr, uint32_t boardAddr) : m_SystemAddr(systemAddr) {
     m_Board.m_Address = boardAddr;
+    m_Board.m_Image.SetDefaults();  // a fresh board from the factory
 }
 
 std::vector<uint8_t> SimEngine::BoardReply(const SimRequest& req, const SimReply& reply,

@@ -1,0 +1,173 @@
+// The simulated board: what it stores and answers, and how it finds frames
+// in a noisy byte stream.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+#include "sim_engine.h"
+#include "sim_server.h"
+
+namespace zentavo::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint32_t kBoard = 1000000001;
+constexpr uint32_t kSystem = 1111;
+
+// A plain request of two blocks: header, data from d0, CRC.
+Bytes Request(uint8_t code, bool write, const Bytes& data, uint32_t addr = kBoard) {
+    Bytes f(16, 0);
+    for (int i = 0; i < 8; ++i) f[7 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
+    f[4] = 2;
+    f[5] = 0x55;
+    f[6] = write ? 0xC0 : 0x40;
+    f[7] = code;
+    for (std::size_t i = 0; i < data.size(); ++i) f[8 + i] = data[i];
+    SealFrame(f);
+    return f;
+}
+
+Bytes Wrap(const Bytes& plain) {
+    Bytes f;
+    for (uint8_t b : {uint8_t{kSystem & 0xFF}, uint8_t{kSystem >> 8}, uint8_t{0}, uint8_t{0},
+                      static_cast<uint8_t>(plain.size() / 8 + 1), uint8_t{0x40}, uint8_t{0}, uint8_t{0}})
+        f.push_back(b);
+    for (uint8_t b : plain) f.push_back(b);
+    SealFrame(f);
+    return f;
+}
+
+Bytes Exchange(SimEngine& e, const Bytes& req) {
+    Bytes out;
+    EXPECT_TRUE(e.HandleFrame(req.data(), req.size(), out));
+    return out;
+}
+
+TEST(SimBoard, SimpleCommandsWriteAndReadBack) {
+    struct Case {
+        uint8_t write, read;
+        Bytes sent;       // write data, 16-bit values low byte first
+        Bytes answered;   // read reply data, high byte first
+        std::size_t off;  // where the record keeps it
+        Bytes stored;
+    } cases[] = {
+        {1, 2, {0xA0, 0x05}, {0x05, 0xA0}, 0, {0xA0, 0x05}},
+        {3, 4, {7}, {7}, 2, {7}},
+        {21, 22, {1}, {1}, 3, {1}},
+        {27, 28, {0x34, 0x12}, {0x12, 0x34}, 73, {0x34, 0x12}},
+        {29, 30, {9}, {9}, 75, {9}},
+        {33, 34, {0x90, 0x1F}, {0x1F, 0x90}, 207, {0x90, 0x1F}},
+        {53, 54, {1}, {1}, 230, {1}},
+        {59, 60, {1}, {1}, 231, {1}},
+        {61, 62, {0x28, 0, 0x10, 0}, {0, 0x28, 0, 0x10}, 232, {0x28, 0, 0x10, 0}},
+        {63, 64, {0x01, 0x02, 0x03, 0x04}, {0x02, 0x01, 0x04, 0x03}, 236, {0x01, 0x02, 0x03, 0x04}},
+    };
+    SimEngine e(kSystem, kBoard);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.write));
+        Bytes ack = Exchange(e, Request(c.write, true, c.sent));
+        ASSERT_EQ(ack.size(), 16u);
+        EXPECT_EQ(ack[5], 0xD5);
+        EXPECT_EQ(ack[6], 0);
+        EXPECT_EQ(ack[7], c.write);
+        EXPECT_TRUE(FrameCrcOk(ack.data(), ack.size()));
+        for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(e.m_Board.m_Image.m_Data[c.off + i], c.stored[i]);
+
+        Bytes reply = Exchange(e, Request(c.read, false, {}));
+        ASSERT_GE(reply.size(), 8 + c.answered.size() + 2);
+        EXPECT_EQ(reply[7], c.read);
+        EXPECT_EQ(Bytes(reply.begin() + 8, reply.begin() + 8 + static_cast<long>(c.answered.size())), c.answered);
+    }
+}
+
+TEST(SimBoard, WrappingAddressingAndLog) {
+    SimEngine e(kSystem, kBoard);
+    e.m_Board.m_Image.SetU16(0, 1440);
+    Bytes out = Exchange(e, Wrap(Request(2, false, {})));
+    ASSERT_EQ(out.size(), 24u);
+    EXPECT_EQ(FrameAddr(out.data()), kSystem);
+    EXPECT_EQ(out[4], 3);
+    EXPECT_EQ(out[5], 0xC0);
+    EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
+    EXPECT_EQ(FrameAddr(out.data() + 8), kBoard);
+    EXPECT_EQ(out[8 + 5], 0xD5);
+    EXPECT_EQ(out[8 + 8], 0x05);
+    EXPECT_EQ(out[8 + 9], 0xA0);
+    ASSERT_EQ(e.m_Log.size(), 1u);
+    EXPECT_TRUE(e.m_Log[0].m_Wrapped);
+    EXPECT_EQ(e.m_Log[0].m_Command, 2);
+
+    // Another slot, or the system block with a plain request: silence.
+    EXPECT_TRUE(Exchange(e, Request(2, false, {}, 1000000002)).empty());
+    EXPECT_TRUE(Exchange(e, Wrap(Request(2, false, {}, 1000000002))).empty());
+    // An unknown command is board error 1.
+    out = Exchange(e, Request(120, false, {}));
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ(out[6], 1);
+}
+
+TEST(SimBoard, FaultsSpendTheirCount) {
+    SimEngine e(kSystem, kBoard);
+    e.m_Faults.m_BadCrc = 1;
+    e.m_Faults.m_Stray = 2;
+    e.m_Faults.m_StrayBlocks = 3;
+    const Bytes req = Request(2, false, {});
+    Bytes out = Exchange(e, req);
+    ASSERT_EQ(out.size(), 3 * 8 + 16u);
+    EXPECT_FALSE(FrameCrcOk(out.data() + 24, 16));
+    out = Exchange(e, req);
+    ASSERT_EQ(out.size(), 3 * 8 + 16u);
+    EXPECT_TRUE(FrameCrcOk(out.data() + 24, 16));
+    out = Exchange(e, req);
+    EXPECT_EQ(out.size(), 16u);
+
+    e.m_Faults.m_OtherCommand = 1;
+    out = Exchange(e, req);
+    ASSERT_EQ(out.size(), 32u);
+    EXPECT_EQ(out[7], 3);
+    EXPECT_EQ(out[16 + 7], 2);
+
+    e.m_Faults.m_CloseLine = true;
+    EXPECT_FALSE(e.HandleFrame(req.data(), req.size(), out));
+    EXPECT_FALSE(e.m_Faults.m_CloseLine);
+}
+
+// The served line finds a request after noise and paces its reply.
+TEST(SimServer, FindsFramesInNoiseAndPaces) {
+    SimServer server;
+    SimOptions opt;
+    opt.m_Baud = 9600;
+    ASSERT_TRUE(server.Start(opt)) << server.m_Message;
+    int fd = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    Bytes noise = {0x01, 0xCA, 0x9A, 0x3B, 0xFF, 0x00, 0x12};  // a false start
+    Bytes req = Request(2, false, {});
+    noise.insert(noise.end(), req.begin(), req.end());
+    ASSERT_EQ(write(fd, noise.data(), noise.size()), static_cast<ssize_t>(noise.size()));
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Bytes got;
+    while (got.size() < 16) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) break;
+        uint8_t b[64];
+        ssize_t n = read(fd, b, sizeof b);
+        if (n > 0) got.insert(got.end(), b, b + n);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    close(fd);
+    server.Stop();
+    ASSERT_EQ(got.size(), 16u);
+    EXPECT_EQ(got[7], 2);
+    // 23 bytes in and 16 out at 9600 bit/s take about 40 ms on the wire.
+    EXPECT_GT(ms, 30.0);
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+}  // namespace
+}  // namespace zentavo::sim
