@@ -1,20 +1,45 @@
 #include "demo_board.h"
 
+#ifdef ZENTAVO_HAVE_SIM
+#include "sim_server.h"
+#endif
+
 namespace zentavo::gui {
 
 struct DemoBoard::Impl {
+#ifdef ZENTAVO_HAVE_SIM
+    sim::SimServer server;
+#endif
     std::string device;
 };
 
 DemoBoard::DemoBoard() : m_Impl(std::make_unique<Impl>()) {}
 DemoBoard::~DemoBoard() { Stop(); }
 
-bool DemoBoard::Start(std::string& error) {
+bool DemoBoard::Start(uint32_t systemAddr, uint32_t boardAddr, std::string& error) {
+#ifdef ZENTAVO_HAVE_SIM
+    sim::SimOptions o;
+    o.m_SystemAddr = systemAddr;
+    o.m_BoardAddr = boardAddr;
+    if (!m_Impl->server.Start(o)) {
+        error = m_Impl->server.m_Message;
+        return false;
+    }
+    m_Impl->device = m_Impl->server.SlavePath();
+    return true;
+#else
+    (void)systemAddr;
+    (void)boardAddr;
     error = "the simulator is not built into this program";
     return false;
+#endif
 }
 
-void DemoBoard::Stop() {}
+void DemoBoard::Stop() {
+#ifdef ZENTAVO_HAVE_SIM
+    m_Impl->server.Stop();
+#endif
+}
 
 std::string DemoBoard::DevicePath() const { return m_Impl->device; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated board for `--demo`: the simulator library served on a private
 // pseudo-terminal inside this process, for this run only.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,8 @@ class DemoBoard {
 public:
     DemoBoard();
     ~DemoBoard();
-    bool Start(std::string& error);
+    // Answers at these addresses, so the stored routing works unchanged.
+    bool Start(uint32_t systemAddr, uint32_t boardAddr, std::string& error);
     void Stop();
     std::string DevicePath() const;
 

@@ -33,11 +33,18 @@ int main(int argc, char** argv) {
     }
     options.args = zentavo::JoinArguments(static_cast<int>(rest.size()), rest.data());
 
+    zentavo::gui::QtConfigStore store;
     std::unique_ptr<zentavo::gui::DemoBoard> board;
     if (demo) {
         board = std::make_unique<zentavo::gui::DemoBoard>();
         std::string error;
-        if (!board->Start(error)) {
+        // The board answers at the stored addresses: the routing needs no change.
+        const zentavo::LinkSettings d;
+        const auto through = static_cast<uint32_t>(store.GetInt(
+            zentavo::kConfigSection, "m_VortaThroughAddr", static_cast<int32_t>(d.m_VortaThroughAddr)));
+        const auto address = static_cast<uint32_t>(
+            store.GetInt(zentavo::kConfigSection, "m_Address", static_cast<int32_t>(d.m_Address)));
+        if (!board->Start(through, address, error)) {
             QMessageBox::critical(nullptr, QStringLiteral("Zentavo"),
                                   QStringLiteral("Не удалось запустить имитатор платы: %1")
                                       .arg(QString::fromStdString(error)));
@@ -47,7 +54,6 @@ int main(int argc, char** argv) {
         options.forceDefault = true;
     }
 
-    zentavo::gui::QtConfigStore store;
     int rc = 0;
     {
         zentavo::gui::CMainFrame frame(&store, options);
