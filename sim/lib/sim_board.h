@@ -60,6 +60,7 @@ struct SimCommand {
 
 // The tables, one per source file.
 std::span<const SimCommand> BasicCommands();
+std::span<const SimCommand> SettingsCommands();  // sim_commands_settings.cpp; filters by board kind
 
 // The handler of a command code, or nullptr (the board then answers error 1).
 const SimCommand* FindSimCommand(uint8_t code);

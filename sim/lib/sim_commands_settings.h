@@ -1,0 +1,33 @@
+#pragma once
+// The simulated board's settings, identification and control commands, its
+// kind, the faults tied to single commands, and its settings as a file.
+#include <cstdint>
+#include <string>
+
+#include "sim_board.h"
+
+namespace zentavo::sim {
+
+// The three kinds of expansion board, and a demonstration board that has
+// every command (the one to try profile 0 with). A command a kind does not
+// have is answered with board error 1.
+enum class BoardKind : uint8_t { Gsm = 0, Ethernet = 1, WiFi = 2, Universal = 3 };
+
+const char* BoardKindName(BoardKind kind);  // "gsm", "ethernet", "wifi", "universal"
+bool ParseBoardKind(const std::string& name, BoardKind& kind);
+bool KindHasCommand(BoardKind kind, uint8_t code);
+
+// The board's kind (Universal until set).
+BoardKind KindOf(const SimBoard& board);
+void SetBoardKind(SimBoard& board, BoardKind kind);
+// Answer command `code` with board error `error` from now on (code -1: stop).
+void SetErrorOnCommand(SimBoard& board, int code, uint8_t error);
+// Answer commands 89 and 73 with another connection's index.
+void SetWrongIndex(SimBoard& board, bool on);
+
+// The board's settings from a settings file (text or .bin) / into a text
+// settings file. On failure `error` holds the system's text.
+bool LoadBoardSettings(SimBoard& board, const std::string& path, std::string& error);
+bool DumpBoardSettings(SimBoard& board, const std::string& path, std::string& error);
+
+}  // namespace zentavo::sim
