@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -356,6 +357,63 @@ TEST(SettingsFileSave, FailedSaveKeepsTheOldFileAndSaysWhy) {
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
     ASSERT_TRUE(SaveSettingsFile(path, tree, &host));
     EXPECT_EQ(ReadBytes(path), SettingsText(tree.m_Image));
+}
+
+// What a save leaves behind besides the bytes: the mode the user would get
+// for any new file (umask), the mode of the file it replaces, a symbolic
+// link still pointing at the file, and a write-protected file left alone.
+TEST(SettingsFileSave, KeepsModesLinksAndWriteProtection) {
+    struct Case {
+        const char* what;
+        mode_t umask;
+        int oldMode;       // -1: no file before the save
+        bool viaLink;      // saved through a symbolic link to the file
+        bool saved;
+        mode_t modeAfter;
+    };
+    const Case cases[] = {
+        {"new file, private umask", 077, -1, false, true, 0600},
+        {"new file, usual umask", 022, -1, false, true, 0644},
+        {"replaced file keeps its mode", 077, 0640, false, true, 0640},
+        {"through a link", 022, 0600, true, true, 0600},
+        {"write-protected file", 022, 0444, false, false, 0444},
+    };
+    SettingsTree tree;
+    tree.RebuildTree();
+    tree.m_Image.SetDefaults();
+    tree.RefreshAll();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.oldMode == 0444 && ::geteuid() == 0) continue;  // root writes anyway
+        ScratchDir dir;
+        const std::string file = dir.File("set.dat");
+        if (c.oldMode >= 0) {
+            WriteBytes(file, "OLD");
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        std::string target = file;
+        if (c.viaLink) {
+            target = dir.File("link.dat");
+            std::filesystem::create_symlink(file, target);
+        }
+        const mode_t oldMask = ::umask(c.umask);
+        RecordingHost host;
+        const bool saved = SaveSettingsFile(target, tree, &host);
+        ::umask(oldMask);
+        EXPECT_EQ(saved, c.saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.modeAfter);
+        const std::string expected = c.saved ? SettingsText(tree.m_Image) : std::string("OLD");
+        EXPECT_TRUE(ReadBytes(file) == expected) << "the file holds the wrong bytes";
+        if (c.viaLink) {
+            EXPECT_TRUE(std::filesystem::is_symlink(target));
+        }
+        // Nothing but the file (and the link) stays in the folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  c.viaLink ? 2 : 1);
+    }
 }
 
 }  // namespace
