@@ -92,6 +92,11 @@ const char* HelpText() {
         "  --profile-file ФАЙЛ         файл профиля (.prof) для --profile 7\n"
         "  --simulate                  запустить имитатор платы на отдельном псевдотерминале\n"
         "                              и работать с ним вместо --port\n"
+        "  --sim-kind ТИП              тип имитируемой платы: gsm, ethernet, wifi или\n"
+        "                              universal (по умолчанию; знает все команды)\n"
+        "  --sim-settings ФАЙЛ         имитируемая плата начинает с настройками из файла\n"
+        "  --sim-dump ФАЙЛ             по окончании записать настройки имитируемой платы в\n"
+        "                              файл настроек\n"
         "  --help                      эта справка\n"
         "\n"
         "Сообщения выводятся в стандартный поток ошибок в UTF-8.\n"
@@ -153,6 +158,12 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             if (!value(o.m_ProfileFile)) return false;
         } else if (a == "--simulate") {
             o.m_Simulate = true;
+        } else if (a == "--sim-kind") {
+            if (!value(o.m_SimKind)) return false;
+        } else if (a == "--sim-settings") {
+            if (!value(o.m_SimSettings)) return false;
+        } else if (a == "--sim-dump") {
+            if (!value(o.m_SimDump)) return false;
         } else if (a == "-o") {
             if (!value(o.m_Output)) return false;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -216,6 +227,15 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     }
     if (o.m_Profile == kFileProfile && o.m_ProfileFile.empty()) {
         error = "для --profile 7 нужен --profile-file";
+        return false;
+    }
+    if (!o.m_Simulate && (!o.m_SimKind.empty() || !o.m_SimSettings.empty() || !o.m_SimDump.empty())) {
+        error = "--sim-kind, --sim-settings и --sim-dump допустимы только с --simulate";
+        return false;
+    }
+    if (!o.m_SimKind.empty() && o.m_SimKind != "gsm" && o.m_SimKind != "ethernet" &&
+        o.m_SimKind != "wifi" && o.m_SimKind != "universal") {
+        error = "неизвестный тип платы " + o.m_SimKind;
         return false;
     }
     if (o.m_Port.empty() && !o.m_Simulate) {
@@ -294,7 +314,14 @@ int Run(const Options& o) {
         case Command::None:
         case Command::Help: return kExitUsage;
     }
-    const int status = ExitOf(r, jobs.BoardErrorCount());
+    int status = ExitOf(r, jobs.BoardErrorCount());
+    if (sim) {
+        std::string error;
+        if (!sim->Finish(error)) {
+            Say(error);
+            if (status == kExitOk) status = kExitFile;
+        }
+    }
     if (r != JobResult::Done) return status;
 
     if (o.m_Command == Command::ReadAll || o.m_Command == Command::Read) {

@@ -32,6 +32,9 @@ struct Options {
     int m_Profile = 0;
     std::string m_ProfileFile;
     bool m_Simulate = false;
+    std::string m_SimKind;          // --sim-kind: gsm, ethernet, wifi, universal
+    std::string m_SimSettings;      // --sim-settings: the simulated board starts with this file
+    std::string m_SimDump;          // --sim-dump: what the simulated board holds at the end
     std::string m_Output;           // -o FILE; empty: standard output
     std::string m_File;             // settings file to write to the board
     int m_GroupId = 0;
@@ -47,6 +50,8 @@ class ISimulatedBoard {
 public:
     virtual ~ISimulatedBoard() = default;
     virtual std::string DevicePath() const = 0;
+    // Writes the board's settings to --sim-dump, if asked; false with `error`.
+    virtual bool Finish(std::string& error) = 0;
 };
 // Starts one; null with `error` (UTF-8) on failure.
 std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error);
