@@ -287,10 +287,11 @@ int Run(const Options& o) {
     link.PortName = o.m_Port;
     if (o.m_Simulate) {
         std::string error;
-        sim = StartSimulatedBoard(o, error);
+        int failed = kExitOpen;
+        sim = StartSimulatedBoard(o, error, failed);
         if (!sim) {
             Say(error);
-            return kExitOpen;
+            return failed;
         }
         link.PortName = sim->DevicePath();
     }

@@ -53,8 +53,9 @@ public:
     // Writes the board's settings to --sim-dump, if asked; false with `error`.
     virtual bool Finish(std::string& error) = 0;
 };
-// Starts one; null with `error` (UTF-8) on failure.
-std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error);
+// Starts one; null with `error` (UTF-8) and the exit status on failure.
+std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error,
+                                                     int& status);
 
 int Run(const Options& o);
 

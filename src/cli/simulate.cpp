@@ -36,7 +36,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error) {
+std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::string& error,
+                                                     int& status) {
+    status = kExitOpen;
     auto board = std::make_unique<SimulatedBoard>(o.m_SimDump);
     sim::SimOptions opt;
     opt.m_SystemAddr = o.m_Through;
@@ -57,6 +59,7 @@ std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::stri
         if (!o.m_SimSettings.empty() && !sim::LoadBoardSettings(b, o.m_SimSettings, why)) {
             error = "Ошибка чтения из файла " + o.m_SimSettings + " - " + Cp1251ToUtf8(why);
             loaded = false;
+            status = kExitFile;
         }
     });
     if (!loaded) return nullptr;

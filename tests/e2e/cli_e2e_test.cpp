@@ -1,1 +1,143 @@
+// zentavo-cli as a script would run it: against a simulated board on a pty,
+// checking exit statuses, messages and files.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_values.h"
+#include "sim_commands_settings.h"
+#include "sim_server.h"
+#include "storage/settings_file.h"
+
+#ifdef ZENTAVO_CLI_PATH
+
+namespace zentavo {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the tool (bounded by `timeout`), standard output to `out` when given.
+Outcome Cli(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+    const std::string errPath = ::testing::TempDir() + "cli_stderr.txt";
+    std::string cmd = "timeout 60 " + Quote(ZENTAVO_CLI_PATH);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote(out) + " 2>" + Quote(errPath);
+    const int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.err = ReadAll(errPath);
+    return o;
+}
+
+class CliE2E : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Sim.Start()) << m_Sim.m_Message; }
+    void TearDown() override { m_Sim.Stop(); }
+    std::vector<std::string> On(std::vector<std::string> args) {
+        std::vector<std::string> a = {"--port", m_Sim.SlavePath(), "--timeout", "150"};
+        a.insert(a.end(), args.begin(), args.end());
+        return a;
+    }
+    std::string Temp(const char* name) { return ::testing::TempDir() + name; }
+    sim::SimServer m_Sim;
+};
+
+TEST_F(CliE2E, ReadAllWritesTheBoardsSettingsFile) {
+    m_Sim.WithBoard([](sim::SimBoard& b) { test::FillNonDefault(b.m_Image); });
+    SettingsImage board = m_Sim.Board().m_Image;
+    const std::string want = SettingsText(board);
+    // to a file, through the system block
+    const Outcome o = Cli(On({"read-all", "-o", Temp("cli_read_all.dat")}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(Temp("cli_read_all.dat")), want);
+    EXPECT_NE(o.err.find("Данные считаны из модема"), std::string::npos) << o.err;
+    // to standard output, directly
+    const Outcome d = Cli(On({"--direct", "read-all"}), Temp("cli_stdout.dat"));
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(ReadAll(Temp("cli_stdout.dat")), want);
+}
+
+TEST_F(CliE2E, WriteAllAndOneBlockFromAFile) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    const std::string path = Temp("cli_write_all.dat");
+    ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(path));
+    Outcome o = Cli(On({"--direct", "write-all", path}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("Данные записаны в модем"), std::string::npos) << o.err;
+    EXPECT_EQ(m_Sim.Board().m_Image.U16(0), 720);
+    EXPECT_EQ(m_Sim.Board().m_Image.m_Data[1311], wanted.m_Data[1311]);
+
+    m_Sim.ClearLog();
+    o = Cli(On({"write", "7", path}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto log = m_Sim.RequestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].m_Command, 31);
+    EXPECT_TRUE(log[0].m_Wrapped);
+}
+
+TEST_F(CliE2E, ExitStatusesTellWhatWentWrong) {
+    // A settings file that cannot be read: nothing is sent.
+    Outcome o = Cli(On({"write-all", Temp("no_such_settings.dat")}));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("Ошибка чтения из файла"), std::string::npos) << o.err;
+    EXPECT_EQ(m_Sim.RequestCount(), 0u);
+    // Usage.
+    EXPECT_EQ(Cli({"read-all"}).status, 2);
+    EXPECT_EQ(Cli(On({"read", "224"})).status, 2);  // a heading: no read command
+    EXPECT_EQ(Cli(On({"write", "11", Temp("x.dat")})).status, 1);  // file first, then the block
+    // A port that does not exist.
+    EXPECT_EQ(Cli({"--port", "/dev/zentavo-no-such-port", "read-all"}).status, 3);
+    // A board error code: the confirmation still comes.
+    m_Sim.WithBoard([](sim::SimBoard& b) { sim::SetErrorOnCommand(b, 0, 7); });
+    o = Cli(On({"control", "restart-modem"}));
+    EXPECT_EQ(o.status, 5);
+    EXPECT_NE(o.err.find("Ошибка выполнения команды"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Команда передана в модем"), std::string::npos) << o.err;
+    // A board that does not answer.
+    sim::SimFaults f;
+    f.m_NoReply = -1;
+    m_Sim.SetFaults(f);
+    EXPECT_EQ(Cli(On({"read", "1"})).status, 4);
+}
+
+TEST_F(CliE2E, SimulatedBoardStartsFromAFileAndDumpsWhatItHolds) {
+    SettingsImage start;
+    test::FillNonDefault(start);
+    const std::string in = Temp("cli_sim_in.dat");
+    const std::string dump = Temp("cli_sim_dump.dat");
+    ASSERT_TRUE(CSettingsFile(start).WriteSettingsText(in));
+    const Outcome o = Cli({"--simulate", "--sim-settings", in, "--sim-dump", dump, "--sim-kind",
+                           "gsm", "--profile", "1", "read-all", "-o", Temp("cli_sim_read.dat")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(dump), ReadAll(in));
+    EXPECT_EQ(Cli({"--simulate", "--sim-settings", Temp("nothing.dat"), "read-all"}).status, 1);
+}
+
+}  // namespace
+}  // namespace zentavo
+
+#endif
