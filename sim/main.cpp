@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim_commands_settings.h"
 #include "sim_server.h"
 
 namespace {
@@ -21,7 +22,10 @@ void Usage() {
                  "                        [--system-addr N] [--board-addr N] [--fault KIND[:COUNT[:ARG]]]...\n"
                  "faults: no-reply, bad-crc, stray:COUNT:BLOCKS, cut:COUNT:KEEP, other-command,\n"
                  "        board-error:COUNT:CODE, no-reply-bit, oversize:COUNT:BLOCKS, close-line\n"
-                 "COUNT -1 spoils every reply (the default).\n");
+                 "COUNT -1 spoils every reply (the default).\n"
+                 "board: [--kind gsm|ethernet|wifi|universal] [--settings FILE] [--dump FILE]\n"
+                 "       [--error-on COMMAND:CODE] [--wrong-index]\n"
+                 "--dump writes the board's settings file when the simulator stops.\n");
 }
 
 bool ParseNumber(const char* s, long long& v) {
@@ -74,6 +78,10 @@ bool ParseFault(const std::string& spec, zentavo::sim::SimFaults& f) {
 int main(int argc, char** argv) {
     zentavo::sim::SimOptions opt;
     zentavo::sim::SimFaults faults;
+    zentavo::sim::BoardKind kind = zentavo::sim::BoardKind::Universal;
+    std::string settingsPath, dumpPath;
+    long long errorOn = -1, errorCode = 7;
+    bool wrongIndex = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](long long& v) {
@@ -92,6 +100,18 @@ int main(int argc, char** argv) {
             opt.m_BoardAddr = static_cast<uint32_t>(v);
         } else if (a == "--fault" && i + 1 < argc && ParseFault(argv[i + 1], faults)) {
             ++i;
+        } else if (a == "--kind" && i + 1 < argc && zentavo::sim::ParseBoardKind(argv[i + 1], kind)) {
+            ++i;
+        } else if (a == "--settings" && i + 1 < argc) {
+            settingsPath = argv[++i];
+        } else if (a == "--dump" && i + 1 < argc) {
+            dumpPath = argv[++i];
+        } else if (a == "--error-on" && i + 1 < argc &&
+                   std::sscanf(argv[i + 1], "%lld:%lld", &errorOn, &errorCode) == 2 &&
+                   errorOn >= 0 && errorOn <= 255 && errorCode >= 0 && errorCode <= 31) {
+            ++i;
+        } else if (a == "--wrong-index") {
+            wrongIndex = true;
         } else {
             Usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -110,9 +130,33 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.SetFaults(faults);
+    bool loaded = true;
+    server.WithBoard([&](zentavo::sim::SimBoard& b) {
+        zentavo::sim::SetBoardKind(b, kind);
+        zentavo::sim::SetErrorOnCommand(b, static_cast<int>(errorOn), static_cast<uint8_t>(errorCode));
+        zentavo::sim::SetWrongIndex(b, wrongIndex);
+        std::string why;
+        if (!settingsPath.empty() && !zentavo::sim::LoadBoardSettings(b, settingsPath, why)) {
+            std::fprintf(stderr, "zentavo-boardsim: %s: %s\n", settingsPath.c_str(), why.c_str());
+            loaded = false;
+        }
+    });
+    if (!loaded) {
+        server.Stop();
+        return 1;
+    }
     std::printf("%s\n", server.SlavePath().c_str());
     std::fflush(stdout);
     while (!g_Stop && server.Running()) ::usleep(100 * 1000);
     server.Stop();
+    if (!dumpPath.empty()) {
+        bool dumped = true;
+        server.WithBoard([&](zentavo::sim::SimBoard& b) {
+            std::string why;
+            dumped = zentavo::sim::DumpBoardSettings(b, dumpPath, why);
+            if (!dumped) std::fprintf(stderr, "zentavo-boardsim: %s: %s\n", dumpPath.c_str(), why.c_str());
+        });
+        if (!dumped) return 1;
+    }
     return 0;
 }
