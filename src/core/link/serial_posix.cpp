@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -89,6 +90,7 @@ public:
             return false;
         }
         m_Fd = fd;
+        m_ByteTime = std::chrono::nanoseconds(10'000'000'000LL / cfg.baudRate);  // 10 bits a byte
         m_HaveCounts = ReadCounts(m_Counts);
         return true;
     }
@@ -163,7 +165,19 @@ public:
             ssize_t n = ::read(m_Fd, buf + got, count - got);
             if (n > 0) {
                 got += static_cast<std::size_t>(n);
-                if (intervalMs > 0) interval = Clock::now() + std::chrono::milliseconds(intervalMs);
+                const auto now = Clock::now();
+                if (intervalMs > 0) interval = now + std::chrono::milliseconds(intervalMs);
+                // The rest cannot come faster than the line speed: sleep
+                // through most of it instead of waking for every byte.
+                const std::size_t rest = count - got;
+                if (rest > 1 && m_ByteTime.count() > 0) {
+                    // Wake a little early: a late wake costs wall time, an
+                    // early one only a poll.
+                    auto nap = m_ByteTime * static_cast<long>(rest - 1) - std::chrono::microseconds(150);
+                    const auto limit = std::min(total, interval) - now;
+                    if (nap > limit) nap = limit;
+                    if (nap > std::chrono::microseconds(200)) std::this_thread::sleep_for(nap);
+                }
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -337,6 +351,7 @@ private:
     }
 
     int m_Fd = -1;
+    std::chrono::nanoseconds m_ByteTime{0};
     bool m_SawHangUp = false;
     bool m_HaveCounts = false;
     serial_icounter_struct m_Counts{};

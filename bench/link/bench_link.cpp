@@ -1,0 +1,112 @@
+// Link exchanges against the simulator paced at a real line speed:
+// wall time against the time the bits need on the wire, and how much CPU
+// the waiting costs.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "link/com_port.h"
+#include "sim_server.h"
+
+using namespace zentavo;
+
+namespace {
+
+double Seconds(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Result {
+    double wall = 0, wire = 0, threadCpu = 0, processCpu = 0;
+    int failures = 0;
+};
+
+Result Run(CComPort& port, int exchanges, int direct, int baud) {
+    Result r;
+    const double w0 = Seconds(CLOCK_MONOTONIC), t0 = Seconds(CLOCK_THREAD_CPUTIME_ID),
+                 p0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const uint32_t s0 = CComPort::BytesSent(), g0 = CComPort::BytesReceived();
+    for (int i = 0; i < exchanges; ++i) {
+        for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
+        port.m_Request[6] = 0;
+        port.m_Request[7] = 2;
+        if (port.SendRequest(2, 1000000001, 1111, 0x55, direct) != 0) ++r.failures;
+    }
+    r.wall = Seconds(CLOCK_MONOTONIC) - w0;
+    r.threadCpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+    r.processCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
+    const double bytes = (CComPort::BytesSent() - s0) + (CComPort::BytesReceived() - g0);
+    r.wire = bytes * 10.0 / baud;
+    return r;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("%-8s %-8s %6s %10s %10s %10s %12s %13s\n", "speed", "route", "count", "wall ms",
+                "wire ms", "wall/wire", "cpu/wall", "process/wall");
+    for (int baud : {9600, 115200}) {
+        for (int direct : {1, 0}) {
+            sim::SimServer server;
+            sim::SimOptions opt;
+            opt.m_Baud = baud;
+            opt.m_TurnaroundUs = 0;
+            if (!server.Start(opt)) {
+                std::fprintf(stderr, "simulator: %s\n", server.m_Message.c_str());
+                return 1;
+            }
+            CComPort port;
+            port.m_Silent = 1;
+            port.SetCloseDelayMs(0);
+            LinkSettings s;
+            s.PortName = server.SlavePath();
+            s.BaudRate = baud;
+            s.m_TimeOut = 500;
+            if (!port.Open(s)) {
+                std::fprintf(stderr, "open: %s\n", port.m_Message.c_str());
+                return 1;
+            }
+            Run(port, 3, direct, baud);  // warm up
+            for (int count : {1, 100}) {
+                Result r = Run(port, count, direct, baud);
+                std::printf("%-8d %-8s %6d %10.2f %10.2f %10.4f %11.2f%% %12.2f%%%s\n", baud,
+                            direct ? "direct" : "wrapped", count, r.wall * 1e3, r.wire * 1e3,
+                            r.wall / r.wire, 100.0 * r.threadCpu / r.wall, 100.0 * r.processCpu / r.wall,
+                            r.failures ? "  FAILURES" : "");
+            }
+            port.Close();
+            server.Stop();
+        }
+    }
+
+    // A dead line: one request must give up within its bound.
+    {
+        sim::SimServer server;
+        if (!server.Start()) return 1;
+        sim::SimFaults f;
+        f.m_NoReply = -1;
+        server.SetFaults(f);
+        CComPort port;
+        port.m_Silent = 1;
+        port.SetCloseDelayMs(0);
+        LinkSettings s;
+        s.PortName = server.SlavePath();
+        s.m_TimeOut = 100;
+        if (!port.Open(s)) return 1;
+        const double w0 = Seconds(CLOCK_MONOTONIC), t0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
+        port.m_Request[7] = 2;
+        const int rc = port.SendRequest(2, 1000000001, 1111, 0x55, 0);
+        const double wall = Seconds(CLOCK_MONOTONIC) - w0;
+        const double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+        std::printf("dead line, m_TimeOut 100 ms: result %d after %.0f ms (bound %d ms), cpu/wall %.2f%%\n", rc,
+                    wall * 1e3, 5 * 25 * 100, 100.0 * cpu / wall);
+        port.Close();
+        server.Stop();
+    }
+    return 0;
+}
