@@ -10,6 +10,8 @@
 // handler), and otherwise the job runs on a worker thread of its own. The
 // worker does every tree operation inside IHost::WithTree and never touches a
 // widget. IsRunning/Wait/LastResult follow the job; the destructor waits for it.
+// Wait blocks: on the interface thread call it only once IsRunning is false
+// (a running job may still be waiting in WithTree or ShowMessage for that thread).
 //
 // Use without a window (command-line tool, tests): the synchronous functions
 // run the same job on the calling thread and return its result.
