@@ -152,6 +152,11 @@ void SimServer::SetPacing(int baud, int turnaroundUs) {
     m_Options.m_TurnaroundUs = turnaroundUs;
 }
 
+void SimServer::SetLineFilter(LineFilter filter) {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_Filter = std::move(filter);
+}
+
 std::vector<SimLogEntry> SimServer::RequestLog() {
     std::lock_guard<std::mutex> g(m_Lock);
     return m_Engine.m_Log;
@@ -221,6 +226,17 @@ void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) 
     if (m_RxFree < now) m_RxFree = now;
     m_RxFree += byteTime * static_cast<long>(n);
     m_Rx.insert(m_Rx.end(), p, p + n);
+
+    {
+        std::vector<uint8_t> answer;
+        std::size_t taken = 0;
+        {
+            std::lock_guard<std::mutex> g(m_Lock);
+            if (m_Filter) taken = std::min(m_Filter(m_Rx.data(), m_Rx.size(), answer), m_Rx.size());
+        }
+        m_Rx.erase(m_Rx.begin(), m_Rx.begin() + static_cast<std::ptrdiff_t>(taken));
+        if (!answer.empty()) Schedule(answer, m_RxFree);
+    }
 
     std::size_t pos = 0;
     while (m_Rx.size() - pos >= 8) {

@@ -50,6 +50,14 @@ public:
     SimFaults Faults();
     void SetPacing(int baud, int turnaroundUs);
 
+    // Sees the line's input before the frame parser (for a device that
+    // talks in front of the board, such as a dial-up modem). Gets the bytes
+    // not yet parsed, returns how many it took from the front and may append
+    // an answer to `out`. Runs under the server's lock.
+    using LineFilter =
+        std::function<std::size_t(const uint8_t* p, std::size_t n, std::vector<uint8_t>& out)>;
+    void SetLineFilter(LineFilter filter);
+
     std::vector<SimLogEntry> RequestLog();
     std::size_t RequestCount();
     void ClearLog();
@@ -76,6 +84,7 @@ private:
     std::condition_variable m_Logged;
     SimEngine m_Engine{1111, 1000000001};
     SimOptions m_Options;
+    LineFilter m_Filter;
     std::thread m_Thread;
     int m_Master = -1;
     int m_Slave = -1;    // held open so the master never sees a hang-up between clients

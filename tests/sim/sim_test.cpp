@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "sim_engine.h"
@@ -167,6 +168,38 @@ TEST(SimServer, FindsFramesInNoiseAndPaces) {
     // 23 bytes in and 16 out at 9600 bit/s take about 40 ms on the wire.
     EXPECT_GT(ms, 30.0);
     EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+// A device in front of the board takes its own bytes; frames still pass.
+TEST(SimServer, LineFilterTakesItsBytesFirst) {
+    SimServer server;
+    ASSERT_TRUE(server.Start()) << server.m_Message;
+    server.SetLineFilter([](const uint8_t* p, std::size_t n, Bytes& out) -> std::size_t {
+        if (n >= 3 && p[0] == 'A' && p[1] == 'T' && p[2] == '\r') {
+            for (char c : std::string("OK\r\n")) out.push_back(static_cast<uint8_t>(c));
+            return 3;
+        }
+        return 0;
+    });
+    int fd = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    Bytes in = {'A', 'T', '\r'};
+    Bytes req = Request(4, false, {});
+    in.insert(in.end(), req.begin(), req.end());
+    ASSERT_EQ(write(fd, in.data(), in.size()), static_cast<ssize_t>(in.size()));
+    Bytes got;
+    while (got.size() < 4 + 16) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) break;
+        uint8_t b[64];
+        ssize_t n = read(fd, b, sizeof b);
+        if (n > 0) got.insert(got.end(), b, b + n);
+    }
+    close(fd);
+    server.Stop();
+    ASSERT_EQ(got.size(), 20u);
+    EXPECT_EQ(std::string(got.begin(), got.begin() + 4), "OK\r\n");
+    EXPECT_EQ(got[4 + 7], 4);
 }
 
 }  // namespace
