@@ -79,8 +79,9 @@ struct FakeBoard {
             if (m_SilentFrom >= 0 && static_cast<int>(m_Requests.size()) > m_SilentFrom) continue;
             std::vector<uint8_t> data = m_Data;
             uint8_t error = m_Error;
-            if (plain[7] == 65 && data.size() >= 2 && m_Data == std::vector<uint8_t>(16, 0)) {
-                data[0] = plain[8];  // the board echoes the sub-command
+            if (plain[7] == 65) {  // the board repeats the sub-command
+                if (data.size() < 2) data.resize(2, 0);
+                data[0] = plain[8];
                 data[1] = plain[9];
             }
             if (m_Answer) m_Answer(plain, data, error);
