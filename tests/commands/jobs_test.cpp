@@ -182,6 +182,19 @@ TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
     EXPECT_EQ(m_Jobs.BoardErrorCount(), 1);
 }
 
+TEST_F(JobsTest, InProductionABoardErrorEndsWriteAll) {
+    m_Jobs.Commands().m_Production = true;
+    m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
+        AnswerAll(plain, data, e);
+        if (plain[7] == 3) e = 7;
+    };
+    EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Stopped);
+    EXPECT_EQ(m_Board.Codes(), (std::vector<int>{1, 3}));
+    const auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);  // the board error only
+    EXPECT_TRUE(AllEnabled());
+}
+
 TEST_F(JobsTest, WriteAllLeavesTheWalkWhenTheGroupRunStops) {
     m_Jobs.m_StopRequested = [this] { return m_Board.m_Requests.size() >= 2; };
     EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Done);
