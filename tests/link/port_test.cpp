@@ -267,6 +267,31 @@ TEST_F(PtyPort, VanishedDeviceIsLostNotSilent) {
     EXPECT_EQ(port.m_Message.rfind("ReadFile failed with error", 0), 0u) << port.m_Message;
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Write(buf, 8));
+    // Closing what the line already took: a failure code, no second box.
+    EXPECT_EQ(port.Close(), 1);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(PtyPort, LongWriteGoesOutWholeThroughAFullBuffer) {
+    ASSERT_TRUE(port.Open(pty.path, 115200, 8, 0, 0, 1, 1, 500, 500));
+    std::vector<uint8_t> data(20000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    std::vector<uint8_t> seen;
+    std::thread reader([&] {
+        // A slow far end: the pty buffer fills and the writer must wait.
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (seen.size() < data.size() && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            uint8_t b[512];
+            ssize_t n = read(pty.master, b, sizeof b);
+            if (n > 0) seen.insert(seen.end(), b, b + n);
+        }
+    });
+    const bool ok = port.Write(data.data(), static_cast<uint16_t>(data.size()));
+    reader.join();
+    EXPECT_TRUE(ok) << port.m_Message;
+    EXPECT_EQ(seen, data);
+    EXPECT_EQ(CComPort::BytesSent(), data.size());
 }
 
 }  // namespace
