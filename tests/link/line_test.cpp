@@ -2,6 +2,7 @@
 // checks and failure texts of every fault the line can show.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -197,7 +198,9 @@ TEST_F(LineTest, LineClosedMidExchange) {
     EXPECT_FALSE(port.IsOpen());
     ASSERT_EQ(host.boxes.size(), 1u);  // one box for the whole request
     EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
-    EXPECT_FALSE(port.m_Message.empty());
+    EXPECT_EQ(port.m_Message, "ReadFile failed with error " + std::to_string(EIO) + " " + std::strerror(EIO));
+    EXPECT_EQ(host.boxes[0].text, port.m_Message);
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 }  // namespace

@@ -332,6 +332,8 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
             break;
         }
         if (accepted) return 0;
+        // The device went away: more tries would only bury why.
+        if (!m_Transport->IsOpen()) break;
     }
     ShowError();
     return 1;
