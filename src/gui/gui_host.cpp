@@ -37,57 +37,79 @@ MsgResult GuiHost::ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons
     }
 }
 
+void GuiHost::Post(std::function<void()> fn) {
+    {
+        std::lock_guard lock(m_Lock);
+        m_Tasks.push_back(std::move(fn));
+    }
+    QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+}
+
+void GuiHost::Drain() {
+    for (;;) {
+        std::function<void()> fn;
+        {
+            std::lock_guard lock(m_Lock);
+            if (m_Tasks.empty()) return;
+            fn = std::move(m_Tasks.front());
+            m_Tasks.pop_front();
+        }
+        fn();
+    }
+}
+
+void GuiHost::RunBlocking(const std::function<void()>& fn) {
+    if (OnGuiThread()) {
+        fn();
+        return;
+    }
+    bool done = false;
+    Post([&] {
+        fn();
+        std::lock_guard lock(m_Lock);
+        done = true;
+        m_Done.notify_all();
+    });
+    std::unique_lock lock(m_Lock);
+    m_Done.wait(lock, [&] { return done; });
+}
+
 MsgResult GuiHost::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
-    const QString q = Q(text);
-    if (OnGuiThread()) return ShowNow(q, icon, buttons);
     MsgResult r = MsgResult::Ok;
     // The worker waits for the user's answer, as a modal box on its own would.
-    QMetaObject::invokeMethod(
-        this, [&] { r = ShowNow(q, icon, buttons); }, Qt::BlockingQueuedConnection);
+    RunBlocking([&] { r = ShowNow(Q(text), icon, buttons); });
     return r;
 }
 
 void GuiHost::BytesMoved() {
     // One pending refresh is enough however many transfers happen meanwhile.
     if (m_BytesPending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_BytesPending = false;
-            emit bytesMoved();
-        },
-        Qt::QueuedConnection);
+    Post([this] {
+        m_BytesPending = false;
+        emit bytesMoved();
+    });
 }
 
-void GuiHost::WithTree(const std::function<void()>& fn) {
-    if (OnGuiThread()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(this, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
-}
+void GuiHost::WithTree(const std::function<void()>& fn) { RunBlocking(fn); }
 
 void GuiHost::SelectRow(int row) {
-    QMetaObject::invokeMethod(this, [this, row] { emit selectRowRequested(row); },
-                              Qt::QueuedConnection);
+    Post([this, row] { emit selectRowRequested(row); });
 }
 
 void GuiHost::TreeChanged() {
-    QMetaObject::invokeMethod(this, [this] { emit treeChanged(); }, Qt::QueuedConnection);
+    Post([this] { emit treeChanged(); });
 }
 
 void GuiHost::SizeColumns() {
-    QMetaObject::invokeMethod(this, [this] { emit sizeColumnsRequested(); }, Qt::QueuedConnection);
+    Post([this] { emit sizeColumnsRequested(); });
 }
 
 void GuiHost::LogLine(const std::string& line) {
-    const QString q = Q(line);
-    QMetaObject::invokeMethod(this, [this, q] { emit logLine(q); }, Qt::QueuedConnection);
+    Post([this, line] { emit logLine(Q(line)); });
 }
 
 void GuiHost::Progress(int pos, int max) {
-    QMetaObject::invokeMethod(this, [this, pos, max] { emit progress(pos, max); },
-                              Qt::QueuedConnection);
+    Post([this, pos, max] { emit progress(pos, max); });
 }
 
 }  // namespace zentavo::gui

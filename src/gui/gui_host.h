@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 
 #include "host.h"
 
@@ -40,11 +43,24 @@ signals:
     void logLine(const QString& line);
     void progress(int pos, int max);
 
+private slots:
+    // Runs what the workers handed over, on the interface thread.
+    void Drain();
+
 private:
     MsgResult ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons);
     bool OnGuiThread() const;
+    // The hand-over goes through our own lock (not only the toolkit's event
+    // queue) so that the order of the two threads is plain to see, also for
+    // the thread checker.
+    void Post(std::function<void()> fn);
+    void RunBlocking(const std::function<void()>& fn);
+
     QWidget* m_Owner;
     std::atomic<bool> m_BytesPending{false};
+    std::mutex m_Lock;
+    std::condition_variable m_Done;
+    std::deque<std::function<void()>> m_Tasks;
 };
 
 }  // namespace zentavo::gui
