@@ -30,6 +30,8 @@ SimServer::~SimServer() { Stop(); }
 bool SimServer::Start(const SimOptions& options) {
     Stop();
     m_Options = options;
+    m_Baud = options.m_Baud;
+    m_TurnaroundUs = options.m_TurnaroundUs;
     {
         std::lock_guard<std::mutex> g(m_Lock);
         m_Engine.m_SystemAddr = options.m_SystemAddr;
@@ -147,9 +149,8 @@ SimFaults SimServer::Faults() {
 }
 
 void SimServer::SetPacing(int baud, int turnaroundUs) {
-    std::lock_guard<std::mutex> g(m_Lock);
-    m_Options.m_Baud = baud;
-    m_Options.m_TurnaroundUs = turnaroundUs;
+    m_Baud = baud;
+    m_TurnaroundUs = turnaroundUs;
 }
 
 void SimServer::SetLineFilter(LineFilter filter) {
@@ -180,9 +181,9 @@ bool SimServer::WaitForRequests(std::size_t n, int timeoutMs) {
 
 SimServer::Clock::duration SimServer::ByteTime() const {
     // Ten bits a byte: start, eight data, stop.
-    if (m_Options.m_Baud <= 0) return Clock::duration::zero();
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::nanoseconds(10'000'000'000LL / m_Options.m_Baud));
+    const int baud = m_Baud;
+    if (baud <= 0) return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud));
 }
 
 void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start) {
@@ -258,11 +259,10 @@ void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) 
         }
         std::vector<uint8_t> out;
         bool keep;
-        Clock::duration turnaround;
+        const Clock::duration turnaround = std::chrono::microseconds(m_TurnaroundUs.load());
         {
             std::lock_guard<std::mutex> g(m_Lock);
             keep = m_Engine.HandleFrame(f, len, out);
-            turnaround = std::chrono::microseconds(m_Options.m_TurnaroundUs);
         }
         m_Logged.notify_all();
         pos += len;

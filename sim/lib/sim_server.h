@@ -7,6 +7,7 @@
 //   settings.PortName = sim.SlavePath();
 //   sim.WithBoard([](SimBoard& b) { b.m_Image.SetU16(0, 1440); });
 //   sim.SetFaults(f);  ...  sim.RequestLog();  sim.Stop();
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -84,6 +85,8 @@ private:
     std::condition_variable m_Logged;
     SimEngine m_Engine{1111, 1000000001};
     SimOptions m_Options;
+    std::atomic<int> m_Baud{0};          // pacing, changeable while serving
+    std::atomic<int> m_TurnaroundUs{0};
     LineFilter m_Filter;
     std::thread m_Thread;
     int m_Master = -1;
