@@ -22,6 +22,7 @@
 #include "params/cp1251.h"
 #include "qt_config_store.h"
 #include "qt_text.h"
+#include "storage/profile.h"
 #include "storage/settings_file.h"
 #include "tree_view.h"
 
@@ -542,6 +543,59 @@ private slots:
         PortSettingsDialog d(f.View()->Config().m_Link);
         QCOMPARE(d.m_DataBits->currentText(), QStringLiteral("8"));
         QVERIFY(f.View()->Settings().RowCount() > 1);
+    }
+
+    void ProfileDialogLists() {
+        std::vector<bool> flags(kProfileItemRows, false);
+        flags[0] = flags[5] = true;
+        ProfileSettingDlg d(flags);
+        QCOMPARE(d.m_On->count(), 2);
+        QCOMPARE(d.m_Off->count(), int(kProfileItemRows) - 2);
+        QCOMPARE(d.m_On->item(0)->text(), QStringLiteral("Период перезапуска модема"));
+        // "->" with nothing selected does nothing
+        d.m_On->clearSelection();
+        d.MoveRight();
+        QCOMPARE(d.m_On->count(), 2);
+        d.m_On->setCurrentRow(1);  // row 5 of the table
+        d.MoveRight();
+        QCOMPARE(d.m_On->count(), 1);
+        QVERIFY(!d.m_Flags[5]);
+        // it lands selected in the right list, in table order
+        QCOMPARE(d.m_Off->currentItem()->data(Qt::UserRole).toInt(), 5);
+        QCOMPARE(d.m_Off->currentRow(), 4);
+        d.MoveLeft();
+        QVERIFY(d.m_Flags[5]);
+        d.AllOn();
+        QCOMPARE(d.m_Off->count(), 0);
+        d.AllOff();
+        QCOMPARE(d.m_On->count(), 0);
+    }
+
+    void KeypadExpandsAndCollapses() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(900, 700);
+        f->show();
+        ParamTreeView* v = f->View()->SettingsView();
+        v->setFocus();
+        v->SelectRow(0);
+        const QModelIndex root = v->Model()->IndexOfRow(0);
+        QVERIFY(v->isExpanded(root));
+        QTest::keyClick(v, Qt::Key_Minus, Qt::KeypadModifier);
+        QVERIFY(!v->isExpanded(root));
+        QVERIFY(f->View()->Settings().Root()->m_Collapsed);
+        QTest::keyClick(v, Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(v->isExpanded(root));
+        // collapse a child block, then "*" opens everything below the root again
+        for (int r = 1; r < v->Model()->rowCount(root); ++r) {
+            const QModelIndex child = v->Model()->index(r, 0, root);
+            if (v->Model()->rowCount(child) > 0) {
+                v->collapse(child);
+                QTest::keyClick(v, Qt::Key_Asterisk, Qt::KeypadModifier);
+                QVERIFY(v->isExpanded(child));
+                break;
+            }
+        }
     }
 
     void ProfileChangesRebuildAndStore() {
