@@ -3,7 +3,9 @@
 // the waiting costs.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +74,12 @@ int main() {
             }
             Run(port, 3, direct, baud);  // warm up
             for (int count : {1, 100}) {
-                Result r = Run(port, count, direct, baud);
+                // The median of three runs: the machine may be busy with others.
+                Result runs[3];
+                for (auto& x : runs) x = Run(port, count, direct, baud);
+                std::sort(std::begin(runs), std::end(runs),
+                          [](const Result& a, const Result& b) { return a.wall / a.wire < b.wall / b.wire; });
+                const Result& r = runs[1];
                 std::printf("%-8d %-8s %6d %10.2f %10.2f %10.4f %11.2f%% %12.2f%%%s\n", baud,
                             direct ? "direct" : "wrapped", count, r.wall * 1e3, r.wire * 1e3,
                             r.wall / r.wire, 100.0 * r.threadCpu / r.wall, 100.0 * r.processCpu / r.wall,

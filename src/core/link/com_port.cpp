@@ -311,7 +311,10 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
     const uint16_t frameLen = static_cast<uint16_t>(m_Request[4] * 8);
 
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        if (!Write(m_Request, frameLen)) continue;
+        if (!Write(m_Request, frameLen)) {
+            if (!m_Transport->IsOpen()) break;  // lost while writing
+            continue;
+        }
         bool accepted = false;
         for (int dropped = 0; dropped <= kMaxDropped; ++dropped) {
             uint16_t length = 0;
