@@ -81,6 +81,11 @@ TEST(PortOpen, MissingDeviceKeepsTotalsAndShowsOneBox) {
     port.m_Silent = 1;
     EXPECT_FALSE(port.Open(dev, 115200, 8, 0, 0, 1, 1, 500, 500));
     EXPECT_EQ(host.boxes.size(), 1u);
+    // Something that is not a serial line at all.
+    EXPECT_FALSE(port.Open("/dev/null", 115200, 8, 0, 0, 1, 1, 500, 500));
+    EXPECT_EQ(port.m_Message, "GetCommState failed with error " + std::to_string(ENOTTY) + " " +
+                                  std::strerror(ENOTTY));
+    EXPECT_FALSE(port.IsOpen());
 
     // A successful open starts the totals again and wakes the window.
     EXPECT_TRUE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
