@@ -2,6 +2,8 @@
 // directly and through the system block.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -122,7 +124,8 @@ TEST_P(BoardE2E, WriteAllOfAFileLeavesItOnTheBoard) {
     test::FillNonDefault(wanted);
     wanted.m_Data[209] = 5;
     std::memcpy(&wanted.m_Data[210], "+7912", 5);
-    const std::string path = ::testing::TempDir() + "e2e_write_all.dat";
+    const std::string path =
+        ::testing::TempDir() + "zentavo_e2e_" + std::to_string(::getpid()) + "_write_all.dat";
     ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(path));
     ASSERT_TRUE(LoadSettingsFile(path, m_Tree.m_Image, &m_Tree, nullptr, false));
     ASSERT_EQ(m_Jobs->WriteAll(), JobResult::Done);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -38,9 +39,14 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// A file name of this process: ctest runs the cases side by side.
+std::string Temp(const char* name) {
+    return ::testing::TempDir() + "zentavo_cli_" + std::to_string(::getpid()) + "_" + name;
+}
+
 // Runs the tool (bounded by `timeout`), standard output to `out` when given.
 Outcome Cli(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
-    const std::string errPath = ::testing::TempDir() + "cli_stderr.txt";
+    const std::string errPath = Temp("stderr.txt");
     std::string cmd = "timeout 60 " + Quote(ZENTAVO_CLI_PATH);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote(out) + " 2>" + Quote(errPath);
@@ -60,7 +66,6 @@ protected:
         a.insert(a.end(), args.begin(), args.end());
         return a;
     }
-    std::string Temp(const char* name) { return ::testing::TempDir() + name; }
     sim::SimServer m_Sim;
 };
 
