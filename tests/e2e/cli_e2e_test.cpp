@@ -39,9 +39,17 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// A file name of this process: ctest runs the cases side by side.
+std::vector<std::string>& TempFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+// A file name of this process (ctest runs the cases side by side), removed
+// after the case.
 std::string Temp(const char* name) {
-    return ::testing::TempDir() + "zentavo_cli_" + std::to_string(::getpid()) + "_" + name;
+    std::string path = ::testing::TempDir() + "zentavo_cli_" + std::to_string(::getpid()) + "_" + name;
+    TempFiles().push_back(path);
+    return path;
 }
 
 // Runs the tool (bounded by `timeout`), standard output to `out` when given.
@@ -60,7 +68,11 @@ Outcome Cli(const std::vector<std::string>& args, const std::string& out = "/dev
 class CliE2E : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_Sim.Start()) << m_Sim.m_Message; }
-    void TearDown() override { m_Sim.Stop(); }
+    void TearDown() override {
+        m_Sim.Stop();
+        for (const auto& f : TempFiles()) std::remove(f.c_str());
+        TempFiles().clear();
+    }
     std::vector<std::string> On(std::vector<std::string> args) {
         std::vector<std::string> a = {"--port", m_Sim.SlavePath(), "--timeout", "150"};
         a.insert(a.end(), args.begin(), args.end());
