@@ -14,6 +14,7 @@
 #include "board_values.h"
 #include "sim_commands_settings.h"
 #include "sim_server.h"
+#include "storage/profile.h"
 #include "storage/settings_file.h"
 
 #ifdef ZENTAVO_CLI_PATH
@@ -114,6 +115,26 @@ TEST_F(CliE2E, WriteAllAndOneBlockFromAFile) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].m_Command, 31);
     EXPECT_TRUE(log[0].m_Wrapped);
+}
+
+TEST_F(CliE2E, ProfilesLimitTheBlocksRead) {
+    const std::string prof = Temp("cli.prof");
+    {
+        std::ofstream f(prof, std::ios::binary);
+        f << ProfileText({1, 7});
+    }
+    Outcome o = Cli(On({"--profile", "7", "--profile-file", prof, "read-all"}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<int> codes;
+    for (const auto& e : m_Sim.RequestLog()) codes.push_back(e.m_Command);
+    EXPECT_EQ(codes, (std::vector<int>{2, 32}));
+    m_Sim.ClearLog();
+    o = Cli(On({"--profile", "4", "read-all"}));  // the Ethernet board's blocks
+    EXPECT_EQ(o.status, 0) << o.err;
+    codes.clear();
+    for (const auto& e : m_Sim.RequestLog()) codes.push_back(e.m_Command);
+    EXPECT_EQ(codes, (std::vector<int>{2, 30, 82, 44, 86, 67, 88, 68}));
+    EXPECT_EQ(Cli(On({"--profile", "7", "--profile-file", Temp("none.prof"), "read-all"})).status, 1);
 }
 
 TEST_F(CliE2E, ExitStatusesTellWhatWentWrong) {
