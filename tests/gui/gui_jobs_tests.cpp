@@ -164,6 +164,25 @@ private slots:
         }
     }
 
+    // The commands tree's row decides the command, by position.
+    void ControlRowsMapToTheirCommands() {
+        struct Row {
+            int row;
+            int code;
+            int flags;
+        } rows[] = {{1, 0, 0xC0}, {2, 26, 0xC0}, {3, 40, 0xC0}, {4, 85, 0x40}};
+        for (const Row& r : rows) {
+            JobWindow w;
+            w.View()->SetCurrentTab(1);
+            w.View()->CommandsView()->SelectRow(r.row);
+            QVERIFY(w.RunAndWait(cmd::SendToModem));
+            QCOMPARE(w.m_Board.m_Requests.size(), std::size_t(1));
+            QCOMPARE(int(w.m_Board.m_Requests[0][7]), r.code);
+            QCOMPARE(int(w.m_Board.m_Requests[0][6]), r.flags);
+            QCOMPARE(w.m_Seen.back().text, QStringLiteral("Команда передана в модем"));
+        }
+    }
+
     void RootRowOfTheCommandsTreeStartsNothing() {
         JobWindow w;
         w.View()->SetCurrentTab(1);
