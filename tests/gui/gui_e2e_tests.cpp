@@ -95,7 +95,11 @@ private slots:
         QVERIFY(w.Run(cmd::WriteAll));
         QCOMPARE(w.m_Seen.back().text, QStringLiteral("Данные записаны в модем"));
         QCOMPARE(w.m_Sim.Board().m_Image.U16(0), uint16_t(777));
-        QVERIFY(w.m_Frame->BytesPane()->text() != QStringLiteral("S:0x0/R:0x0"));
+        // the byte totals pane follows the link's counters
+        QVERIFY(CComPort::BytesSent() > 0 && CComPort::BytesReceived() > 0);
+        QTRY_COMPARE(w.m_Frame->BytesPane()->text(),
+                     QString::asprintf("S:0x%X/R:0x%X", CComPort::BytesSent(),
+                                       CComPort::BytesReceived()));
     }
 
     void BoardErrorsAndFailedExchanges() {
