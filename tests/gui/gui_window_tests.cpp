@@ -302,6 +302,19 @@ private slots:
         QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(editRow))->SubText(0),
                  Utf8ToCp1251("  12x абв "));
 
+        // the box grows with its text, never past the tree's visible width
+        Click(v, editRow, 1);
+        edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
+        QVERIFY(edit);
+        const int startWidth = edit->width();
+        edit->setText(QString(60, QLatin1Char('W')));
+        QVERIFY(edit->width() > startWidth);
+        edit->setText(QString(2000, QLatin1Char('W')));
+        QVERIFY(edit->geometry().right() < v->viewport()->width());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) ||
+                    !v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"))->isVisible());
+
         // Escape leaves the cell as it was
         Click(v, editRow, 1);
         edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
