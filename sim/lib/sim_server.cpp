@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -278,6 +279,8 @@ void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) 
 }
 
 void SimServer::Run() {
+    // Pacing wants byte-time precision (87 us at 115200): no timer slack.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buf[4096];
     while (m_Master >= 0) {
         auto now = Clock::now();

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "link/serial_speed_posix.h"
 #include "link/transport.h"
@@ -90,7 +89,7 @@ public:
             return false;
         }
         m_Fd = fd;
-        m_ByteTime = std::chrono::nanoseconds(10'000'000'000LL / cfg.baudRate);  // 10 bits a byte
+        m_HaveTio = ::tcgetattr(fd, &m_Tio) == 0;
         m_HaveCounts = ReadCounts(m_Counts);
         return true;
     }
@@ -165,19 +164,7 @@ public:
             ssize_t n = ::read(m_Fd, buf + got, count - got);
             if (n > 0) {
                 got += static_cast<std::size_t>(n);
-                const auto now = Clock::now();
-                if (intervalMs > 0) interval = now + std::chrono::milliseconds(intervalMs);
-                // The rest cannot come faster than the line speed: sleep
-                // through most of it instead of waking for every byte.
-                const std::size_t rest = count - got;
-                if (rest > 1 && m_ByteTime.count() > 0) {
-                    // Wake a little early: a late wake costs wall time, an
-                    // early one only a poll.
-                    auto nap = m_ByteTime * static_cast<long>(rest - 1) - std::chrono::microseconds(150);
-                    const auto limit = std::min(total, interval) - now;
-                    if (nap > limit) nap = limit;
-                    if (nap > std::chrono::microseconds(200)) std::this_thread::sleep_for(nap);
-                }
+                if (intervalMs > 0) interval = Clock::now() + std::chrono::milliseconds(intervalMs);
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
@@ -193,6 +180,11 @@ public:
             }
             int left = MsLeft(std::min(total, interval));
             if (left == 0) return IoStatus::Ok;
+            // When the gap rule cannot end the read before the total does
+            // (the usual case: both are m_TimeOut), let the line discipline
+            // wake us only once the whole rest is there instead of for every
+            // byte. Reads stay non-blocking; VTIME stays 0.
+            WakeAfter(intervalMs <= 0 || intervalMs >= totalMs ? count - got : 1);
             pollfd p{m_Fd, POLLIN, 0};
             int r = ::poll(&p, 1, left);
             if (r < 0) {
@@ -350,8 +342,24 @@ private:
         return true;
     }
 
+    // The poll threshold: n_tty reports input to poll only once VMIN bytes
+    // wait when VTIME is 0. Changed only when a read needs another value.
+    void WakeAfter(std::size_t n) {
+        const cc_t want = static_cast<cc_t>(n > 255 ? 255 : (n == 0 ? 1 : n));
+        if (!m_HaveTio || m_Tio.c_cc[VMIN] == want) return;
+        termios t = m_Tio;
+        t.c_cc[VMIN] = want;
+        t.c_cc[VTIME] = 0;
+        if (::tcsetattr(m_Fd, TCSANOW, &t) == 0) {
+            m_Tio = t;
+        } else {
+            m_HaveTio = false;  // the driver refuses: wake for every byte
+        }
+    }
+
     int m_Fd = -1;
-    std::chrono::nanoseconds m_ByteTime{0};
+    termios m_Tio{};
+    bool m_HaveTio = false;
     bool m_SawHangUp = false;
     bool m_HaveCounts = false;
     serial_icounter_struct m_Counts{};
