@@ -190,9 +190,16 @@ SimServer::Clock::duration SimServer::ByteTime() const {
 void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start) {
     const auto byteTime = ByteTime();
     if (m_TxFree < start) m_TxFree = start;
-    for (uint8_t b : bytes) {
-        m_TxFree += byteTime;
-        m_Tx.push_back({b, m_TxFree});
+    // Like a UART's receive FIFO, hand bytes over in groups of up to eight,
+    // each group when its last byte has crossed the wire; groups never span
+    // more than about a millisecond. No byte arrives before its time.
+    std::size_t group = 1;
+    if (byteTime.count() > 0)
+        group = std::clamp<std::size_t>(static_cast<std::size_t>(std::chrono::milliseconds(1) / byteTime), 1, 8);
+    for (std::size_t i = 0; i < bytes.size(); i += group) {
+        const std::size_t n = std::min(group, bytes.size() - i);
+        m_TxFree += byteTime * static_cast<long>(n);
+        for (std::size_t k = 0; k < n; ++k) m_Tx.push_back({bytes[i + k], m_TxFree});
     }
 }
 
