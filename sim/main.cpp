@@ -35,11 +35,11 @@ bool ParseNumber(const char* s, long long& v) {
     return errno == 0 && end != s && *end == '\0';
 }
 
-bool ParseFault(const std::string& spec, zentavo::sim::SimFaults& f) {
-    std::string kind = spec, rest;
-    if (auto c = spec.find(':'); c != std::string::npos) {
-        kind = spec.substr(0, c);
-        rest = spec.substr(c + 1);
+bool ParseFault(const std::string& text, zentavo::sim::SimFaults& f) {
+    std::string kind = text, rest;
+    if (auto c = text.find(':'); c != std::string::npos) {
+        kind = text.substr(0, c);
+        rest = text.substr(c + 1);
     }
     long long count = -1, arg = -1;
     if (!rest.empty()) {
