@@ -23,6 +23,7 @@ void Usage() {
                  "faults: no-reply, bad-crc, stray:COUNT:BLOCKS, cut:COUNT:KEEP, other-command,\n"
                  "        board-error:COUNT:CODE, no-reply-bit, oversize:COUNT:BLOCKS, close-line\n"
                  "COUNT -1 spoils every reply (the default).\n"
+                 "--system-addr 0: no controller; the board alone, also at 1000000007.\n"
                  "board: [--kind gsm|ethernet|wifi|universal] [--settings FILE] [--dump FILE]\n"
                  "       [--error-on COMMAND:CODE] [--wrong-index]\n"
                  "--dump writes the board's settings file when the simulator stops.\n");

@@ -19,6 +19,8 @@ struct SimBoard {
     uint8_t m_Rssi = 0;
     uint8_t m_Ber = 0;
     std::string m_ModemId;
+    uint32_t m_Serial = 1234;      // hardware test, EEPROM array 4
+    std::string m_SlotText = "GSMM";  // how the controller's slot table names the board ("ETH " for Ethernet)
     // State of later commands that has no home in the record (buffers,
     // modem answers): byte strings by name.
     std::map<std::string, std::vector<uint8_t>> m_Store;

@@ -50,7 +50,7 @@ std::vector<uint8_t> SimEngine::BoardReply(const SimRequest& req, const SimReply
     if (blocks < 2) blocks = 2;
     if (blocks > 64) blocks = 64;  // the program reads at most 512 bytes
     std::vector<uint8_t> f(blocks * 8, 0);
-    PutAddr(f, m_Board.m_Address);
+    PutAddr(f, FrameAddr(req.m_Frame));
     f[4] = static_cast<uint8_t>(blocks);
     f[5] = static_cast<uint8_t>((req.m_Frame[5] & 0x7F) | (replyBit ? 0x80 : 0));
     f[6] = static_cast<uint8_t>(reply.m_Error & 0x1F);
@@ -60,21 +60,85 @@ std::vector<uint8_t> SimEngine::BoardReply(const SimRequest& req, const SimReply
     return f;
 }
 
+bool SimEngine::IsBoard(uint32_t addr) const {
+    // Cabled to the PC without a controller, the board also answers the
+    // address a lone board has.
+    return addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr);
+}
+
+bool SimEngine::Knows(uint32_t addr) const {
+    return IsBoard(addr) || addr == kSearchAddr || (m_SystemAddr != 0 && addr == m_SystemAddr);
+}
+
+// Requests the controller answers itself: the search for a system block and
+// its slot table, or, without a controller, the lone board's check.
+bool SimEngine::ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out) {
+    const uint32_t addr = FrameAddr(frame);
+    const uint8_t function = frame[5] & 0x7F;
+    std::vector<uint8_t> f;
+    if (addr == kSearchAddr && function == 0) {
+        f.assign(16, 0);
+        PutAddr(f, addr);
+        const uint32_t unit = m_SystemAddr != 0 ? m_SystemAddr : kLoneBoardAddr;
+        for (int i = 0; i < 4; ++i) f[7 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(unit >> (8 * i));
+    } else if (m_SystemAddr != 0 && addr == m_SystemAddr && function == 1 && frame[7] == 3) {
+        // Six slot entries of 19 bytes from byte 16.
+        f.assign(17 * 8, 0);
+        PutAddr(f, addr);
+        f[7] = 3;
+        const uint32_t slot = m_Board.m_Address - kFirstSlotAddr;
+        if (slot < 6) {
+            const std::string& t = m_Board.m_SlotText;
+            for (std::size_t i = 0; i < t.size() && i < 18; ++i) f[16 + 19 * slot + i] = static_cast<uint8_t>(t[i]);
+        }
+    } else if (m_SystemAddr == 0 && addr == kLoneBoardAddr && function == 1 && frame[7] == 0) {
+        f.assign(24, 0);
+        PutAddr(f, addr);
+        const std::string& t = m_Board.m_SlotText;
+        for (std::size_t i = 0; i < t.size() && i < 4; ++i) f[11 + i] = static_cast<uint8_t>(t[i]);
+    } else {
+        return true;  // nobody there
+    }
+    SimLogEntry entry;
+    entry.m_Address = addr;
+    entry.m_Function = frame[5];
+    entry.m_Flags = frame[6];
+    entry.m_Command = frame[7];
+    entry.m_Frame.assign(frame, frame + length);
+    m_Log.push_back(std::move(entry));
+    if (m_Faults.m_CloseLine) {
+        m_Faults.m_CloseLine = false;
+        return false;
+    }
+    if (Take(m_Faults.m_NoReply)) return true;
+    f[4] = static_cast<uint8_t>(f.size() / 8);
+    f[5] = static_cast<uint8_t>(function | (Take(m_Faults.m_NoReplyBit) ? 0 : 0x80));
+    if (Take(m_Faults.m_BoardError)) f[6] = m_Faults.m_ErrorCode & 0x1F;
+    SealFrame(f);
+    if (Take(m_Faults.m_BadCrc)) f.back() ^= 0x5A;
+    out.insert(out.end(), f.begin(), f.end());
+    return true;
+}
+
 bool SimEngine::HandleFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out) {
     if (length < 16) return true;  // too short for a request with its CRC block
     const uint32_t addr = FrameAddr(frame);
     bool wrapped = false;
     const uint8_t* inner = frame;
     std::size_t innerLen = length;
-    if (addr == m_SystemAddr && (frame[5] & 0x7F) == 0x40) {
+    const uint8_t outerFunction = frame[5] & 0x7F;
+    if (addr == kSearchAddr || (m_SystemAddr != 0 && addr == m_SystemAddr && outerFunction != 0x40) ||
+        (m_SystemAddr == 0 && addr == kLoneBoardAddr && outerFunction == 1))
+        return ControllerFrame(frame, length, out);
+    if (m_SystemAddr != 0 && addr == m_SystemAddr) {
         // The system block forwards the embedded request to its slot.
         wrapped = true;
         inner = frame + 8;
         innerLen = length - 8;
-        if (innerLen < 16 || FrameAddr(inner) != m_Board.m_Address) return true;
+        if (innerLen < 16 || !IsBoard(FrameAddr(inner))) return true;
         std::size_t n = static_cast<std::size_t>(inner[4]) * 8;
         if (n != innerLen) return true;
-    } else if (addr != m_Board.m_Address) {
+    } else if (!IsBoard(addr)) {
         return true;
     }
 
@@ -95,10 +159,18 @@ bool SimEngine::HandleFrame(const uint8_t* frame, std::size_t length, std::vecto
     if (Take(m_Faults.m_NoReply)) return true;
 
     SimReply reply;
-    if ((inner[5] & 0x7F) != 0x55) {
-        reply.m_Error = 1;
-    } else if (const SimCommand* c = FindSimCommand(req.Command())) {
-        c->m_Handler(m_Board, req, reply);
+    const uint8_t function = inner[5] & 0x7F;
+    if (function == 0x55) {
+        if (const SimCommand* c = FindSimCommand(req.Command())) {
+            c->m_Handler(m_Board, req, reply);
+        } else {
+            reply.m_Error = 1;
+        }
+    } else if (function == kTestFunction && req.Command() == 36 && req.D(0) == 4 && req.D(1) == 0) {
+        // Hardware test, EEPROM array 4: the serial number.
+        reply.U8(4);
+        reply.U8(0);
+        for (int i = 0; i < 4; ++i) reply.U8(static_cast<uint8_t>(m_Board.m_Serial >> (8 * i)));
     } else {
         reply.m_Error = 1;
     }

@@ -39,10 +39,17 @@ struct SimLogEntry {
 
 class SimEngine {
 public:
+    // systemAddr 0: the board is cabled to the PC without a controller.
     SimEngine(uint32_t systemAddr, uint32_t boardAddr);
 
+    // Addresses of the controller's identification requests.
+    static constexpr uint32_t kSearchAddr = 64636261;     // "any system block"
+    static constexpr uint32_t kLoneBoardAddr = 1000000007; // a board without a controller
+    static constexpr uint32_t kFirstSlotAddr = 1000000001; // slot 0
+    static constexpr uint8_t kTestFunction = 27;           // hardware test (serial number)
+
     // Whether a frame may start with this address.
-    bool Knows(uint32_t addr) const { return addr == m_SystemAddr || addr == m_Board.m_Address; }
+    bool Knows(uint32_t addr) const;
 
     // One whole, CRC-checked frame from the line. Appends the reply bytes to
     // `out`; returns false when the line is to be closed.
@@ -54,6 +61,8 @@ public:
     std::vector<SimLogEntry> m_Log;
 
 private:
+    bool IsBoard(uint32_t addr) const;
+    bool ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
     std::vector<uint8_t> BoardReply(const SimRequest& req, const SimReply& reply, bool replyBit) const;
 };
 

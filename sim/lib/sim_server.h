@@ -22,7 +22,7 @@
 namespace zentavo::sim {
 
 struct SimOptions {
-    uint32_t m_SystemAddr = 1111;
+    uint32_t m_SystemAddr = 1111;      // 0: no controller, the board is cabled directly
     uint32_t m_BoardAddr = 1000000001;
     int m_Baud = 0;               // emulated line speed, bit/s; 0 sends at once
     int m_TurnaroundUs = 0;       // pause between a request's end and the reply

@@ -204,3 +204,69 @@ TEST(SimServer, LineFilterTakesItsBytesFirst) {
 
 }  // namespace
 }  // namespace zentavo::sim
+
+namespace zentavo::sim {
+namespace {
+
+// A two-block request with the fill pattern to any unit and function.
+Bytes UnitRequest(uint32_t addr, uint8_t function, uint8_t byte7, const Bytes& data = {}) {
+    Bytes f = Request(byte7, false, data, addr);
+    f[5] = function;
+    SealFrame(f);
+    return f;
+}
+
+TEST(SimController, IdentificationThroughTheSystemBlock) {
+    SimEngine e(kSystem, 1000000003);
+    e.m_Board.m_Serial = 0x01020304;
+    e.m_Board.m_SlotText = "ETH ";
+
+    Bytes out = Exchange(e, UnitRequest(SimEngine::kSearchAddr, 0, 0));
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ(FrameAddr(out.data()), SimEngine::kSearchAddr);
+    EXPECT_EQ(out[5], 0x80);
+    EXPECT_EQ(FrameAddr(out.data() + 7), kSystem);
+
+    out = Exchange(e, UnitRequest(kSystem, 1, 3));
+    ASSERT_EQ(out.size(), 136u);
+    EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
+    EXPECT_EQ(out[16 + 19 * 2], 'E');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[16 + 19 * 2])), "ETH ");
+    EXPECT_EQ(out[16], 0);  // slot 0 is empty
+
+    // The serial number goes to the board like a command, wrapped.
+    Bytes plain = UnitRequest(1000000003, SimEngine::kTestFunction, 36, {4, 0});
+    out = Exchange(e, Wrap(plain));
+    ASSERT_EQ(out.size(), 24u);
+    const uint8_t* r = out.data() + 8;
+    EXPECT_EQ(r[5], 0x80 | SimEngine::kTestFunction);
+    EXPECT_EQ(r[6], 0);
+    EXPECT_EQ(r[10], 0x04);
+    EXPECT_EQ(r[13], 0x01);
+
+    // No lone board behind a controller.
+    EXPECT_TRUE(Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0)).empty());
+}
+
+TEST(SimController, LoneBoardAnswersTheSearchItself) {
+    SimEngine e(0, kBoard);
+    Bytes out = Exchange(e, UnitRequest(SimEngine::kSearchAddr, 0, 0));
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ(FrameAddr(out.data() + 7), SimEngine::kLoneBoardAddr);
+
+    out = Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0));
+    ASSERT_EQ(out.size(), 24u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[11]), 5), std::string("GSMM\0", 5));
+
+    // Commands reach it at its own address and at the lone board's.
+    e.m_Board.m_Image.SetU16(0, 60);
+    for (uint32_t a : {kBoard, SimEngine::kLoneBoardAddr}) {
+        out = Exchange(e, Request(2, false, {}, a));
+        ASSERT_EQ(out.size(), 16u);
+        EXPECT_EQ(FrameAddr(out.data()), a);
+        EXPECT_EQ(out[9], 60);
+    }
+}
+
+}  // namespace
+}  // namespace zentavo::sim
