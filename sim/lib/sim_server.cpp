@@ -317,6 +317,8 @@ void SimServer::Run() {
             break;
         }
         if (fds[1].revents) break;
+        // We hold a slave end ourselves, so a hang-up means the line is gone.
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) break;
         if (fds[0].revents & POLLIN) {
             ssize_t n = ::read(m_Master, buf, sizeof buf);
             if (n > 0) {
