@@ -170,6 +170,39 @@ TEST(SimServer, FindsFramesInNoiseAndPaces) {
     EXPECT_EQ(server.RequestCount(), 1u);
 }
 
+// The turnaround delay holds the reply back; pacing can change while serving.
+TEST(SimServer, TurnaroundAndPacingWhileServing) {
+    SimServer server;
+    ASSERT_TRUE(server.Start()) << server.m_Message;
+    int fd = open(server.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    auto exchange = [&] {
+        const Bytes req = Request(2, false, {});
+        const auto t0 = std::chrono::steady_clock::now();
+        if (write(fd, req.data(), req.size()) != static_cast<ssize_t>(req.size())) return -1.0;
+        std::size_t got = 0;
+        while (got < 16) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) return -1.0;
+            uint8_t b[64];
+            ssize_t n = read(fd, b, sizeof b);
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double fast = exchange();
+    server.SetPacing(0, 80'000);
+    const double held = exchange();
+    server.SetPacing(2400, 0);  // 32 bytes at 2400 bit/s: about 133 ms
+    const double paced = exchange();
+    close(fd);
+    server.Stop();
+    EXPECT_GE(fast, 0.0);
+    EXPECT_LT(fast, 60.0);
+    EXPECT_GE(held, 79.0);
+    EXPECT_GE(paced, 125.0);
+}
+
 // A device in front of the board takes its own bytes; frames still pass.
 TEST(SimServer, LineFilterTakesItsBytesFirst) {
     SimServer server;
