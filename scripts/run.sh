@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DZENTAVO_TESTS=OFF -DZENTAVO_BENCH=OFF
-if [ -x build/src/gui/zentavo ]; then
-  if [ $# -ge 1 ]; then exec build/src/gui/zentavo --port "$1"; fi
-  exec build/src/gui/zentavo --demo
+scripts/build.sh build-run -DZENTAVO_TESTS=OFF -DZENTAVO_BENCH=OFF -DZENTAVO_GUI=ON
+if [ -x build-run/src/gui/zentavo ]; then
+  if [ $# -ge 1 ]; then exec build-run/src/gui/zentavo --port "$1"; fi
+  exec build-run/src/gui/zentavo --demo
 fi
-exec build/sim/zentavo-boardsim "$@"
+exec build-run/sim/zentavo-boardsim "$@"

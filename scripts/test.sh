@@ -11,18 +11,18 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== plain build"
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$jobs"
+scripts/build.sh build -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=ON -DZENTAVO_GUI=ON
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== address + undefined"
-scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,undefined -DZENTAVO_BENCH=OFF
+scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,undefined -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== thread"
-scripts/build.sh build-tsan -DZENTAVO_SANITIZE=thread -DZENTAVO_BENCH=OFF
+scripts/build.sh build-tsan -DZENTAVO_SANITIZE=thread -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=OFF
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -L threaded -j"$jobs"
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threaded -j"$jobs"
 
 echo "== fuzz smoke"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DZENTAVO_FUZZ=ON -DZENTAVO_TESTS=OFF \
