@@ -358,6 +358,9 @@ void ParamTreeView::keyPressEvent(QKeyEvent* e) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // An Enter that ends an edit comes on here from the editor: it is not
+        // a request to open the cell again.
+        if (state() == QAbstractItemView::EditingState) return;
         if (cur.isValid()) OpenEditor(m_Model->index(cur.row(), m_FocusColumn, cur.parent()));
         return;
     case Qt::Key_Asterisk:

@@ -6,9 +6,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <set>
 
+#include "board_values.h"
+#include "demo_board.h"
 #include "gui_test_util.h"
 #include "sim_server.h"
+#include "storage/settings_file.h"
 #include "tree_view.h"
 
 using namespace zentavo;
@@ -31,11 +35,8 @@ public:
         };
         m_Frame = std::make_unique<CMainFrame>(&m_Store, o);
         m_Frame->View()->Port().SetCloseDelayMs(0);
-        // The blocks of the board's simple commands: a board kind of our own.
-        Profile& p = m_Frame->View()->CurrentProfile();
-        p.m_ProfileType = 7;
-        p.m_List = {1, 2, 3, 5, 6, 12, 14, 15, 16, 19};
-        m_Frame->View()->RebuildSettingsTree();
+        // The whole tree: the simulated board answers every block of it.
+        m_Frame->View()->SelectProfile(0);
         m_Frame->resize(1000, 700);
         m_Frame->show();
     }
@@ -51,6 +52,31 @@ public:
         while (View()->JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
         return !View()->JobRunning();
     }
+    // What is wrong with the boxes of the last job, if anything: it must show
+    // its confirmation and nothing else (no board error, no failed exchange).
+    QString OnlyConfirmation(const QString& confirmation) const {
+        QStringList texts;
+        for (const auto& s : m_Seen) texts << s.text;
+        const QString all = texts.join(QStringLiteral(" | "));
+        if (m_Seen.size() != 1 || m_Seen.front().text != confirmation ||
+            m_Seen.front().icon != MsgIcon::Information)
+            return QStringLiteral("boxes shown: ") + all;
+        if (const int n = m_Frame->View()->Jobs().BoardErrorCount(); n != 0)
+            return QStringLiteral("board errors: %1").arg(n);
+        return {};
+    }
+    // The read commands of the whole tree the board has not been asked.
+    QString MissingReads() {
+        static constexpr int kReads[] = {2,  4,  22, 24, 28, 30, 32, 25, 34, 54, 60,
+                                         62, 64, 37, 45, 39, 82, 42, 44, 87, 86, 67,
+                                         88, 68, 65, 47, 69, 70, 71, 89, 72, 73};
+        std::set<int> asked;
+        for (const auto& e : m_Sim.RequestLog()) asked.insert(e.m_Command);
+        QString missing;
+        for (int code : kReads)
+            if (!asked.count(code)) missing += QStringLiteral(" %1").arg(code);
+        return missing;
+    }
     bool Saw(const QString& part) const {
         for (const auto& s : m_Seen)
             if (s.text.contains(part)) return true;
@@ -62,7 +88,7 @@ public:
     bool m_Ok = false;
     MemoryConfigStore m_Store;
     std::unique_ptr<CMainFrame> m_Frame;
-    std::vector<test::Shown> m_Seen;
+    std::vector<gui::test::Shown> m_Seen;
 };
 
 }  // namespace
@@ -73,10 +99,18 @@ private slots:
     void ReadEditWriteReachesTheBoard() {
         SimWindow w;
         QVERIFY2(w.m_Ok, w.m_Sim.m_Message.c_str());
-        w.m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(0, 1234); });
+        // a board with a value of its own in every block
+        w.m_Sim.WithBoard([](sim::SimBoard& b) {
+            zentavo::test::FillNonDefault(b.m_Image);
+            b.m_Image.SetU16(0, 1234);
+        });
+        SettingsImage before = w.m_Sim.Board().m_Image;
 
         QVERIFY(w.Run(cmd::ReadAll));
-        QCOMPARE(w.m_Seen.back().text, QStringLiteral("Данные считаны из модема"));
+        QString wrong = w.OnlyConfirmation(QStringLiteral("Данные считаны из модема"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // the walk asked for every block of the tree
+        QVERIFY2(w.MissingReads().isEmpty(), qPrintable(w.MissingReads()));
         ParamTreeView* v = w.View()->SettingsView();
         const int row = w.View()->Settings().FindRowByParamId(1);
         const QModelIndex value = v->Model()->IndexOfRow(row).siblingAtColumn(1);
@@ -93,13 +127,59 @@ private slots:
 
         w.m_Seen.clear();
         QVERIFY(w.Run(cmd::WriteAll));
-        QCOMPARE(w.m_Seen.back().text, QStringLiteral("Данные записаны в модем"));
-        QCOMPARE(w.m_Sim.Board().m_Image.U16(0), uint16_t(777));
+        wrong = w.OnlyConfirmation(QStringLiteral("Данные записаны в модем"));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        // the edited value reached the board, everything else went back as read
+        SettingsImage after = w.m_Sim.Board().m_Image;
+        QCOMPARE(after.U16(0), uint16_t(777));
+        after.SetU16(0, 1234);
+        QCOMPARE(QString::fromStdString(SettingsText(after)),
+                 QString::fromStdString(SettingsText(before)));
         // the byte totals pane follows the link's counters
         QVERIFY(CComPort::BytesSent() > 0 && CComPort::BytesReceived() > 0);
         QTRY_COMPARE(w.m_Frame->BytesPane()->text(),
                      QString::asprintf("S:0x%X/R:0x%X", CComPort::BytesSent(),
                                        CComPort::BytesReceived()));
+    }
+
+    void DemoBoardAnswersTheWholeTree() {
+        // As `zentavo --demo` starts it: at the stored addresses, default mode.
+        DemoBoard board;
+        const LinkSettings d;
+        std::string error;
+        QVERIFY2(board.Start(d.m_VortaThroughAddr, d.m_Address, error), error.c_str());
+        QTemporaryDir dir;
+        MemoryConfigStore store;
+        store.SetInt(kConfigSection, "m_TimeOut", 150);
+        std::vector<gui::test::Shown> seen;
+        StartOptions o;
+        o.argv0 = dir.path().toStdString() + "/zentavo";
+        o.runDevice = board.DevicePath();
+        o.forceDefault = true;
+        o.messageHook = [&seen](const QString& t, MsgIcon i) {
+            seen.push_back({t, i});
+            return MsgResult::Ok;
+        };
+        CMainFrame frame(&store, o);
+        frame.View()->Port().SetCloseDelayMs(0);
+        frame.View()->SelectProfile(0);
+        const struct {
+            int command;
+            const char* confirmation;
+        } jobs[] = {{cmd::ReadAll, "Данные считаны из модема"},
+                    {cmd::WriteAll, "Данные записаны в модем"}};
+        for (const auto& job : jobs) {
+            seen.clear();
+            frame.View()->OnCommand(job.command);
+            QElapsedTimer t;
+            t.start();
+            while (frame.View()->JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
+            QVERIFY(!frame.View()->JobRunning());
+            QCOMPARE(seen.size(), std::size_t(1));
+            QCOMPARE(seen.front().text, QString::fromUtf8(job.confirmation));
+            QCOMPARE(frame.View()->Jobs().BoardErrorCount(), 0);
+        }
+        board.Stop();
     }
 
     void BoardErrorsAndFailedExchanges() {

@@ -297,8 +297,12 @@ private slots:
         QTRY_COMPARE(edit->cursorPosition(), 0);
         QVERIFY(!edit->hasSelectedText());
         edit->setText(QStringLiteral("  12x абв "));
+        // Enter ends the edit; the view must not take it as its own Enter
+        // and try to open the cell again.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
         QTest::keyClick(edit, Qt::Key_Return);
         QTRY_COMPARE(Cell(v, editRow, 1), QStringLiteral("  12x абв "));
+        QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")));
         QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(editRow))->SubText(0),
                  Utf8ToCp1251("  12x абв "));
 
