@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "params/image_layout.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::sim {
@@ -38,17 +39,7 @@ constexpr const char* kKindKey = "kind";
 constexpr const char* kErrorOnKey = "fault.error-on";
 constexpr const char* kWrongIndexKey = "fault.wrong-index";
 
-constexpr std::size_t kTcpRecord0 = 343;
-constexpr std::size_t kTcpRecords = 394;
-constexpr std::size_t kTcpRecordSize = 51;
-constexpr std::size_t kEthClients = 934;
-constexpr std::size_t kEthClientSize = 43;
-
-std::size_t TextLen(const uint8_t* p, std::size_t max) {
-    std::size_t n = 0;
-    while (n < max && p[n] != 0) ++n;
-    return n;
-}
+using namespace layout;
 
 // The request's data as the frame really carries it (header and CRC off).
 struct Request {
@@ -205,7 +196,7 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
         case 41: {
             std::size_t at = 0;
             for (int i = 0; i < 8; ++i) {
-                uint8_t* field = &img[640 + 17 * static_cast<std::size_t>(i)];
+                uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
                 std::memset(field, 0, 17);
                 std::size_t n = 0;
                 while (at < r.n && r.d[at] != 0) {
@@ -218,7 +209,7 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
         }
         case 42:
             for (int i = 0; i < 8; ++i) {
-                const uint8_t* field = &img[640 + 17 * static_cast<std::size_t>(i)];
+                const uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
                 PutBytes(data, field, TextLen(field, 16));
                 data.push_back(0);
             }
@@ -239,12 +230,12 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
                     break;
                 case 1:
                     if (write) {
-                        std::memset(&img[554], 0, 65);
+                        std::memset(&img[kHostRequest], 0, 65);
                         for (std::size_t i = 0; i < 64 && r.At(2 + i) != 0; ++i)
-                            img[554 + i] = r.At(2 + i);
+                            img[kHostRequest + i] = r.At(2 + i);
                     } else {
-                        const std::size_t n = TextLen(&img[554], 64);
-                        PutBytes(data, &img[554], n);
+                        const std::size_t n = TextLen(&img[kHostRequest], 64);
+                        PutBytes(data, &img[kHostRequest], n);
                         data.push_back(0);
                     }
                     break;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "params/cp1251.h"
+#include "params/image_layout.h"
 
 namespace zentavo {
 
@@ -14,20 +15,7 @@ namespace {
 constexpr uint8_t kFunction = 0x55;
 constexpr uint8_t kWrite = 0x80;
 
-// Image layout used by the handlers.
-constexpr std::size_t kTcpRecord0 = 343;
-constexpr std::size_t kTcpRecords = 394;
-constexpr std::size_t kTcpRecordSize = 51;
-constexpr std::size_t kEthClients = 934;
-constexpr std::size_t kEthClientSize = 43;
-constexpr std::size_t kWhitePhones = 640;
-constexpr std::size_t kHostRequest = 554;
-
-std::size_t TextLen(const uint8_t* p, std::size_t max) {
-    std::size_t n = 0;
-    while (n < max && p[n] != 0) ++n;
-    return n;
-}
+using namespace layout;
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -384,7 +372,7 @@ int CBoardCommands::ReadWhitePhones() {
     const uint8_t* p = ReplyData();
     const uint8_t* end = m_Port.m_Answer + CComPort::kBufSize;
     for (int i = 0; i < 8; ++i) {
-        uint8_t* field = &m_Image.m_Data[kWhitePhones + 17 * i];
+        uint8_t* field = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
         const std::size_t avail = p < end ? static_cast<std::size_t>(end - p) : 0;
         const std::size_t full = TextLen(p, avail);
         const std::size_t keep = std::min<std::size_t>(full, 16);
@@ -651,7 +639,7 @@ int CBoardCommands::WriteWhitePhones() {
     uint8_t* d = Data();
     std::size_t total = 0;
     for (int i = 0; i < 8; ++i) {
-        const uint8_t* num = &m_Image.m_Data[kWhitePhones + 17 * static_cast<std::size_t>(i)];
+        const uint8_t* num = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
         const std::size_t len = TextLen(num, 16);
         std::memcpy(d + total, num, len);
         total += len;
