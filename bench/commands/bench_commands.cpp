@@ -2,23 +2,16 @@
 // simulated board paced at a real line speed with no turnaround: wall time
 // against the time the bits need on the wire plus the fixed wait of Close,
 // and the CPU time the job spends.
-#include <time.h>
-
 #include <cstdio>
 #include <memory>
 
+#include "bench_util.h"
 #include "commands/board_jobs.h"
 #include "sim_server.h"
 
 using namespace zentavo;
 
 namespace {
-
-double Seconds(clockid_t id) {
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 constexpr double kCloseWait = 0.5;  // Close always waits this long first
 
@@ -30,13 +23,12 @@ struct Result {
 
 Result RunJob(BoardJobs& jobs, bool read, int baud) {
     Result r;
-    const double w0 = Seconds(CLOCK_MONOTONIC), t0 = Seconds(CLOCK_THREAD_CPUTIME_ID),
-                 p0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const bench::Stopwatch clock;
     r.ok = (read ? jobs.ReadAll() : jobs.WriteAll()) == JobResult::Done &&
            jobs.BoardErrorCount() == 0;
-    r.wall = Seconds(CLOCK_MONOTONIC) - w0;
-    r.jobCpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
-    r.processCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
+    r.wall = clock.Wall();
+    r.jobCpu = clock.ThreadCpu();
+    r.processCpu = clock.ProcessCpu();
     // The job opens the port, which starts the byte totals afresh.
     r.bytes = CComPort::BytesSent() + CComPort::BytesReceived();
     r.wire = r.bytes * 10.0 / baud;  // start + 8 data + stop bits per byte
@@ -52,13 +44,7 @@ int main() {
     for (int baud : {9600, 115200}) {
         for (int direct : {1, 0}) {
             sim::SimServer server;
-            sim::SimOptions opt;
-            opt.m_Baud = baud;
-            opt.m_TurnaroundUs = 0;
-            if (!server.Start(opt)) {
-                std::fprintf(stderr, "simulator: %s\n", server.m_Message.c_str());
-                return 1;
-            }
+            if (!bench::StartPacedBoard(server, baud)) return 1;
             NullHost host;
             CComPort port(&host);
             port.m_Silent = 1;

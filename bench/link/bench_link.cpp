@@ -1,26 +1,19 @@
 // Link exchanges against the simulator paced at a real line speed:
 // wall time against the time the bits need on the wire, and how much CPU
 // the waiting costs.
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
 
+#include "bench_util.h"
 #include "link/com_port.h"
 #include "sim_server.h"
 
 using namespace zentavo;
 
 namespace {
-
-double Seconds(clockid_t id) {
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Result {
     double wall = 0, wire = 0, threadCpu = 0, processCpu = 0;
@@ -29,8 +22,7 @@ struct Result {
 
 Result Run(CComPort& port, int exchanges, int direct, int baud) {
     Result r;
-    const double w0 = Seconds(CLOCK_MONOTONIC), t0 = Seconds(CLOCK_THREAD_CPUTIME_ID),
-                 p0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const bench::Stopwatch clock;
     const uint32_t s0 = CComPort::BytesSent(), g0 = CComPort::BytesReceived();
     for (int i = 0; i < exchanges; ++i) {
         for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
@@ -38,9 +30,9 @@ Result Run(CComPort& port, int exchanges, int direct, int baud) {
         port.m_Request[7] = 2;
         if (port.SendRequest(2, 1000000001, 1111, 0x55, direct) != 0) ++r.failures;
     }
-    r.wall = Seconds(CLOCK_MONOTONIC) - w0;
-    r.threadCpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
-    r.processCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
+    r.wall = clock.Wall();
+    r.threadCpu = clock.ThreadCpu();
+    r.processCpu = clock.ProcessCpu();
     const double bytes = (CComPort::BytesSent() - s0) + (CComPort::BytesReceived() - g0);
     r.wire = bytes * 10.0 / baud;
     return r;
@@ -54,13 +46,7 @@ int main() {
     for (int baud : {9600, 115200}) {
         for (int direct : {1, 0}) {
             sim::SimServer server;
-            sim::SimOptions opt;
-            opt.m_Baud = baud;
-            opt.m_TurnaroundUs = 0;
-            if (!server.Start(opt)) {
-                std::fprintf(stderr, "simulator: %s\n", server.m_Message.c_str());
-                return 1;
-            }
+            if (!bench::StartPacedBoard(server, baud)) return 1;
             CComPort port;
             port.m_Silent = 1;
             port.SetCloseDelayMs(0);
@@ -104,12 +90,12 @@ int main() {
         s.PortName = server.SlavePath();
         s.m_TimeOut = 100;
         if (!port.Open(s)) return 1;
-        const double w0 = Seconds(CLOCK_MONOTONIC), t0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        const bench::Stopwatch clock;
         for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
         port.m_Request[7] = 2;
         const int rc = port.SendRequest(2, 1000000001, 1111, 0x55, 0);
-        const double wall = Seconds(CLOCK_MONOTONIC) - w0;
-        const double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+        const double wall = clock.Wall();
+        const double cpu = clock.ThreadCpu();
         std::printf("dead line, m_TimeOut 100 ms: result %d after %.0f ms (bound %d ms), cpu/wall %.2f%%\n", rc,
                     wall * 1e3, 5 * 25 * 100, 100.0 * cpu / wall);
         port.Close();
