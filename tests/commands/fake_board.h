@@ -11,8 +11,12 @@
 #include "link/com_port.h"
 #include "link/crc16.h"
 #include "link/transport.h"
+#include "params/cp1251.h"
 
 namespace zentavo::test {
+
+// A UTF-8 text as the program shows it (Windows-1251).
+inline std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 // A reply frame of the board (wrapped for the system block when `through` != 0).
 inline std::vector<uint8_t> BoardReply(uint32_t address, uint32_t through, uint8_t code,
@@ -37,6 +41,19 @@ inline std::vector<uint8_t> BoardReply(uint32_t address, uint32_t through, uint8
     f[f.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
     f[f.size() - 1] = static_cast<uint8_t>(crc >> 8);
     return f;
+}
+
+// Reply data of a board that answers every command sensibly: it echoes
+// connection indexes and sub-commands and reports a modem restart period of 10.
+inline void AnswerEveryCommand(const std::vector<uint8_t>& plain, std::vector<uint8_t>& data,
+                               uint8_t&) {
+    data.assign(300, 0);
+    const uint8_t code = plain[7];
+    if (code == 89 || code == 73 || code == 65) {
+        data[0] = plain[8];
+        data[1] = plain[9];
+    }
+    if (code == 2) data[1] = 10;
 }
 
 struct FakeBoard {

@@ -17,9 +17,8 @@ namespace {
 
 using test::FakeBoard;
 using test::RecordingHost;
+using test::W;
 using Bytes = std::vector<uint8_t>;
-
-std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 class GroupLog : public IGroupLog {
 public:

@@ -18,23 +18,11 @@
 namespace zentavo {
 namespace {
 
+using test::AnswerEveryCommand;
 using test::FakeBoard;
 using test::RecordingHost;
+using test::W;
 using Bytes = std::vector<uint8_t>;
-
-std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
-
-// A board that answers every command sensibly: echoes connection indexes and
-// sub-commands, and reports a modem restart period of 10.
-void AnswerAll(const Bytes& plain, Bytes& data, uint8_t&) {
-    data.assign(300, 0);
-    const uint8_t code = plain[7];
-    if (code == 89 || code == 73 || code == 65) {
-        data[0] = plain[8];
-        data[1] = plain[9];
-    }
-    if (code == 2) data[1] = 10;
-}
 
 class JobsTest : public ::testing::Test {
 protected:
@@ -48,7 +36,7 @@ protected:
         m_Tree.RefreshAll();
         m_Link.PortName = "memory";
         m_Link.m_NoVorta = 1;
-        m_Board.m_Answer = AnswerAll;
+        m_Board.m_Answer = AnswerEveryCommand;
         m_Board.Attach(*m_Line);
     }
     int Row(int paramId) { return m_Tree.FindRowByParamId(paramId); }
@@ -154,7 +142,7 @@ TEST_F(JobsTest, WalksStopAtTheFirstFailedExchangeWithoutConfirmation) {
 
 TEST_F(JobsTest, IndexMismatchOf89StopsReadAllSilently) {
     m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
-        AnswerAll(plain, data, e);
+        AnswerEveryCommand(plain, data, e);
         if (plain[7] == 89) data[0] = static_cast<uint8_t>(plain[8] + 1);
     };
     EXPECT_EQ(m_Jobs.ReadAll(), JobResult::Stopped);
@@ -166,7 +154,7 @@ TEST_F(JobsTest, IndexMismatchOf89StopsReadAllSilently) {
 TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
     ParamTree::ItemOf(m_Tree.NodeAtRow(Row(1)))->SetSubText(0, "77");
     m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
-        AnswerAll(plain, data, e);
+        AnswerEveryCommand(plain, data, e);
         if (plain[7] == 3) e = 2;
     };
     EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Done);
@@ -185,7 +173,7 @@ TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
 TEST_F(JobsTest, InProductionABoardErrorEndsWriteAll) {
     m_Jobs.Commands().m_Production = true;
     m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
-        AnswerAll(plain, data, e);
+        AnswerEveryCommand(plain, data, e);
         if (plain[7] == 3) e = 7;
     };
     EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Stopped);
@@ -203,7 +191,7 @@ TEST_F(JobsTest, WriteAllLeavesTheWalkWhenTheGroupRunStops) {
 
 TEST_F(JobsTest, BoardErrorDuringWriteSelectedSuppressesTheConfirmation) {
     m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
-        AnswerAll(plain, data, e);
+        AnswerEveryCommand(plain, data, e);
         e = 7;
     };
     EXPECT_EQ(m_Jobs.WriteSelected(Row(5)), JobResult::Done);
@@ -211,7 +199,7 @@ TEST_F(JobsTest, BoardErrorDuringWriteSelectedSuppressesTheConfirmation) {
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].icon, MsgIcon::None);
     m_Host.Clear();
-    m_Board.m_Answer = AnswerAll;
+    m_Board.m_Answer = AnswerEveryCommand;
     EXPECT_EQ(m_Jobs.WriteSelected(Row(5)), JobResult::Done);
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные о выделенном параметре записаны в модем")});
 }

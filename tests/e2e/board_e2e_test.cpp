@@ -23,9 +23,8 @@ namespace zentavo {
 namespace {
 
 using test::RecordingHost;
+using test::W;
 using Bytes = std::vector<uint8_t>;
-
-std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 // Settings file text without the lines of the given keys.
 std::string Without(std::string text, std::initializer_list<const char*> keys) {

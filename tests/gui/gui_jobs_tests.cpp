@@ -46,17 +46,7 @@ public:
         auto line = std::make_unique<MemoryTransport>();
         m_Line = line.get();
         m_Board.Attach(*m_Line);
-        // Echo connection indexes and sub-commands; a restart period of 10.
-        m_Board.m_Answer = [](const std::vector<uint8_t>& plain, std::vector<uint8_t>& data,
-                              uint8_t&) {
-            data.assign(300, 0);
-            const uint8_t code = plain[7];
-            if (code == 89 || code == 73 || code == 65) {
-                data[0] = plain[8];
-                data[1] = plain[9];
-            }
-            if (code == 2) data[1] = 10;
-        };
+        m_Board.m_Answer = zentavo::test::AnswerEveryCommand;
         View()->Port().SetTransport(std::move(line));
         View()->Port().SetCloseDelayMs(0);
     }
