@@ -37,6 +37,8 @@ constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 22;
 constexpr int kPhoneListWidth = 120;  // the phone list's only column
 const char* const kNoData = "Нет данных";
+// Where the toolbar's docking state is kept (base64 of the toolkit's state).
+const char* const kToolBarSection = "ToolBar";
 
 // Menus as data: a submenu opens with Sub and closes with End.
 enum class M { Item, Sub, End, Sep };
@@ -858,6 +860,9 @@ void CMainFrame::RestorePlacementAndShow() {
     const Placement p =
         ReadPlacement(*m_Store, m_View->Config().m_Mode == ProgramMode::Production);
     setGeometry(p.normal);
+    // The toolbar's docking state, in the toolkit's own format.
+    const std::string bars = m_Store->GetString(kToolBarSection, "State", "");
+    if (!bars.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(bars)));
     if (p.minimised) {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setWindowState(p.maximised ? (Qt::WindowMinimized | Qt::WindowMaximized)
@@ -880,6 +885,7 @@ void CMainFrame::StorePlacement() {
                        Cp(FormatRect(n.left(), n.top(), n.right() + 1, n.bottom() + 1)));
     m_Store->SetInt(kWindowSection, "icon", minimised ? 1 : 0);
     m_Store->SetInt(kWindowSection, "max", maximised ? 1 : 0);
+    m_Store->SetString(kToolBarSection, "State", saveState().toBase64().toStdString());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {

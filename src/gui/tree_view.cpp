@@ -312,6 +312,12 @@ int ParamTreeView::SelectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     int best = -1;
     for (const QModelIndex& i : rows) {
+        // A row under a collapsed node is off the screen and no selection:
+        // the commands on the selected row must not act on it.
+        bool shown = true;
+        for (QModelIndex p = i.parent(); p.isValid() && shown; p = p.parent())
+            shown = isExpanded(p);
+        if (!shown) continue;
         const int r = m_Model->RowOfIndex(i);
         if (r >= 0 && (best < 0 || r < best)) best = r;
     }

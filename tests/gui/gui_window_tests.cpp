@@ -615,6 +615,55 @@ private slots:
         }
     }
 
+    // A row hidden under a collapsed node is no longer a selection: with the
+    // commands root collapsed the transmit command starts nothing (a started
+    // job would try the unconfigured port and report it).
+    void HiddenRowsAreNotSelected() {
+        WindowFixture fx;
+        fx.m_Store.SetString(kConfigSection, "PortName", fx.Folder() + "no-such-device");
+        auto f = fx.Make();
+        f->resize(900, 700);
+        f->show();
+        CZentavoView* v = f->View();
+        v->SetCurrentTab(1);
+        ParamTreeView* c = v->CommandsView();
+        struct Case {
+            int row;
+            bool collapseRoot;
+            int wantSelected;
+            bool wantJob;
+        } cases[] = {{2, false, 2, true}, {2, true, -1, false}, {0, true, 0, false}};
+        for (const Case& k : cases) {
+            const QModelIndex root = c->Model()->IndexOfRow(0);
+            c->expand(root);
+            c->SelectRow(k.row);
+            if (k.collapseRoot) c->collapse(root);
+            QCOMPARE(c->SelectedRow(), k.wantSelected);
+            fx.m_Messages.clear();
+            v->OnCommand(cmd::WriteSelected);
+            v->WaitForJob();
+            QCOMPARE(!fx.m_Messages.empty(), k.wantJob);
+            QCOMPARE(v->Enable().Get(3), 1);
+        }
+    }
+
+    // The toolbar's docking edge comes back at the next start.
+    void ToolBarDockingStateRoundTrip() {
+        WindowFixture fx;
+        for (Qt::ToolBarArea area : {Qt::LeftToolBarArea, Qt::BottomToolBarArea}) {
+            {
+                auto f = fx.Make();
+                f->RestorePlacementAndShow();
+                f->addToolBar(area, f->ToolBar());
+                QCOMPARE(f->toolBarArea(f->ToolBar()), area);
+                f->close();
+            }
+            auto g = fx.Make();
+            g->RestorePlacementAndShow();
+            QCOMPARE(g->toolBarArea(g->ToolBar()), area);
+        }
+    }
+
     void ProfileChangesRebuildAndStore() {
         WindowFixture fx;
         auto f = fx.Make();
