@@ -311,6 +311,9 @@ TEST(PortDialogs, NumberFieldsRefuseWhatIsNotANumberInRange) {
         {"", false, false},          {"12a", false, false},
         {" 42 ", true, true},        {"+5", false, false},
         {"0x10", false, false},
+        // leading zeros make a long text, not a big number
+        {"000000000500", true, true}, {"00000000004294967295", false, true},
+        {"00000000004294967296", false, false},
     };
     for (const Case& k : cases) {
         int32_t t = -7;
