@@ -3,6 +3,7 @@
 // answers with the reply data and error code the test sets.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ struct FakeBoard {
         line.m_Responder = [this](MemoryTransport& t, const std::vector<uint8_t>& chunk) {
             OnBytes(t, chunk);
         };
+    }
+    // Puts this board on a new memory line of `port` (no wait on Close) and
+    // returns the line.
+    MemoryTransport* AttachTo(CComPort& port) {
+        auto line = std::make_unique<MemoryTransport>();
+        MemoryTransport* raw = line.get();
+        Attach(*raw);
+        port.SetTransport(std::move(line));
+        port.SetCloseDelayMs(0);
+        return raw;
     }
 
     std::vector<uint8_t> m_Pending;

@@ -30,16 +30,12 @@ public:
 class HandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto line = std::make_unique<MemoryTransport>();
-        m_Line = line.get();
-        m_Port.SetTransport(std::move(line));
-        m_Port.SetCloseDelayMs(0);
+        m_Line = m_Board.AttachTo(m_Port);
         m_Image.SetDefaults();
         m_Link.PortName = "memory";
         m_Link.m_NoVorta = 1;
         m_Cmd.m_Link = m_Link;
         ASSERT_TRUE(m_Port.Open(m_Link));
-        m_Board.Attach(*m_Line);
         m_Host.Clear();
     }
     void Through() {

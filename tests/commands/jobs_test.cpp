@@ -27,17 +27,13 @@ using Bytes = std::vector<uint8_t>;
 class JobsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto line = std::make_unique<MemoryTransport>();
-        m_Line = line.get();
-        m_Port.SetTransport(std::move(line));
-        m_Port.SetCloseDelayMs(0);
+        m_Line = m_Board.AttachTo(m_Port);
         m_Tree.RebuildTree();
         m_Tree.m_Image.SetDefaults();
         m_Tree.RefreshAll();
         m_Link.PortName = "memory";
         m_Link.m_NoVorta = 1;
         m_Board.m_Answer = AnswerEveryCommand;
-        m_Board.Attach(*m_Line);
     }
     int Row(int paramId) { return m_Tree.FindRowByParamId(paramId); }
     std::string Value(int paramId) {

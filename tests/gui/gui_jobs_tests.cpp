@@ -43,12 +43,8 @@ public:
             return MsgResult::Ok;
         };
         m_Frame = std::make_unique<CMainFrame>(&m_Store, o);
-        auto line = std::make_unique<MemoryTransport>();
-        m_Line = line.get();
-        m_Board.Attach(*m_Line);
         m_Board.m_Answer = zentavo::test::AnswerEveryCommand;
-        View()->Port().SetTransport(std::move(line));
-        View()->Port().SetCloseDelayMs(0);
+        m_Line = m_Board.AttachTo(View()->Port());
     }
     CZentavoView* View() { return m_Frame->View(); }
     bool RunAndWait(int command) {
