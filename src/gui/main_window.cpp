@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -359,12 +360,17 @@ void CZentavoView::CreateProductionPage() {
     auto* v = new QVBoxLayout(m_ProdPage);
     auto* path = new QLabel(Q(m_SettingsPath), m_ProdPage);
     path->setWordWrap(true);
-    m_ProdButton = new QPushButton(QStringLiteral("Записать настройки"), m_ProdPage);
+    m_ProdButton = new QPushButton(QStringLiteral("Запись настроек в плату расширения"), m_ProdPage);
     m_ProdButton->setObjectName(QStringLiteral("productionWrite"));
+    m_ProdButton->setMinimumHeight(60);
     // The write itself comes with the production page's own work.
     m_ProdButton->setEnabled(m_ProductionFileLoaded);
+    auto* progress = new QProgressBar(m_ProdPage);
+    progress->setObjectName(QStringLiteral("productionProgress"));
+    progress->setValue(0);
     v->addWidget(path);
     v->addWidget(m_ProdButton);
+    v->addWidget(progress);
     v->addStretch();
     m_Tabs->setFont(m_ProdPage->font());
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolBar>
@@ -141,12 +142,18 @@ private slots:
         // no settings file yet: the read failure, and the write button stays off
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
         QVERIFY(!v->ProductionButton()->isEnabled());
+        QCOMPARE(v->ProductionButton()->text(), QStringLiteral("Запись настроек в плату расширения"));
+        auto* progress = v->ProductionPage()->findChild<QProgressBar*>();
+        QVERIFY(progress);
         QCOMPARE(f->menuBar()->actions().size(), 1);
         QCOMPARE(f->menuBar()->actions().first()->text(), QStringLiteral("Порт"));
         QVERIFY(f->ToolBar()->actions().isEmpty());
         f->show();
         QVERIFY(!v->Tabs()->isVisible());
         QVERIFY(v->ProductionPage()->isVisible());
+        // the progress bar sits under the button
+        QTRY_VERIFY_WITH_TIMEOUT(
+            progress->geometry().top() > v->ProductionButton()->geometry().bottom(), 2000);
         QCOMPARE(v->CurrentTab(), 0);
         QCOMPARE(v->ProductionPage()->geometry(), QRect(-1, -1, v->width(), v->height()));
         // board and file commands have nothing to act on in this face
