@@ -148,6 +148,7 @@ private slots:
         QCOMPARE(f->menuBar()->actions().size(), 1);
         QCOMPARE(f->menuBar()->actions().first()->text(), QStringLiteral("Порт"));
         QVERIFY(f->ToolBar()->actions().isEmpty());
+        f->resize(510, 250);
         f->show();
         QVERIFY(!v->Tabs()->isVisible());
         QVERIFY(v->ProductionPage()->isVisible());
