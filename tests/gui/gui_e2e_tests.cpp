@@ -1,7 +1,8 @@
 // End to end through the window: the real link on a pseudo-terminal, the
-// simulator serving it in-process, a value edited in the tree on its way to
-// the board's store; then a board error, a silent board and a line that goes
-// away while the job runs.
+// simulator serving it in-process, the whole settings tree read, a value
+// edited in the tree on its way to the board's store; the board of `--demo`;
+// then a board error, a silent board and a line that goes away while the job
+// runs.
 #include <QtTest>
 
 #include <QLabel>
