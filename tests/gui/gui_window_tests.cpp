@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <fstream>
+#include <map>
 
 #include "dialogs.h"
 #include "gui_test_util.h"
@@ -67,6 +69,24 @@ void Click(ParamTreeView* v, int row, int column) {
     QModelIndex cell = v->Model()->index(i.row(), column, i.parent());
     v->scrollTo(cell);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+}
+
+// Every menu by its path ("Настройка/Профиль"): its entries in order, a
+// command by its number, a submenu as -1, a separator as 0.
+void CollectMenus(const QString& path, const QList<QAction*>& actions,
+                  std::map<QString, QList<int>>& out) {
+    QList<int>& entries = out[path];
+    for (QAction* a : actions) {
+        if (a->isSeparator()) {
+            entries << 0;
+        } else if (QMenu* m = a->menu()) {
+            entries << -1;
+            CollectMenus(path.isEmpty() ? a->text() : path + QLatin1Char('/') + a->text(),
+                         m->actions(), out);
+        } else {
+            entries << a->data().toInt();
+        }
+    }
 }
 
 bool Contains(const std::vector<test::Shown>& shown, const QString& part) {
@@ -128,6 +148,38 @@ private slots:
         QCOMPARE(v->SettingsView()->SelectedRow(), 0);
         QVERIFY(v->Settings().RowCount() > 100);
         QCOMPARE(v->CommandsView()->Model()->columnCount(), 2);
+    }
+
+    // Both modes' menus, submenu by submenu: nesting, order and numbers.
+    void MenuStructure() {
+        WindowFixture fx;
+        std::map<QString, QList<int>> menus;
+        CollectMenus({}, fx.Make()->menuBar()->actions(), menus);
+        const std::map<QString, QList<int>> want = {
+            {QString(), {-1, -1, -1}},
+            {QStringLiteral("Настройка"), {32789, 32790, 32825, -1, -1}},
+            {QStringLiteral("Настройка/Профиль"),
+             {32840, 32833, 32861, 32832, 32834, 32862, 32856, -1, 0, 32839}},
+            {QStringLiteral("Настройка/Профиль/Файл"), {32841, 32843}},
+            {QStringLiteral("Настройка/Внешний модем"), {32846, 32845, 32822, -1}},
+            {QStringLiteral("Настройка/Внешний модем/Настройка загрузки группы модемов"), {32844}},
+            {QStringLiteral("Команды"), {-1, -1, -1, -1, -1, -1}},
+            {QStringLiteral("Команды/Настройка модема"), {32776, 32777, 32778, 32779, 32805, 32806}},
+            {QStringLiteral("Команды/Управление модемом"), {32783}},
+            {QStringLiteral("Команды/Интегральный буфер"), {32829, 32796, 32797, 32798}},
+            {QStringLiteral("Команды/Буфер модема"), {32799, 32800, 32801}},
+            {QStringLiteral("Команды/AT команды"), {32809, 32810, -1, 32811, 32802}},
+            {QStringLiteral("Команды/AT команды/Завершить символом"), {32792, 32793, 32794, 32860}},
+            {QStringLiteral("Команды/Внешний модем"), {32818, 32819, 32820, -1}},
+            {QStringLiteral("Команды/Внешний модем/Загрузка группы модемов"),
+             {32850, 32851, 32852, 32853}},
+            {QStringLiteral("&Помощь"), {57664, 32808}},
+        };
+        QCOMPARE(menus, want);
+
+        menus.clear();
+        CollectMenus({}, fx.Make("")->menuBar()->actions(), menus);
+        QCOMPARE(menus, (std::map<QString, QList<int>>{{QString(), {32827}}}));
     }
 
     void ProductionFace() {
