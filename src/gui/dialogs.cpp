@@ -175,8 +175,23 @@ PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
     : QDialog(parent), m_Settings(s) {
     setWindowTitle(QStringLiteral("Настройки порта"));
     m_Port = new QComboBox(this);
+    m_Port->setObjectName(QStringLiteral("port"));
     AddComPorts(m_Port);
-    m_Port->setCurrentIndex(PortPresetProduction(s.ComPort));
+    // The devices beyond "COMn", so that a stored device path is shown and
+    // kept rather than silently swapped for a COM number on OK.
+    m_Port->addItems(SerialDeviceEntries());
+    int preset = PortPresetProduction(s.ComPort);
+    if (!s.PortName.empty()) {
+        const QString dev = Q(s.PortName);
+        preset = -1;
+        for (int i = kComPortCount; i < m_Port->count(); ++i)
+            if (DeviceOfEntry(m_Port->itemText(i)) == dev) preset = i;
+        if (preset < 0) {
+            m_Port->addItem(dev);
+            preset = m_Port->count() - 1;
+        }
+    }
+    m_Port->setCurrentIndex(preset);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Порт"), m_Port);
     auto* v = new QVBoxLayout(this);
@@ -185,9 +200,14 @@ PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
 }
 
 void PromPortSettingDlg::accept() {
-    // No selection gives 0, as the stored value of an unset list.
-    m_Settings.ComPort = m_Port->currentIndex() + 1;
-    m_Settings.PortName.clear();
+    const int pos = m_Port->currentIndex();
+    if (pos >= kComPortCount) {
+        m_Settings.PortName = Cp(DeviceOfEntry(m_Port->itemText(pos)));
+    } else {
+        // No selection gives 0, as the stored value of an unset list.
+        m_Settings.ComPort = pos + 1;
+        m_Settings.PortName.clear();
+    }
     QDialog::accept();
 }
 

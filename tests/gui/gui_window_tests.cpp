@@ -501,10 +501,41 @@ private slots:
         typed.accept();
         QCOMPARE(typed.m_Settings.PortName, std::string("/dev/pts/9"));
 
-        PromPortSettingDlg prod(s);
-        QCOMPARE(prod.m_Port->currentIndex(), -1);
+        // production dialog: preset, then OK without a change
+        struct ProdCase {
+            int32_t comPort;
+            const char* portName;
+            const char* shown;  // nullptr: no selection
+            int32_t comPortAfter;
+            const char* portNameAfter;
+        } prodCases[] = {
+            {15, "", nullptr, 0, ""},
+            {3, "", "COM3", 3, ""},
+            // a device path is shown and kept, not swapped for "COM3"
+            {3, "/dev/pts/9", "/dev/pts/9", 3, "/dev/pts/9"},
+        };
+        for (const ProdCase& k : prodCases) {
+            LinkSettings ps;
+            ps.ComPort = k.comPort;
+            ps.PortName = k.portName;
+            PromPortSettingDlg prod(ps);
+            QVERIFY(!prod.m_Port->isEditable());
+            if (k.shown)
+                QCOMPARE(prod.m_Port->currentText(), QString::fromLatin1(k.shown));
+            else
+                QCOMPARE(prod.m_Port->currentIndex(), -1);
+            prod.accept();
+            QCOMPARE(prod.m_Settings.ComPort, k.comPortAfter);
+            QCOMPARE(prod.m_Settings.PortName, std::string(k.portNameAfter));
+        }
+        // choosing a COM entry drops the device path
+        LinkSettings ps;
+        ps.PortName = "/dev/pts/9";
+        PromPortSettingDlg prod(ps);
+        prod.m_Port->setCurrentIndex(4);
         prod.accept();
-        QCOMPARE(prod.m_Settings.ComPort, 0);
+        QCOMPARE(prod.m_Settings.ComPort, 5);
+        QVERIFY(prod.m_Settings.PortName.empty());
     }
 
     void ControllerDialog() {
