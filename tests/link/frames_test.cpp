@@ -117,6 +117,7 @@ struct ReplyCase {
     int result;
     const char* message;   // expected m_Message when result is 1
     int requestsSent;      // how many times the request went out
+    uint32_t received;     // growth of the received total: only frames found count
 };
 
 TEST_F(FrameTest, ReplyMatchingTable) {
@@ -136,18 +137,18 @@ TEST_F(FrameTest, ReplyMatchingTable) {
     };
 
     const ReplyCase cases[] = {
-        {"plain reply", {good}, 0, 0, "", 1},
-        {"bad crc, five tries", {badCrc}, 0, 1, "Bad CRC", 5},
-        {"reply to another command dropped", {other, good}, 0, 0, "", 1},
-        {"24 stray blocks skipped", with(strays24, good), 0, 0, "", 1},
-        {"25 stray blocks", with(strays25, good), 0, 1, "Bad answer", 5},
-        {"reply bit not needed", {noBit}, 0, 0, "", 1},
-        {"reply bit needed", {noBit}, 1, 1, "Too few bytes read", 5},
-        {"65-block header", {huge}, 0, 1, "Bad CRC", 5},
-        {"zero-block header", {zeroBlocks}, 0, 1, "Bad CRC", 5},
-        {"silence", {}, 0, 1, "Too few bytes read", 5},
-        {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read", 5},
-        {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", 5},
+        {"plain reply", {good}, 0, 0, "", 1, 16},
+        {"bad crc, five tries", {badCrc}, 0, 1, "Bad CRC", 5, 80},
+        {"reply to another command dropped", {other, good}, 0, 0, "", 1, 32},
+        {"24 stray blocks skipped", with(strays24, good), 0, 0, "", 1, 16},
+        {"25 stray blocks", with(strays25, good), 0, 1, "Bad answer", 5, 0},
+        {"reply bit not needed", {noBit}, 0, 0, "", 1, 16},
+        {"reply bit needed", {noBit}, 1, 1, "Too few bytes read", 5, 0},
+        {"65-block header", {huge}, 0, 1, "Bad CRC", 5, 40},
+        {"zero-block header", {zeroBlocks}, 0, 1, "Bad CRC", 5, 40},
+        {"silence", {}, 0, 1, "Too few bytes read", 5, 0},
+        {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read", 5, 0},
+        {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", 5, 60},
     };
     port.m_Silent = 1;
     for (const auto& c : cases) {
@@ -162,8 +163,10 @@ TEST_F(FrameTest, ReplyMatchingTable) {
         };
         port.m_NeedReplyFlag = c.needReplyFlag;
         FillRead(port, 2);
+        const uint32_t before = CComPort::BytesReceived();
         EXPECT_EQ(port.SendRequest(2, A, 1111, 0x55, 1), c.result);
         EXPECT_EQ(sent, c.requestsSent);
+        EXPECT_EQ(CComPort::BytesReceived() - before, c.received);
         if (c.result == 1) {
             EXPECT_EQ(port.m_Message, c.message);
         } else {

@@ -245,19 +245,18 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
     for (int i = 0; i < kHeaderReads; ++i) {
         std::size_t got = 0;
         if (!ReadBlock(buf, 8, got, lineErrors)) return false;
+        // Only the frame that is found counts as received: noise, dropped
+        // blocks and a header cut short leave the totals as they were.
         if (got < 8) {
-            g_BytesReceived += static_cast<uint32_t>(got);
             m_Message = "Too few bytes read";
             return false;
         }
-        g_BytesReceived += 8;
         if (Le32(buf) == m_ExpectedAddr && (m_NeedReplyFlag != 1 || (buf[5] & 0x80))) {
             header = true;
             break;
         }
     }
     if (!header) {
-        Notify();
         m_Message = "Bad answer";
         return false;
     }
@@ -268,7 +267,6 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
             std::size_t got = 0;
             if (!ReadBlock(buf + total, frameLen - total, got, lineErrors)) {
                 length = static_cast<uint16_t>(total);
-                g_BytesReceived += static_cast<uint32_t>(total - 8);
                 return false;
             }
             total += got;
@@ -276,7 +274,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
         }
     }
     length = static_cast<uint16_t>(total);
-    g_BytesReceived += static_cast<uint32_t>(total - 8);
+    g_BytesReceived += static_cast<uint32_t>(total);
     Notify();
     if (lineErrors != 0) {
         m_Message = "dwTotalErrCode error";
