@@ -315,6 +315,9 @@ int Run(const Options& o) {
         case Command::None:
         case Command::Help: return kExitUsage;
     }
+    // A window stops there without a box; a script still needs the reason.
+    if (r == JobResult::Stopped && !jobs.Commands().m_Message.empty())
+        Say(Cp1251ToUtf8(jobs.Commands().m_Message));
     int status = ExitOf(r, jobs.BoardErrorCount());
     if (sim) {
         std::string error;

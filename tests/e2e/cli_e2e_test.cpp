@@ -155,6 +155,15 @@ TEST_F(CliE2E, ExitStatusesTellWhatWentWrong) {
     EXPECT_EQ(o.status, 5);
     EXPECT_NE(o.err.find("Ошибка выполнения команды"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("Команда передана в модем"), std::string::npos) << o.err;
+    // A reply for another TCP connection stops the job and says why.
+    m_Sim.WithBoard([](sim::SimBoard& b) {
+        sim::SetErrorOnCommand(b, -1, 0);
+        sim::SetWrongIndex(b, true);
+    });
+    o = Cli(On({"read", "225"}));
+    EXPECT_EQ(o.status, 4);
+    EXPECT_NE(o.err.find("Несовпадение индексов"), std::string::npos) << o.err;
+    m_Sim.WithBoard([](sim::SimBoard& b) { sim::SetWrongIndex(b, false); });
     // A board that does not answer.
     sim::SimFaults f;
     f.m_NoReply = -1;
