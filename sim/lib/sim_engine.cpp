@@ -70,6 +70,25 @@ bool SimEngine::Knows(uint32_t addr) const {
     return IsBoard(addr) || addr == kSearchAddr || (m_SystemAddr != 0 && addr == m_SystemAddr);
 }
 
+// Logs a request (the whole frame as sent; `inner` is the request the unit
+// addressed sees) and applies the faults that decide whether it is answered.
+SimEngine::Heard SimEngine::Record(const uint8_t* frame, std::size_t length, const uint8_t* inner,
+                                   bool wrapped) {
+    SimLogEntry entry;
+    entry.m_Address = FrameAddr(inner);
+    entry.m_Wrapped = wrapped;
+    entry.m_Function = inner[5];
+    entry.m_Flags = inner[6];
+    entry.m_Command = inner[7];
+    entry.m_Frame.assign(frame, frame + length);
+    m_Log.push_back(std::move(entry));
+    if (m_Faults.m_CloseLine) {
+        m_Faults.m_CloseLine = false;
+        return Heard::CloseLine;
+    }
+    return Take(m_Faults.m_NoReply) ? Heard::Silent : Heard::Answer;
+}
+
 // Requests the controller answers itself: the search for a system block and
 // its slot table, or, without a controller, the lone board's check.
 bool SimEngine::ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out) {
@@ -99,18 +118,11 @@ bool SimEngine::ControllerFrame(const uint8_t* frame, std::size_t length, std::v
     } else {
         return true;  // nobody there
     }
-    SimLogEntry entry;
-    entry.m_Address = addr;
-    entry.m_Function = frame[5];
-    entry.m_Flags = frame[6];
-    entry.m_Command = frame[7];
-    entry.m_Frame.assign(frame, frame + length);
-    m_Log.push_back(std::move(entry));
-    if (m_Faults.m_CloseLine) {
-        m_Faults.m_CloseLine = false;
-        return false;
+    switch (Record(frame, length, frame, false)) {
+        case Heard::CloseLine: return false;
+        case Heard::Silent: return true;
+        case Heard::Answer: break;
     }
-    if (Take(m_Faults.m_NoReply)) return true;
     f[4] = static_cast<uint8_t>(f.size() / 8);
     f[5] = static_cast<uint8_t>(function | (Take(m_Faults.m_NoReplyBit) ? 0 : 0x80));
     if (Take(m_Faults.m_BoardError)) f[6] = m_Faults.m_ErrorCode & 0x1F;
@@ -143,20 +155,11 @@ bool SimEngine::HandleFrame(const uint8_t* frame, std::size_t length, std::vecto
     }
 
     SimRequest req{inner, innerLen};
-    SimLogEntry entry;
-    entry.m_Address = FrameAddr(inner);
-    entry.m_Wrapped = wrapped;
-    entry.m_Function = inner[5];
-    entry.m_Flags = inner[6];
-    entry.m_Command = inner[7];
-    entry.m_Frame.assign(frame, frame + length);
-    m_Log.push_back(std::move(entry));
-
-    if (m_Faults.m_CloseLine) {
-        m_Faults.m_CloseLine = false;
-        return false;
+    switch (Record(frame, length, inner, wrapped)) {
+        case Heard::CloseLine: return false;
+        case Heard::Silent: return true;
+        case Heard::Answer: break;
     }
-    if (Take(m_Faults.m_NoReply)) return true;
 
     SimReply reply;
     const uint8_t function = inner[5] & 0x7F;

@@ -63,6 +63,8 @@ public:
 private:
     bool IsBoard(uint32_t addr) const;
     bool ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
+    enum class Heard { Answer, Silent, CloseLine };
+    Heard Record(const uint8_t* frame, std::size_t length, const uint8_t* inner, bool wrapped);
     std::vector<uint8_t> BoardReply(const SimRequest& req, const SimReply& reply, bool replyBit) const;
 };
 
