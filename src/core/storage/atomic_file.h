@@ -14,4 +14,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    std::size_t maxBytes = static_cast<std::size_t>(-1));
 
+// A file-error message as the user sees it, Windows-1251: `utf8Head` (for
+// example "Ошибка открытия файла "), the path, " - " and the system's text.
+std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why);
+
 }  // namespace zentavo

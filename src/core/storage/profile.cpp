@@ -89,10 +89,6 @@ long LeadingNumber(std::string_view s) {
     return neg ? -v : v;
 }
 
-std::string OpenError(const std::string& path, const std::string& why) {
-    return Utf8ToCp1251("Ошибка открытия файла ") + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
-}
-
 }  // namespace
 
 const std::vector<int32_t>& BuiltInProfileList(int type) {
@@ -148,7 +144,7 @@ void Profile::BuildProfile(IHost* host) {
 bool Profile::LoadProfileFile(const std::string& path, IHost* host) {
     std::string bytes, why;
     if (!ReadWholeFile(path, bytes, why)) {
-        m_Message = OpenError(path, why);
+        m_Message = FileMessage("Ошибка открытия файла ", path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }
@@ -162,7 +158,7 @@ bool Profile::SaveProfileFile(const std::string& path, IHost* host) {
     for (const auto& row : ProfileItemTable)
         if (ProfileAllows(row.m_GroupId)) enabled.push_back(row.m_GroupId);
     if (!WriteFileAtomic(path, ProfileText(enabled), why)) {
-        m_Message = OpenError(path, why);
+        m_Message = FileMessage("Ошибка открытия файла ", path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "params/cp1251.h"
 #include "storage/atomic_file.h"
 
 namespace zentavo {
@@ -32,6 +33,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     }
     std::fclose(f);
     return ok;
+}
+
+std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why) {
+    return Utf8ToCp1251(utf8Head) + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
 }
 
 }  // namespace zentavo

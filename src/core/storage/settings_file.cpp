@@ -307,10 +307,6 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string Text(const char* utf8) { return Utf8ToCp1251(utf8); }
 
-std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why) {
-    return Text(utf8Head) + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
-}
-
 }  // namespace
 
 const SettingsKeyRow* FindSettingsKey(int paramId) {

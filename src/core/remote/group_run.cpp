@@ -1,0 +1,167 @@
+#include "remote/group_run.h"
+
+#include <utility>
+
+#include "params/cp1251.h"
+
+namespace zentavo {
+
+namespace {
+
+std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+}  // namespace
+
+std::string GroupStopAskedLine() {
+    return Cp("Дана команда завершения передачи настроек группе модемов. Дождитесь её выполнения");
+}
+std::string GroupModeOnLine() { return Cp("Включен режим настройки группы модемов"); }
+
+CGroupRun::CGroupRun(CGroupLog& log, CGroupState& state, IHost& host, IGroupView& view,
+                     Clock clock)
+    : m_Log(log), m_State(state), m_Host(host), m_View(view), m_Clock(std::move(clock)) {}
+
+NumberRecord& CGroupRun::RecordOf(const std::string& number) {
+    auto [it, added] = m_RecordIndex.try_emplace(number, m_Records.size());
+    if (added) {
+        m_Records.emplace_back();
+        m_Records.back().m_Number = number;
+    }
+    return m_Records[it->second];
+}
+
+void CGroupRun::LogError(const std::string& text) {
+    m_Log.Log(text);
+    if (m_HaveCurrent) RecordOf(m_Current).m_LastError = text;
+}
+
+void CGroupRun::ParamLine(const std::string& line) {
+    if (!m_Log.Enabled()) return;
+    m_Log.Log(line);
+}
+
+void CGroupRun::ErrorLine(const std::string& line) {
+    if (!m_Log.Enabled()) return;
+    LogError(line);
+    m_ErrorFlag = true;
+    m_BoardErrorNow = true;
+    if (m_HaveCurrent) AddToReport(m_Current);
+}
+
+void CGroupRun::AddToReport(const std::string& number) {
+    if (m_Report.empty() || m_Report.back() != number) m_Report.push_back(number);
+}
+
+void CGroupRun::Refill() {
+    m_Rows = std::move(m_Failed);
+    m_Rows.insert(m_Rows.end(), m_Remaining.begin(), m_Remaining.end());
+    m_Failed.clear();
+    m_Remaining.clear();
+    m_View.PhoneRowsChanged(m_Rows);
+}
+
+GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
+    m_Rows = std::move(rows);
+    m_Report.clear();
+    m_ErrorFlag = false;
+    m_Records.clear();
+    m_RecordIndex.clear();
+    m_HaveCurrent = false;
+    m_Passes = 0;
+    for (const auto& r : m_Rows) RecordOf(r);
+    m_Log.Log("");
+    m_Log.Log(Cp("Записать настройки в группу модемов"));
+
+    std::string failure;
+    if (!steps.Open(failure)) {
+        m_Log.Log(Cp("Ошибка открытия порта: ") + failure);
+        m_State.Finish();
+        return GroupRunEnd::OpenFailed;
+    }
+
+    GroupRunEnd end = GroupRunEnd::ListDone;
+    const std::string stopDone = Cp("Команда завершения передачи настроек группе модемов выполнена.");
+    auto remainFrom = [this](const std::vector<std::string>& pass, std::size_t from) {
+        m_Remaining.assign(pass.begin() + static_cast<std::ptrdiff_t>(from), pass.end());
+    };
+    while (!m_Rows.empty()) {
+        if (m_MaxPasses > 0 && m_Passes >= m_MaxPasses) {
+            end = GroupRunEnd::PassLimit;
+            break;
+        }
+        ++m_Passes;
+        m_Failed.clear();
+        m_Remaining.clear();
+        const std::vector<std::string> pass = m_Rows;
+        bool stopped = false;
+        for (std::size_t i = 0; i < pass.size() && !stopped; ++i) {
+            m_View.SelectPhoneRow(static_cast<int>(i));
+            steps.SetSilent(true);
+            m_Current = pass[i];
+            m_HaveCurrent = true;
+            NumberRecord& rec = RecordOf(m_Current);
+            ++rec.m_Calls;
+            rec.m_LastAttempt = m_Clock ? m_Clock() : std::time(nullptr);
+            rec.m_LastError.clear();
+
+            if (!steps.Connect(m_Current)) {
+                RecordOf(m_Current).m_Result = NumberResult::CallFailed;
+                m_Failed.push_back(m_Current);
+                steps.EndConnection();
+                if (m_State.StopRequested()) {
+                    remainFrom(pass, i + 1);
+                    m_Log.Log(stopDone);
+                    Refill();
+                    steps.EndConnection();
+                    if (m_View.AskSaveRemaining()) m_View.SaveRemaining(m_Rows);
+                    stopped = true;
+                }
+                continue;
+            }
+
+            m_BoardErrorNow = false;
+            failure.clear();
+            const bool written = steps.WriteAll(failure);
+            if (!written) {
+                LogError(Cp("Ошибка обмена: ") + failure);
+                m_Failed.push_back(m_Current);
+            }
+            NumberRecord& after = RecordOf(m_Current);
+            after.m_Result = !written         ? NumberResult::ExchangeFailed
+                             : m_BoardErrorNow ? NumberResult::BoardErrors
+                                               : NumberResult::Written;
+            if (m_State.StopRequested()) {
+                // A write-all cut short by the stop leaves its number to do.
+                if (written) after.m_Result = NumberResult::Stopped;
+                remainFrom(pass, written ? i : i + 1);
+                m_Log.Log(stopDone);
+                Refill();
+                steps.EndConnection();
+                stopped = true;
+                continue;
+            }
+            steps.EndConnection();
+        }
+        if (stopped) {
+            end = GroupRunEnd::Stopped;
+            break;
+        }
+        Refill();
+    }
+    Finish(steps);
+    return end;
+}
+
+void CGroupRun::Finish(IGroupSteps& steps) {
+    m_HaveCurrent = false;
+    if (m_ErrorFlag) {
+        m_Log.Log(Cp("ВНИМАНИЕ! Произошёл сбой во время обмена данными со следующими объектами:"));
+        for (const auto& n : m_Report) m_Log.Log(n);
+    }
+    steps.Close();
+    m_Host.ShowMessage(Cp("Настройка параметров группы модемов завершена"), MsgIcon::Information);
+    steps.SetSilent(false);
+    m_State.Finish();
+}
+
+}  // namespace zentavo

@@ -1,0 +1,98 @@
+#include "remote/phone_list.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "params/cp1251.h"
+#include "storage/atomic_file.h"
+
+namespace zentavo {
+
+std::vector<std::string> ParsePhoneList(std::string_view bytes) {
+    std::vector<std::string> rows;
+    std::string row;
+    std::size_t taken = 0;  // characters of the current piece, line end included
+    auto flush = [&] {
+        if (!row.empty()) rows.push_back(row);
+        row.clear();
+        taken = 0;
+    };
+    for (const char c : bytes) {
+        ++taken;
+        if (c != '\r' && c != '\n') row.push_back(c);
+        if (c == '\n' || taken == kPhoneRowMax) flush();
+    }
+    flush();
+    return rows;
+}
+
+std::string PhoneListText(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const auto& r : rows) {
+        out += r;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> PhonePlaceholderRows() {
+    const std::string none = Utf8ToCp1251("Нет данных...");
+    return {none, none, none, "..."};
+}
+
+bool IsPhoneNumber(std::string_view row) {
+    if (!row.empty() && row.front() == '+') row.remove_prefix(1);
+    if (row.empty()) return false;
+    for (const char c : row)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool LoadPhoneList(const std::string& path, std::vector<std::string>& rows,
+                   std::string& message) {
+    std::string bytes;
+    std::string why;
+    bool ok = false;
+    if (path.empty())
+        why = std::generic_category().message(ENOENT);
+    else if (ReadWholeFile(path, bytes, why, kPhoneFileMax + 1))
+        ok = bytes.size() <= kPhoneFileMax;
+    if (ok) {
+        rows = ParsePhoneList(bytes);
+        return true;
+    }
+    if (why.empty()) why = std::generic_category().message(EFBIG);
+    message = FileMessage("Ошибка чтения из файла ", path, why);
+    return false;
+}
+
+bool SavePhoneList(const std::string& path, const std::vector<std::string>& rows,
+                   std::string& message) {
+    std::string why;
+    if (!path.empty() && WriteFileAtomic(path, PhoneListText(rows), why)) return true;
+    if (why.empty()) why = std::generic_category().message(ENOENT);
+    message = FileMessage("Ошибка записи в файл ", path, why);
+    return false;
+}
+
+std::string PhoneListLoadedLine(const std::string& path) {
+    return Utf8ToCp1251("Номера телефонов считаны из файла: " + path);
+}
+std::string PhoneListLoadedBox(const std::string& path) {
+    // The load confirms with the settings file's text.
+    return Utf8ToCp1251("Настройки модема считаны из файла " + path);
+}
+std::string PhoneListSavedLine(const std::string& path) {
+    return Utf8ToCp1251("Номера телефонов записаны в файл: " + path);
+}
+std::string PhoneListSavedBox(const std::string& path) {
+    return Utf8ToCp1251("Номера телефонов записаны в файл " + path);
+}
+std::string PhoneRowWarning(std::size_t index, const std::string& row) {
+    return Utf8ToCp1251("Внимание! Строка " + std::to_string(index + 1) +
+                        " списка не похожа на номер телефона (цифры и '+' в начале), "
+                        "номер оставлен в списке: ") +
+           row;
+}
+
+}  // namespace zentavo
