@@ -1,0 +1,80 @@
+#include "remote/group_setup.h"
+
+#include "params/cp1251.h"
+#include "remote/group_run.h"
+#include "remote/phone_list.h"
+
+namespace zentavo {
+
+CGroupSetup::CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock)
+    : m_Log(config.LogFileBase("LoadManyModemSettings"), std::move(clock)),
+      m_Rows(PhonePlaceholderRows()),
+      m_Config(config),
+      m_Enable(enable) {}
+
+std::string CGroupSetup::ListPath() const {
+    // The key holds the name as the configuration keeps every text.
+    return Cp1251ToUtf8(m_Config.m_Values.PhoneNumbersFileName);
+}
+
+void CGroupSetup::StorePath(const std::string& path) {
+    m_Config.m_Values.PhoneNumbersFileName = Utf8ToCp1251(path);
+    m_Config.WritePhoneNumbersFileName();
+}
+
+bool CGroupSetup::LoadList(const std::string& path, std::string& message) {
+    if (!LoadPhoneList(path, m_Rows, message)) return false;
+    m_Log.Log(PhoneListLoadedLine(path));
+    for (std::size_t i = 0; i < m_Rows.size(); ++i)
+        if (!IsPhoneNumber(m_Rows[i])) m_Log.Log(PhoneRowWarning(i, m_Rows[i]));
+    return true;
+}
+
+void CGroupSetup::StartUp() {
+    const bool on = m_Config.m_Values.ManyPhonesCheck == 1;
+    m_Log.SetEnabled(on);
+    m_Rows = PhonePlaceholderRows();
+    if (!on) return;
+    std::string message;
+    if (!LoadList(ListPath(), message)) m_Rows = PhonePlaceholderRows();
+    m_Log.Log(GroupModeOnLine());
+}
+
+bool CGroupSetup::ToggleMode() {
+    if (!m_State.IsIdle()) return false;
+    const bool on = m_Config.m_Values.ManyPhonesCheck != 1;
+    m_Config.m_Values.ManyPhonesCheck = on ? 1 : 0;
+    m_Log.SetEnabled(on);
+    if (on) {
+        m_Enable.Set(7);
+        m_Log.Log(GroupModeOnLine());
+    } else {
+        m_Enable.Clear(7);
+    }
+    m_State.Finish();
+    m_Config.WriteManyPhonesCheck();
+    return true;
+}
+
+GroupBox CGroupSetup::OpenList(const std::string& path) {
+    StorePath(path);
+    std::string message;
+    if (!LoadList(path, message)) return {message, MsgIcon::Error};
+    return {PhoneListLoadedBox(path), MsgIcon::Information};
+}
+
+GroupBox CGroupSetup::SaveList(const std::string& path, const std::vector<std::string>& rows) {
+    StorePath(path);
+    std::string message;
+    if (!SavePhoneList(path, rows, message)) return {message, MsgIcon::Error};
+    m_Log.Log(PhoneListSavedLine(path));
+    return {PhoneListSavedBox(path), MsgIcon::Information};
+}
+
+bool CGroupSetup::RequestStop() {
+    if (!m_State.RequestStop()) return false;
+    m_Log.Log(GroupStopAskedLine());
+    return true;
+}
+
+}  // namespace zentavo
