@@ -32,6 +32,10 @@ NumberRecord& CGroupRun::RecordOf(const std::string& number) {
 
 void CGroupRun::LogError(const std::string& text) {
     m_Log.Log(text);
+    SetLastError(text);
+}
+
+void CGroupRun::SetLastError(const std::string& text) {
     if (m_HaveCurrent) RecordOf(m_Current).m_LastError = text;
 }
 

@@ -101,9 +101,10 @@ public:
     GroupRunEnd Run(std::vector<std::string> rows, IGroupSteps& steps);
 
     // Logging for the steps. LogError also remembers the text as the current
-    // number's last error.
+    // number's last error; SetLastError only remembers it.
     void Log(const std::string& text) { m_Log.Log(text); }
     void LogError(const std::string& text);
+    void SetLastError(const std::string& text);
 
     // IGroupLog: the write handlers' lines. Nothing happens while the log
     // (group mode) is off.
