@@ -325,7 +325,10 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
                 if (dropped == kMaxDropped) m_Message = "Bad answer";
                 continue;
             }
-            if (m_Answer[7] == 0x41 && m_Answer[9] != m_Request[9]) {
+            // Command 65's replies are told apart by their sub-command. Other
+            // functions carry other data there (the search reply an address).
+            if ((m_Answer[5] & 0x7F) == 0x55 && m_Answer[7] == 0x41 &&
+                m_Answer[9] != m_Request[9]) {
                 if (dropped == kMaxDropped) m_Message = "Bad answer";
                 continue;
             }
