@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim_commands_settings.h"
+#include "sim_controller.h"
 #include "sim_server.h"
 
 namespace {
@@ -26,7 +27,9 @@ void Usage() {
                  "--system-addr 0: no controller; the board alone, also at 1000000007.\n"
                  "board: [--kind gsm|ethernet|wifi|universal] [--settings FILE] [--dump FILE]\n"
                  "       [--error-on COMMAND:CODE] [--wrong-index]\n"
-                 "--dump writes the board's settings file when the simulator stops.\n");
+                 "--dump writes the board's settings file when the simulator stops.\n"
+                 "write-error:N:CODE answers the N-th write request with board error CODE.\n");
+    std::fputs(zentavo::sim::ControllerUsage(), stderr);
 }
 
 bool ParseNumber(const char* s, long long& v) {
@@ -70,6 +73,10 @@ bool ParseFault(const std::string& text, zentavo::sim::SimFaults& f) {
         f.m_Oversize = n;
         if (arg >= 0) f.m_OversizeBlocks = static_cast<uint8_t>(arg);
     } else if (kind == "close-line") f.m_CloseLine = true;
+    else if (kind == "write-error" && n > 0) {
+        f.m_WriteErrorAt = n;
+        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
+    }
     else return false;
     return true;
 }
@@ -83,6 +90,8 @@ int main(int argc, char** argv) {
     std::string settingsPath, dumpPath;
     long long errorOn = -1, errorCode = 7;
     bool wrongIndex = false;
+    zentavo::sim::SimControllerArgs controller;
+    bool badController = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](long long& v) {
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--wrong-index") {
             wrongIndex = true;
+        } else if (zentavo::sim::ParseControllerArg(argc, argv, i, controller, badController)) {
         } else {
             Usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -142,6 +152,7 @@ int main(int argc, char** argv) {
             loaded = false;
         }
     });
+    server.WithEngine([&](zentavo::sim::SimEngine& e) { zentavo::sim::ApplyControllerArgs(e, controller); });
     if (!loaded) {
         server.Stop();
         return 1;

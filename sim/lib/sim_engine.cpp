@@ -63,7 +63,28 @@ std::vector<uint8_t> SimEngine::BoardReply(const SimRequest& req, const SimReply
 bool SimEngine::IsBoard(uint32_t addr) const {
     // Cabled to the PC without a controller, the board also answers the
     // address a lone board has.
-    return addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr);
+    if (addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr)) return true;
+    if (m_SystemAddr == 0) return false;
+    for (const auto& b : m_Controller.m_Others)
+        if (b.m_Address == addr) return true;
+    return false;
+}
+
+SimBoard* SimEngine::BoardAt(uint32_t addr) {
+    if (addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr)) return &m_Board;
+    if (m_SystemAddr == 0) return nullptr;
+    for (auto& b : m_Controller.m_Others)
+        if (b.m_Address == addr) return &b;
+    return nullptr;
+}
+
+std::string SimEngine::SlotText(int slot) const {
+    if (const auto& set = m_Controller.m_SlotText[static_cast<std::size_t>(slot)]) return *set;
+    const uint32_t addr = kFirstSlotAddr + static_cast<uint32_t>(slot);
+    if (m_Board.m_Address == addr) return m_Board.m_SlotText;
+    for (const auto& b : m_Controller.m_Others)
+        if (b.m_Address == addr) return b.m_SlotText;
+    return {};
 }
 
 bool SimEngine::Knows(uint32_t addr) const {
@@ -95,26 +116,30 @@ bool SimEngine::ControllerFrame(const uint8_t* frame, std::size_t length, std::v
     const uint32_t addr = FrameAddr(frame);
     const uint8_t function = frame[5] & 0x7F;
     std::vector<uint8_t> f;
+    IdentRequest which = IdentRequest::Search;
     if (addr == kSearchAddr && function == 0) {
         f.assign(16, 0);
         PutAddr(f, addr);
         const uint32_t unit = m_SystemAddr != 0 ? m_SystemAddr : kLoneBoardAddr;
         for (int i = 0; i < 4; ++i) f[7 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(unit >> (8 * i));
     } else if (m_SystemAddr != 0 && addr == m_SystemAddr && function == 1 && frame[7] == 3) {
-        // Six slot entries of 19 bytes from byte 16.
+        // Six slot entries of 19 bytes from byte 16; a text of 19 or more
+        // fills its entry without a NUL.
+        which = IdentRequest::SlotTable;
         f.assign(17 * 8, 0);
         PutAddr(f, addr);
         f[7] = 3;
-        const uint32_t slot = m_Board.m_Address - kFirstSlotAddr;
-        if (slot < 6) {
-            const std::string& t = m_Board.m_SlotText;
-            for (std::size_t i = 0; i < t.size() && i < 18; ++i) f[16 + 19 * slot + i] = static_cast<uint8_t>(t[i]);
+        for (int slot = 0; slot < kSimSlots; ++slot) {
+            const std::string t = SlotText(slot);
+            for (std::size_t i = 0; i < t.size() && i < 19; ++i)
+                f[16 + 19 * static_cast<std::size_t>(slot) + i] = static_cast<uint8_t>(t[i]);
         }
     } else if (m_SystemAddr == 0 && addr == kLoneBoardAddr && function == 1 && frame[7] == 0) {
+        which = IdentRequest::BoardCheck;
         f.assign(24, 0);
         PutAddr(f, addr);
-        const std::string& t = m_Board.m_SlotText;
-        for (std::size_t i = 0; i < t.size() && i < 4; ++i) f[11 + i] = static_cast<uint8_t>(t[i]);
+        const std::string t = m_Controller.m_CheckText.value_or(m_Board.m_SlotText.substr(0, 4));
+        for (std::size_t i = 0; i < t.size() && 11 + i < 22; ++i) f[11 + i] = static_cast<uint8_t>(t[i]);
     } else {
         return true;  // nobody there
     }
@@ -123,8 +148,11 @@ bool SimEngine::ControllerFrame(const uint8_t* frame, std::size_t length, std::v
         case Heard::Silent: return true;
         case Heard::Answer: break;
     }
+    uint8_t identError = 0;
+    if (!TakeIdentFault(m_Controller, which, identError)) return true;
     f[4] = static_cast<uint8_t>(f.size() / 8);
     f[5] = static_cast<uint8_t>(function | (Take(m_Faults.m_NoReplyBit) ? 0 : 0x80));
+    f[6] = identError;
     if (Take(m_Faults.m_BoardError)) f[6] = m_Faults.m_ErrorCode & 0x1F;
     SealFrame(f);
     if (Take(m_Faults.m_BadCrc)) f.back() ^= 0x5A;
@@ -162,18 +190,25 @@ bool SimEngine::HandleFrame(const uint8_t* frame, std::size_t length, std::vecto
     }
 
     SimReply reply;
+    SimBoard& target = *BoardAt(FrameAddr(inner));
     const uint8_t function = inner[5] & 0x7F;
     if (function == 0x55) {
         if (const SimCommand* c = FindSimCommand(req.Command())) {
-            c->m_Handler(m_Board, req, reply);
+            c->m_Handler(target, req, reply);
         } else {
             reply.m_Error = 1;
         }
+        if (req.IsWrite() && m_Faults.m_WriteErrorAt > 0 &&
+            ++m_Faults.m_WritesSeen == m_Faults.m_WriteErrorAt)
+            reply.m_Error = m_Faults.m_ErrorCode;
     } else if (function == kTestFunction && req.Command() == 36 && req.D(0) == 4 && req.D(1) == 0) {
         // Hardware test, EEPROM array 4: the serial number.
+        uint8_t identError = 0;
+        if (!TakeIdentFault(m_Controller, IdentRequest::Serial, identError)) return true;
+        reply.m_Error = identError;
         reply.U8(4);
         reply.U8(0);
-        for (int i = 0; i < 4; ++i) reply.U8(static_cast<uint8_t>(m_Board.m_Serial >> (8 * i)));
+        for (int i = 0; i < 4; ++i) reply.U8(static_cast<uint8_t>(target.m_Serial >> (8 * i)));
     } else {
         reply.m_Error = 1;
     }

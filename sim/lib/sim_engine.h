@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim_board.h"
+#include "sim_controller.h"
 
 namespace zentavo::sim {
 
@@ -26,6 +27,8 @@ struct SimFaults {
     int m_Oversize = 0;           // reply header announces ...
     uint8_t m_OversizeBlocks = 65;  // ... this many blocks
     bool m_CloseLine = false;     // hang up the line at the next request
+    int m_WriteErrorAt = 0;       // the n-th write request from now gets m_ErrorCode
+    int m_WritesSeen = 0;         // ... counted here
 };
 
 struct SimLogEntry {
@@ -56,12 +59,17 @@ public:
     bool HandleFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
 
     uint32_t m_SystemAddr;
-    SimBoard m_Board;
+    SimBoard m_Board;             // the board at its own address (slot or lone)
+    SimController m_Controller;   // the slot table, further boards, identification faults
     SimFaults m_Faults;
     std::vector<SimLogEntry> m_Log;
 
+    // The board that answers at `addr`, or null.
+    SimBoard* BoardAt(uint32_t addr);
+
 private:
     bool IsBoard(uint32_t addr) const;
+    std::string SlotText(int slot) const;
     bool ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
     enum class Heard { Answer, Silent, CloseLine };
     Heard Record(const uint8_t* frame, std::size_t length, const uint8_t* inner, bool wrapped);

@@ -134,6 +134,11 @@ void SimServer::WithBoard(const std::function<void(SimBoard&)>& fn) {
     fn(m_Engine.m_Board);
 }
 
+void SimServer::WithEngine(const std::function<void(SimEngine&)>& fn) {
+    std::lock_guard<std::mutex> g(m_Lock);
+    fn(m_Engine);
+}
+
 SimBoard SimServer::Board() {
     std::lock_guard<std::mutex> g(m_Lock);
     return m_Engine.m_Board;

@@ -46,6 +46,8 @@ public:
 
     // The board and the knobs, under the server's lock.
     void WithBoard(const std::function<void(SimBoard&)>& fn);
+    // The whole world (controller, further boards), under the server's lock.
+    void WithEngine(const std::function<void(SimEngine&)>& fn);
     SimBoard Board();
     void SetFaults(const SimFaults& faults);
     SimFaults Faults();
