@@ -1,0 +1,281 @@
+#include "commands/production.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "params/cp1251.h"
+#include "storage/append_file.h"
+
+namespace zentavo {
+
+namespace {
+
+std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+constexpr const char* kSerialCommandName =
+    "(27)\tтестирование аппаратных средств\n(36) запись/чтение массива из EEPROM";
+
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The reply's error code; a frame too short to carry one counts as failed.
+bool ReplyClean(const uint8_t* frame, std::size_t length) {
+    return length > 6 && (frame[6] & 0x1F) == 0;
+}
+
+bool Contains(std::string_view text, std::string_view what) {
+    return text.find(what) != std::string_view::npos;
+}
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+#ifdef _WIN32
+    localtime_s(&t, &now);
+#else
+    localtime_r(&now, &t);
+#endif
+    return t;
+}
+
+// Restores the port's silence on every way out of the identification.
+struct SilentScope {
+    CComPort& m_Port;
+    int m_Before;
+    explicit SilentScope(CComPort& port) : m_Port(port), m_Before(port.m_Silent.exchange(1)) {}
+    ~SilentScope() { m_Port.m_Silent = m_Before; }
+    SilentScope(const SilentScope&) = delete;
+    SilentScope& operator=(const SilentScope&) = delete;
+};
+
+}  // namespace
+
+void ApplyProductionRules(CComPort& port, CBoardCommands& commands) {
+    port.m_NeedReplyFlag = 1;
+    commands.m_Production = true;
+}
+
+bool SearchReplyUnit(const uint8_t* frame, std::size_t length, uint32_t& unit) {
+    if (length < 11) return false;
+    unit = Le32(frame + 7);
+    return true;
+}
+
+int32_t SlotEntryProfile(const uint8_t* frame, std::size_t length, int slot) {
+    if (slot < 0 || slot >= kSlotCount) return 0;
+    const std::size_t begin = kSlotEntryOffset + kSlotEntrySize * static_cast<std::size_t>(slot);
+    // The CRC closes the frame; it is no part of any text.
+    const std::size_t end = length >= 2 ? length - 2 : 0;
+    if (begin >= end) return 0;
+    const std::size_t room = std::min(kSlotEntrySize, end - begin);
+    const char* p = reinterpret_cast<const char*>(frame + begin);
+    const std::string_view text(p, std::find(p, p + room, '\0') - p);
+    if (Contains(text, "GSMM") || Contains(text, "GSMA")) return kGsmProfile;
+    if (Contains(text, "ETH ")) return kEthernetProfile;
+    return 0;
+}
+
+bool BoardCheckPasses(const uint8_t* frame, std::size_t length) {
+    static constexpr uint8_t kGsmm[5] = {'G', 'S', 'M', 'M', 0};
+    return length >= 16 && std::memcmp(frame + 11, kGsmm, sizeof kGsmm) == 0;
+}
+
+bool SerialReplyValue(const uint8_t* boardReply, std::size_t length, uint32_t& serial) {
+    if (length < 14) return false;
+    serial = Le32(boardReply + 10);
+    return true;
+}
+
+std::string ProductionLogLine(const std::tm& when, bool success, uint32_t serial) {
+    char stamp[64];
+    if (std::strftime(stamp, sizeof stamp, "%H:%M:%S %d-%m-%Y", &when) == 0) stamp[0] = '\0';
+    char number[16];
+    std::snprintf(number, sizeof number, "%010lu", static_cast<unsigned long>(serial));
+    std::string line = stamp;
+    line += '\t';
+    line += number;
+    line += '\t';
+    line += success ? Cp("Плата настроена") : Cp("Ошибка при настройке");
+    line += "\r\n";
+    return line;
+}
+
+CProduction::CProduction(CComPort& port, CBoardCommands& commands, Profile& profile,
+                         IHost& host, std::string programFolder)
+    : m_Clock(LocalNow),
+      m_Port(port),
+      m_Commands(commands),
+      m_Profile(profile),
+      m_Host(host),
+      m_ProgramFolder(std::move(programFolder)) {}
+
+void CProduction::Prepare(uint8_t byte7) {
+    uint8_t* r = m_Port.m_Request;
+    for (int i = 0; i < 8; ++i) r[7 + i] = static_cast<uint8_t>(i);
+    r[6] = 0;
+    r[7] = byte7;
+}
+
+std::size_t CProduction::AnswerLength() const {
+    return std::min<std::size_t>(static_cast<std::size_t>(m_Port.m_Answer[4]) * 8,
+                                 CComPort::kBufSize);
+}
+
+int CProduction::SearchSystemBlock(uint32_t& unit) {
+    Prepare(0);
+    if (m_Port.SendRequest(2, kSystemBlockSearchAddr, 0, kSearchFunction, 1) != 0) return 1;
+    const std::size_t n = AnswerLength();
+    if (!ReplyClean(m_Port.m_Answer, n)) return 1;
+    return SearchReplyUnit(m_Port.m_Answer, n, unit) ? 0 : 1;
+}
+
+int CProduction::RequestSlotTable() {
+    Prepare(kSlotTableRequest);
+    const LinkSettings& l = m_Commands.m_Link;
+    if (m_Port.SendRequest(2, l.m_VortaThroughAddr, 0, kControllerFunction, 1) != 0) return 1;
+    return ReplyClean(m_Port.m_Answer, AnswerLength()) ? 0 : 1;
+}
+
+int CProduction::CheckLoneBoard(bool& passed) {
+    passed = false;
+    Prepare(0);
+    if (m_Port.SendRequest(2, kLoneBoardAddr, 0, kControllerFunction, 1) != 0) return 1;
+    const std::size_t n = AnswerLength();
+    if (!ReplyClean(m_Port.m_Answer, n)) return 1;
+    passed = BoardCheckPasses(m_Port.m_Answer, n);
+    return 0;
+}
+
+int CProduction::RequestSerial(uint32_t& serial) {
+    Prepare(kEepromArrayRequest);
+    m_Port.m_Request[8] = 4;
+    m_Port.m_Request[9] = 0;
+    const LinkSettings& l = m_Commands.m_Link;
+    if (m_Port.SendRequest(2, l.m_Address, l.m_VortaThroughAddr, kHardwareTestFunction,
+                           l.m_NoVorta) != 0)
+        return 1;
+    // Wrapped, the board's reply follows the system block's header.
+    std::size_t n = AnswerLength();
+    const uint8_t* reply = m_Port.m_Answer;
+    if (l.m_NoVorta == 0) {
+        reply += 8;
+        n = n > 8 ? n - 8 : 0;
+    }
+    if (n <= 6) return 1;
+    if ((reply[6] & 0x1F) != 0) {
+        m_Port.BoardErrorText(reply[6], Cp(kSerialCommandName));
+        return 1;
+    }
+    return SerialReplyValue(reply, n, serial) ? 0 : 1;
+}
+
+int CProduction::Identify() {
+    SilentScope silent(m_Port);
+    LinkSettings& link = m_Commands.m_Link;
+
+    uint32_t unit = 0;
+    if (SearchSystemBlock(unit) != 0) return 1;
+    link.m_VortaThroughAddr = unit;
+
+    if (unit == kLoneBoardAddr) {
+        // The board answered itself. Its serial number is asked for at the
+        // address configured until now, before the check moves it.
+        link.m_NoVorta = 1;
+        uint32_t serial = 0;
+        m_Serial = RequestSerial(serial) == 0 ? serial : 0;
+        bool passed = false;
+        if (CheckLoneBoard(passed) != 0 || !passed) return 1;
+        link.m_Address = kLoneBoardAddr;
+        link.m_NoVorta = 1;
+        return 0;
+    }
+
+    if (RequestSlotTable() != 0) return 1;
+    // The table stays in m_Answer only until the next request: take it now.
+    const std::vector<uint8_t> table(m_Port.m_Answer, m_Port.m_Answer + AnswerLength());
+    int32_t type = 0;
+    for (int i = 0; i < kSlotCount && type == 0; ++i) {
+        link.m_Address = kFirstSlotAddr + static_cast<uint32_t>(i);
+        type = SlotEntryProfile(table.data(), table.size(), i);
+    }
+    if (type == 0) return 1;
+    m_Profile.m_ProfileType = type;
+    m_Profile.BuildProfile(&m_Host);
+
+    link.m_NoVorta = 0;
+    uint32_t serial = 0;
+    m_Serial = RequestSerial(serial) == 0 ? serial : 0;
+    return 0;
+}
+
+ProductionResult CProduction::Write() {
+    // The range comes from the profile in force at the press; the walk
+    // follows the profile the identification leaves.
+    const int total = static_cast<int>(m_Profile.m_List.size());
+    m_Host.Progress(0, total);
+    if (Identify() != 0) {
+        LogProduction(false, 0);
+        m_Host.ShowMessage(Cp("Плата расширения \"GSM модем\" не найдена"), MsgIcon::Error);
+        return ProductionResult::NotFound;
+    }
+    const std::vector<int32_t> list = m_Profile.m_List;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        m_Host.Progress(static_cast<int>(i), total);
+        const int r = m_Commands.Run(list[i], false);  // -1: a block without a write
+        if (r > 0) {
+            LogProduction(false, 0);
+            return r == 2 ? ProductionResult::BoardError : ProductionResult::ExchangeFailed;
+        }
+        // A board left half set up is no success, whoever asked to stop.
+        if (i + 1 < list.size() && m_StopRequested && m_StopRequested()) {
+            LogProduction(false, 0);
+            return ProductionResult::Stopped;
+        }
+    }
+    m_Host.Progress(total, total);
+    LogProduction(true, m_Serial);
+    return ProductionResult::Done;
+}
+
+ProductionResult CProduction::Run(LinkSettings link) {
+    ApplyProductionRules(m_Port, m_Commands);
+    link.BaudRate = kProductionBaud;
+    m_Commands.m_Link = link;
+    if (!m_Port.Open(link)) {
+        LogProduction(false, 0);
+        return ProductionResult::OpenFailed;
+    }
+    const ProductionResult r = Write();
+    m_Port.Close();
+    if (r == ProductionResult::Done)
+        m_Host.ShowMessage(Cp("Данные записаны в модем"), MsgIcon::Information);
+    return r;
+}
+
+std::string CProduction::LogPath() const { return m_ProgramFolder + kProductionLogName; }
+
+bool CProduction::LogProduction(bool success, uint32_t serial) {
+    const std::string line = ProductionLogLine(m_Clock(), success, serial);
+    const std::string path = LogPath();
+    std::string why;
+    if (AppendToFile(path, line, why)) return true;
+    std::error_code ec;
+    const std::filesystem::path files = std::filesystem::path(m_ProgramFolder + "files");
+    if (!std::filesystem::is_directory(files, ec) && !std::filesystem::create_directory(files, ec)) {
+        m_Message = Cp("Ошибка создания папки 'files'");
+        m_Host.ShowMessage(m_Message, MsgIcon::Error);
+        return false;
+    }
+    if (AppendToFile(path, line, why)) return true;
+    m_Message = Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
+    return false;
+}
+
+}  // namespace zentavo

@@ -1,0 +1,103 @@
+#pragma once
+// The simulated world (controller, slot boards, lone board) on a memory
+// line, and a host that records what the operator would see, including the
+// progress bar. For the production tests that need no real line.
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host.h"
+#include "link/com_port.h"
+#include "link/transport.h"
+#include "params/cp1251.h"
+#include "sim_engine.h"
+
+namespace zentavo::test {
+
+inline std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+// Each frame the port writes goes to the engine whole; its answer is queued
+// on the line. Requests from m_SilentFrom on (counted from 0) go unanswered.
+class SimLine {
+public:
+    explicit SimLine(uint32_t systemAddr, uint32_t boardAddr = 1000000001)
+        : m_Engine(systemAddr, boardAddr) {}
+
+    sim::SimEngine m_Engine;
+    int m_SilentFrom = -1;
+
+    MemoryTransport* AttachTo(CComPort& port) {
+        auto line = std::make_unique<MemoryTransport>();
+        MemoryTransport* raw = line.get();
+        raw->m_Responder = [this](MemoryTransport& t, const std::vector<uint8_t>& frame) {
+            const int index = m_Seen++;
+            if (m_SilentFrom >= 0 && index >= m_SilentFrom) return;
+            std::vector<uint8_t> out;
+            m_Engine.HandleFrame(frame.data(), frame.size(), out);
+            t.Feed(out);
+        };
+        port.SetTransport(std::move(line));
+        port.SetCloseDelayMs(0);
+        return raw;
+    }
+
+    // Command codes of the board commands written (function 0x55 with the
+    // write flag), in order.
+    std::vector<int> Writes() const {
+        std::vector<int> codes;
+        for (const auto& e : m_Engine.m_Log)
+            if ((e.m_Function & 0x7F) == 0x55 && (e.m_Flags & 0x80)) codes.push_back(e.m_Command);
+        return codes;
+    }
+
+private:
+    int m_Seen = 0;
+};
+
+class OperatorHost : public IHost {
+public:
+    struct Box {
+        std::string text;
+        MsgIcon icon;
+    };
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons) override {
+        std::lock_guard lock(m_Lock);
+        m_Boxes.push_back({text, icon});
+        return MsgResult::Ok;
+    }
+    void Progress(int pos, int max) override {
+        std::lock_guard lock(m_Lock);
+        m_Progress.emplace_back(pos, max);
+    }
+    std::vector<Box> Boxes() {
+        std::lock_guard lock(m_Lock);
+        return m_Boxes;
+    }
+    std::vector<std::pair<int, int>> ProgressSteps() {
+        std::lock_guard lock(m_Lock);
+        return m_Progress;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::vector<Box> m_Boxes;
+    std::vector<std::pair<int, int>> m_Progress;
+};
+
+// A fixed moment for log lines: 07:08:09 05-03-2024.
+inline std::tm FixedTime() {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 7;
+    t.tm_min = 8;
+    t.tm_sec = 9;
+    return t;
+}
+
+}  // namespace zentavo::test
