@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/board_commands.h"
-#include "link/crc16.h"
+#include "fuzz_frames.h"
 
 namespace {
 
@@ -56,11 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             f.insert(f.end(), inner.begin(), inner.end());
         }
         f.insert(f.end(), body.begin(), body.end());
-        const std::size_t total = std::max<std::size_t>(8u * blocks, 10);
-        if (f.size() < total) f.resize(total, 0);
-        const uint16_t crc = Crc16Kermit(f.data(), total - 2);
-        f[total - 2] = static_cast<uint8_t>(crc & 0xFF);
-        f[total - 1] = static_cast<uint8_t>(crc >> 8);
+        fuzz::SealAnnounced(f, blocks);
         t.Feed(f);
     };
 

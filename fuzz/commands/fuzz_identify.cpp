@@ -1,14 +1,13 @@
 // Replies of any length and content to the identification requests (system
 // block search, slot table, board check, serial number): Identify and the
 // reply readers must stay inside what arrived and inside the buffers.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "commands/production.h"
-#include "link/crc16.h"
+#include "fuzz_frames.h"
 
 namespace {
 
@@ -72,11 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         f[5] = static_cast<uint8_t>(req[5] | 0x80);
         f[6] = error;
         f.insert(f.end(), body.begin(), body.end());
-        const std::size_t total = std::max<std::size_t>(8u * blocks, 10);
-        if (f.size() < total) f.resize(total, 0);
-        const uint16_t crc = Crc16Kermit(f.data(), total - 2);
-        f[total - 2] = static_cast<uint8_t>(crc & 0xFF);
-        f[total - 1] = static_cast<uint8_t>(crc >> 8);
+        fuzz::SealAnnounced(f, blocks);
         t.Feed(f);
     };
 

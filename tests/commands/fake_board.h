@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -145,6 +146,10 @@ public:
         std::lock_guard lock(m_Lock);
         m_Log.push_back(line);
     }
+    void Progress(int pos, int max) override {
+        std::lock_guard lock(m_Lock);
+        m_Progress.emplace_back(pos, max);
+    }
     std::vector<Msg> Messages() {
         std::lock_guard lock(m_Lock);
         return m_Messages;
@@ -152,6 +157,11 @@ public:
     std::vector<int> Selected() {
         std::lock_guard lock(m_Lock);
         return m_Selected;
+    }
+    // (position, range) of every progress bar call, in order.
+    std::vector<std::pair<int, int>> ProgressSteps() {
+        std::lock_guard lock(m_Lock);
+        return m_Progress;
     }
     void Clear() {
         std::lock_guard lock(m_Lock);
@@ -164,6 +174,7 @@ private:
     std::vector<Msg> m_Messages;
     std::vector<int> m_Selected;
     std::vector<std::string> m_Log;
+    std::vector<std::pair<int, int>> m_Progress;
 };
 
 }  // namespace zentavo::test

@@ -72,7 +72,7 @@ protected:
     }
     std::vector<std::string> Texts() {
         std::vector<std::string> t;
-        for (const auto& b : m_Host.Boxes()) t.push_back(b.text);
+        for (const auto& b : m_Host.Messages()) t.push_back(b.text);
         return t;
     }
     static std::string Line(const char* serial, bool ok) {
@@ -85,7 +85,7 @@ protected:
         return mkdtemp(dir) ? std::string(dir) + "/" : std::string("/tmp/");
     }();
     sim::SimServer m_Sim;
-    test::OperatorHost m_Host;
+    test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};
     LinkSettings m_Link;
     SettingsImage m_Image;
@@ -179,7 +179,7 @@ TEST_F(ProductionE2E, BoardErrorOnTheThirdWrite) {
     m_Sim.SetFaults(f);
     ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::BoardError);
     EXPECT_EQ(Writes(), (std::vector<int>{1, 3, 21}));
-    const auto boxes = m_Host.Boxes();
+    const auto boxes = m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, MsgIcon::None);
     EXPECT_NE(boxes[0].text.find(W("Недопустимый параметр команды")), std::string::npos);

@@ -68,7 +68,7 @@ struct Station {
     std::string Log() { return ReadFile(m_Folder + kProductionLogName); }
 
     test::SimLine m_Line;
-    test::OperatorHost m_Host;
+    test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};
     MemoryTransport* m_Memory = nullptr;
     SettingsImage m_Image;
@@ -208,7 +208,7 @@ TEST(ProductionIdentify, SlotTableChoosesTheFirstBoardItNames) {
             EXPECT_EQ(s.m_Production.m_Serial, c.serial);
             EXPECT_EQ(s.m_Profile.m_List, BuiltInProfileList(c.profile));
         }
-        EXPECT_TRUE(s.m_Host.Boxes().empty());
+        EXPECT_TRUE(s.m_Host.Messages().empty());
         EXPECT_EQ(s.m_Port.m_Silent.load(), 0);
     }
 }
@@ -244,7 +244,7 @@ TEST(ProductionIdentify, LoneBoardMustNameItselfGsmm) {
         ASSERT_GE(sent.size(), 32u);
         EXPECT_EQ(sim::FrameAddr(sent.data() + 16), c.configured);
         EXPECT_EQ(sent[16 + 5], 27);
-        EXPECT_TRUE(s.m_Host.Boxes().empty());
+        EXPECT_TRUE(s.m_Host.Messages().empty());
     }
 }
 
@@ -276,7 +276,7 @@ TEST(ProductionIdentify, FaultsOnTheRequestsAreSilentAndDecideAsTheyShould) {
         if (c.found) {
             EXPECT_EQ(s.m_Production.m_Serial, 0u);
         }
-        EXPECT_TRUE(s.m_Host.Boxes().empty());
+        EXPECT_TRUE(s.m_Host.Messages().empty());
         EXPECT_EQ(s.m_Port.m_Silent.load(), 0);
     }
     // A failed search ends it: nothing but the search (and its retries) went out.
@@ -326,7 +326,7 @@ TEST(ProductionWrite, GsmBoardBehindControllerGetsProfile1InOrder) {
     progress.emplace_back(38, 38);
     EXPECT_EQ(s.m_Host.ProgressSteps(), progress);
     EXPECT_EQ(s.Log(), SuccessLine("0000004242"));
-    EXPECT_TRUE(s.m_Host.Boxes().empty());  // the confirmation comes after the port is closed
+    EXPECT_TRUE(s.m_Host.Messages().empty());  // the confirmation comes after the port is closed
 }
 
 TEST(ProductionWrite, EthernetBoardGetsProfile4) {
@@ -364,7 +364,7 @@ TEST(ProductionWrite, BoardErrorOnTheThirdWriteEndsIt) {
     ASSERT_EQ(s.m_Production.Write(), ProductionResult::BoardError);
     EXPECT_EQ(s.m_Line.Writes(), (std::vector<int>{1, 3, 21}));
     EXPECT_EQ(s.Log(), kFailureLine);
-    const auto boxes = s.m_Host.Boxes();
+    const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, MsgIcon::None);
     EXPECT_NE(boxes[0].text.find("(21)"), std::string::npos);
@@ -378,7 +378,7 @@ TEST(ProductionWrite, FailedExchangeEndsItWithTheLinksBox) {
     ASSERT_EQ(s.m_Production.Write(), ProductionResult::ExchangeFailed);
     EXPECT_EQ(s.m_Line.Writes(), (std::vector<int>{1, 3}));  // the third got no answer
     EXPECT_EQ(s.Log(), kFailureLine);
-    const auto boxes = s.m_Host.Boxes();
+    const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
     EXPECT_EQ(boxes[0].text, "Too few bytes read");
@@ -389,7 +389,7 @@ TEST(ProductionWrite, NoBoardFound) {
     s.Controller().m_SlotText[0] = "";
     ASSERT_EQ(s.m_Production.Write(), ProductionResult::NotFound);
     EXPECT_TRUE(s.m_Line.Writes().empty());
-    const auto boxes = s.m_Host.Boxes();
+    const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, W("Плата расширения \"GSM модем\" не найдена"));
     EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
@@ -430,7 +430,7 @@ TEST(ProductionRun, OpensAt115200ClosesAndConfirms) {
     EXPECT_EQ(raw->m_Baud, 115200);
     EXPECT_FALSE(s.m_Port.IsOpen());
     EXPECT_EQ(s.m_Port.m_NeedReplyFlag, 1);
-    const auto boxes = s.m_Host.Boxes();
+    const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, W("Данные записаны в модем"));
     EXPECT_EQ(boxes[0].icon, MsgIcon::Information);
@@ -442,7 +442,7 @@ TEST(ProductionRun, PortThatDoesNotOpenLogsAFailure) {
     s.m_Memory->m_FailOpen = true;
     ASSERT_EQ(s.m_Production.Run(LinkSettings{}), ProductionResult::OpenFailed);
     EXPECT_EQ(s.Log(), kFailureLine);
-    const auto boxes = s.m_Host.Boxes();
+    const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);  // the link's open failure, nothing more
     EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
     EXPECT_TRUE(s.m_Line.m_Engine.m_Log.empty());
@@ -478,20 +478,20 @@ TEST(ProductionLog, LinesAreAppendedWhole) {
     EXPECT_TRUE(s.m_Production.LogProduction(true, 1234));
     EXPECT_TRUE(s.m_Production.LogProduction(false, 0));
     EXPECT_EQ(ReadFile(path), "earlier\r\n" + SuccessLine("0000001234") + kFailureLine);
-    EXPECT_TRUE(s.m_Host.Boxes().empty());
+    EXPECT_TRUE(s.m_Host.Messages().empty());
 }
 
 TEST(ProductionLog, UnwritableLogIsReportedOnlyWhenTheFolderCannotBeMade) {
     {
         // The program's folder is gone: "files" cannot be made either.
-        test::OperatorHost host;
+        test::RecordingHost host;
         CComPort port(&host);
         SettingsImage image;
         CBoardCommands commands(port, image);
         Profile profile;
         CProduction p(port, commands, profile, host, "/nonexistent-zentavo/folder/");
         EXPECT_FALSE(p.LogProduction(true, 1));
-        const auto boxes = host.Boxes();
+        const auto boxes = host.Messages();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, W("Ошибка создания папки 'files'"));
         EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
@@ -502,12 +502,12 @@ TEST(ProductionLog, UnwritableLogIsReportedOnlyWhenTheFolderCannotBeMade) {
         Station s(1111);
         fs::create_directory(s.m_Folder + kProductionLogName);
         EXPECT_FALSE(s.m_Production.LogProduction(true, 1));
-        EXPECT_TRUE(s.m_Host.Boxes().empty());
+        EXPECT_TRUE(s.m_Host.Messages().empty());
         EXPECT_TRUE(fs::is_directory(s.m_Folder + "files"));
         // ... and a board is still set up and confirmed.
         ASSERT_EQ(s.m_Production.Run(s.m_Commands.m_Link), ProductionResult::Done);
-        ASSERT_EQ(s.m_Host.Boxes().size(), 1u);
-        EXPECT_EQ(s.m_Host.Boxes()[0].text, W("Данные записаны в модем"));
+        ASSERT_EQ(s.m_Host.Messages().size(), 1u);
+        EXPECT_EQ(s.m_Host.Messages()[0].text, W("Данные записаны в модем"));
     }
 }
 

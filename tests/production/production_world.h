@@ -1,24 +1,20 @@
 #pragma once
 // The simulated world (controller, slot boards, lone board) on a memory
-// line, and a host that records what the operator would see, including the
-// progress bar. For the production tests that need no real line.
+// line, for the production tests that need no real line, and a fixed clock
+// for the log lines.
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host.h"
+#include "fake_board.h"
 #include "link/com_port.h"
 #include "link/transport.h"
-#include "params/cp1251.h"
 #include "sim_engine.h"
 
 namespace zentavo::test {
-
-inline std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 // Each frame the port writes goes to the engine whole; its answer is queued
 // on the line. Requests from m_SilentFrom on (counted from 0) go unanswered.
@@ -56,36 +52,6 @@ public:
 
 private:
     int m_Seen = 0;
-};
-
-class OperatorHost : public IHost {
-public:
-    struct Box {
-        std::string text;
-        MsgIcon icon;
-    };
-    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons) override {
-        std::lock_guard lock(m_Lock);
-        m_Boxes.push_back({text, icon});
-        return MsgResult::Ok;
-    }
-    void Progress(int pos, int max) override {
-        std::lock_guard lock(m_Lock);
-        m_Progress.emplace_back(pos, max);
-    }
-    std::vector<Box> Boxes() {
-        std::lock_guard lock(m_Lock);
-        return m_Boxes;
-    }
-    std::vector<std::pair<int, int>> ProgressSteps() {
-        std::lock_guard lock(m_Lock);
-        return m_Progress;
-    }
-
-private:
-    std::mutex m_Lock;
-    std::vector<Box> m_Boxes;
-    std::vector<std::pair<int, int>> m_Progress;
 };
 
 // A fixed moment for log lines: 07:08:09 05-03-2024.

@@ -3,49 +3,18 @@
 // settings, and the faults aimed at identification requests and writes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
 #include "sim_engine.h"
+#include "sim_frames.h"
 
 namespace zentavo::sim {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-constexpr uint32_t kSystem = 1111;
-
-// A sealed two-block request with the fill pattern.
-Bytes Frame(uint32_t addr, uint8_t function, uint8_t flags, uint8_t byte7, const Bytes& data = {}) {
-    Bytes f(16, 0);
-    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
-    for (int i = 0; i < 8; ++i) f[7 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
-    f[4] = 2;
-    f[5] = function;
-    f[6] = flags;
-    f[7] = byte7;
-    for (std::size_t i = 0; i < data.size(); ++i) f[8 + i] = data[i];
-    SealFrame(f);
-    return f;
-}
-
-Bytes Wrapped(const Bytes& plain) {
-    Bytes f;
-    for (uint8_t b : {uint8_t{kSystem & 0xFF}, uint8_t{kSystem >> 8}, uint8_t{0}, uint8_t{0},
-                      static_cast<uint8_t>(plain.size() / 8 + 1), uint8_t{0x40}, uint8_t{0}, uint8_t{0}})
-        f.push_back(b);
-    for (uint8_t b : plain) f.push_back(b);
-    SealFrame(f);
-    return f;
-}
-
-Bytes Exchange(SimEngine& e, const Bytes& req) {
-    Bytes out;
-    EXPECT_TRUE(e.HandleFrame(req.data(), req.size(), out));
-    return out;
-}
+using namespace frames;
 
 std::string Entry(const Bytes& table, int slot) {
     const auto* p = reinterpret_cast<const char*>(&table[16 + 19 * static_cast<std::size_t>(slot)]);
@@ -71,7 +40,7 @@ TEST(SimControllerWorld, SlotTableFromTheCommandLineAndTheBoardsInTheSlots) {
     SetBoardKind(e.m_Board, BoardKind::Ethernet);
     ApplyControllerArgs(e, Parse({"--slot-board", "4:gsm:77", "--slot", "0:xxGSMAyy", "--slot",
                                   "5:0123456789abcdefghijk", "--slot", "1:"}));
-    const Bytes table = Exchange(e, Frame(kSystem, 1, 0x40, 3));
+    const Bytes table = Exchange(e, UnitRequest(kSystem, 1, 3));
     ASSERT_EQ(table.size(), 136u);
     EXPECT_TRUE(FrameCrcOk(table.data(), table.size()));
     EXPECT_EQ(table[5], 0x81);
@@ -88,7 +57,7 @@ TEST(SimControllerWorld, EveryBoardAnswersWithItsOwnSerialAndSettings) {
     SimEngine e(kSystem, 1000000001);
     ApplyControllerArgs(e, Parse({"--serial", "5000", "--slot-board", "2:ethernet:4000000000"}));
     auto serialOf = [&](uint32_t addr) {
-        const Bytes out = Exchange(e, Wrapped(Frame(addr, 27, 0x40, 36, {4, 0})));
+        const Bytes out = Exchange(e, Wrap(UnitRequest(addr, 27, 36, {4, 0})));
         EXPECT_EQ(out.size(), 24u);
         if (out.size() < 22) return 0u;
         return static_cast<uint32_t>(out[18] | (out[19] << 8) | (out[20] << 16) |
@@ -98,27 +67,27 @@ TEST(SimControllerWorld, EveryBoardAnswersWithItsOwnSerialAndSettings) {
     EXPECT_EQ(serialOf(1000000003), 4000000000u);
 
     // Modem restart period 0x0123 into slot 2's board only.
-    const Bytes ack = Exchange(e, Wrapped(Frame(1000000003, 0x55, 0xC0, 1, {0x23, 0x01})));
+    const Bytes ack = Exchange(e, Wrap(Request(1, true, {0x23, 0x01}, 1000000003)));
     ASSERT_EQ(ack.size(), 24u);
     EXPECT_EQ(ack[8 + 6], 0);
     ASSERT_EQ(e.m_Controller.m_Others.size(), 1u);
     EXPECT_EQ(e.m_Controller.m_Others[0].m_Image.U16(0), 0x0123);
     EXPECT_EQ(e.m_Board.m_Image.U16(0), 1440);  // the default
     // Its kind holds: an Ethernet board has no command 23.
-    const Bytes no = Exchange(e, Wrapped(Frame(1000000003, 0x55, 0xC0, 23, {0})));
+    const Bytes no = Exchange(e, Wrap(Request(23, true, {0}, 1000000003)));
     ASSERT_EQ(no.size(), 24u);
     EXPECT_EQ(no[8 + 6], 1);
     // Nobody in slot 5.
-    EXPECT_TRUE(Exchange(e, Wrapped(Frame(1000000006, 0x55, 0x40, 2))).empty());
+    EXPECT_TRUE(Exchange(e, Wrap(Request(2, false, {}, 1000000006))).empty());
 }
 
 TEST(SimControllerWorld, LoneBoardCheckTextIsConfigurable) {
     SimEngine e(0, 1000000001);
-    Bytes out = Exchange(e, Frame(SimEngine::kLoneBoardAddr, 1, 0x40, 0));
+    Bytes out = Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0));
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[11]), 5), std::string("GSMM\0", 5));
     ApplyControllerArgs(e, Parse({"--check-text", "GSMA"}));
-    out = Exchange(e, Frame(SimEngine::kLoneBoardAddr, 1, 0x40, 0));
+    out = Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0));
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[11]), 5), std::string("GSMA\0", 5));
     EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
@@ -128,17 +97,17 @@ TEST(SimControllerWorld, FaultsAimedAtOneIdentificationRequest) {
     SimEngine e(kSystem, 1000000001);
     ApplyControllerArgs(e, Parse({"--ident-fault", "search:silent:1", "--ident-fault",
                                   "slots:error:5", "--ident-fault", "serial:error:2:1"}));
-    const Bytes search = Frame(SimEngine::kSearchAddr, 0, 0x40, 0);
+    const Bytes search = UnitRequest(SimEngine::kSearchAddr, 0, 0);
     EXPECT_TRUE(Exchange(e, search).empty());  // the first search goes unanswered
     Bytes out = Exchange(e, search);
     ASSERT_EQ(out.size(), 16u);
     EXPECT_EQ(out[6], 0);
     for (int round = 0; round < 2; ++round) {  // every slot table carries error 5
-        out = Exchange(e, Frame(kSystem, 1, 0x40, 3));
+        out = Exchange(e, UnitRequest(kSystem, 1, 3));
         ASSERT_EQ(out.size(), 136u);
         EXPECT_EQ(out[6], 5);
     }
-    const Bytes serial = Wrapped(Frame(1000000001, 27, 0x40, 36, {4, 0}));
+    const Bytes serial = Wrap(UnitRequest(1000000001, 27, 36, {4, 0}));
     out = Exchange(e, serial);
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(out[8 + 6], 2);  // once
@@ -152,8 +121,8 @@ TEST(SimControllerWorld, BoardErrorOnTheNthWrite) {
     SimEngine e(kSystem, 1000000001);
     e.m_Faults.m_WriteErrorAt = 2;
     e.m_Faults.m_ErrorCode = 6;
-    const Bytes read = Wrapped(Frame(1000000001, 0x55, 0x40, 2));
-    const Bytes write = Wrapped(Frame(1000000001, 0x55, 0xC0, 1, {1, 0}));
+    const Bytes read = Wrap(Request(2, false, {}));
+    const Bytes write = Wrap(Request(1, true, {1, 0}));
     std::vector<int> codes;
     for (const Bytes* r : {&write, &read, &write, &write}) {
         const Bytes out = Exchange(e, *r);
