@@ -10,6 +10,8 @@
 
 #include "params/cp1251.h"
 #include "storage/append_file.h"
+#include "storage/atomic_file.h"
+#include "storage/local_time.h"
 
 namespace zentavo {
 
@@ -35,13 +37,8 @@ bool Contains(std::string_view text, std::string_view what) {
 }
 
 std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
     std::tm t{};
-#ifdef _WIN32
-    localtime_s(&t, &now);
-#else
-    localtime_r(&now, &t);
-#endif
+    LocalTime(std::time(nullptr), t);
     return t;
 }
 
@@ -274,7 +271,7 @@ bool CProduction::LogProduction(bool success, uint32_t serial) {
         return false;
     }
     if (AppendToFile(path, line, why)) return true;
-    m_Message = Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
+    m_Message = FileMessage("", path, why);
     return false;
 }
 
