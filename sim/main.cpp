@@ -10,6 +10,7 @@
 
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
+#include "sim_modem.h"
 #include "sim_server.h"
 
 namespace {
@@ -30,6 +31,7 @@ void Usage() {
                  "--dump writes the board's settings file when the simulator stops.\n"
                  "write-error:N:CODE answers the N-th write request with board error CODE.\n");
     std::fputs(zentavo::sim::ControllerUsage(), stderr);
+    std::fputs(zentavo::sim::ModemUsage(), stderr);
 }
 
 bool ParseNumber(const char* s, long long& v) {
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     bool wrongIndex = false;
     zentavo::sim::SimControllerArgs controller;
     bool badController = false;
+    zentavo::sim::SimModemArgs modem;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](long long& v) {
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
         } else if (a == "--wrong-index") {
             wrongIndex = true;
         } else if (zentavo::sim::ParseControllerArg(argc, argv, i, controller, badController)) {
+        } else if (zentavo::sim::ParseModemArg(argc, argv, i, modem)) {
         } else {
             Usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
         zentavo::sim::SetBoardKind(b, kind);
         zentavo::sim::SetErrorOnCommand(b, static_cast<int>(errorOn), static_cast<uint8_t>(errorCode));
         zentavo::sim::SetWrongIndex(b, wrongIndex);
+        zentavo::sim::ApplyModemArgs(b, modem);
         std::string why;
         if (!settingsPath.empty() && !zentavo::sim::LoadBoardSettings(b, settingsPath, why)) {
             std::fprintf(stderr, "zentavo-boardsim: %s: %s\n", settingsPath.c_str(), why.c_str());

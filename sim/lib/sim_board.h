@@ -63,6 +63,7 @@ struct SimCommand {
 // The tables, one per source file.
 std::span<const SimCommand> BasicCommands();
 std::span<const SimCommand> SettingsCommands();  // sim_commands_settings.cpp; filters by board kind
+std::span<const SimCommand> ModemCommands();     // sim_commands_modem.cpp: 55, 56, 81, 83
 
 // The handler of a command code, or nullptr (the board then answers error 1).
 const SimCommand* FindSimCommand(uint8_t code);

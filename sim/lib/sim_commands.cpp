@@ -10,6 +10,7 @@ using TableFn = std::span<const SimCommand> (*)();
 constexpr TableFn kTables[] = {
     SettingsCommands,  // first: it applies the board kind, then hands simple commands to the basic table
     BasicCommands,
+    ModemCommands,
 };
 
 }  // namespace

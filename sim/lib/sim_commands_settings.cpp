@@ -401,6 +401,11 @@ void SetErrorOnCommand(SimBoard& board, int code, uint8_t error) {
     else board.m_Store[kErrorOnKey] = {static_cast<uint8_t>(code), error};
 }
 
+uint8_t ErrorOnCommand(const SimBoard& board, uint8_t code) {
+    const auto* e = Stored(board, kErrorOnKey);
+    return e && e->size() == 2 && (*e)[0] == code ? (*e)[1] : 0;
+}
+
 void SetWrongIndex(SimBoard& board, bool on) {
     if (on) board.m_Store[kWrongIndexKey] = {1};
     else board.m_Store.erase(kWrongIndexKey);

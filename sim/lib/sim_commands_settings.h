@@ -22,6 +22,8 @@ BoardKind KindOf(const SimBoard& board);
 void SetBoardKind(SimBoard& board, BoardKind kind);
 // Answer command `code` with board error `error` from now on (code -1: stop).
 void SetErrorOnCommand(SimBoard& board, int code, uint8_t error);
+// The board error SetErrorOnCommand asked for `code`, or 0.
+uint8_t ErrorOnCommand(const SimBoard& board, uint8_t code);
 // Answer commands 89 and 73 with another connection's index.
 void SetWrongIndex(SimBoard& board, bool on);
 

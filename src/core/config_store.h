@@ -19,6 +19,8 @@ public:
     virtual void SetInt(const std::string& section, const std::string& key, int32_t value) = 0;
     virtual void SetString(const std::string& section, const std::string& key,
                            const std::string& value) = 0;
+    // Removes the key's value; false when it had none.
+    virtual bool DeleteKey(const std::string& section, const std::string& key) = 0;
 };
 
 class MemoryConfigStore : public IConfigStore {
@@ -42,6 +44,11 @@ public:
                    const std::string& value) override {
         std::lock_guard lock(m_Lock);
         m_Strings[{section, key}] = value;
+    }
+    bool DeleteKey(const std::string& section, const std::string& key) override {
+        std::lock_guard lock(m_Lock);
+        const Key k{section, key};
+        return (m_Ints.erase(k) + m_Strings.erase(k)) > 0;
     }
 
 private:

@@ -44,4 +44,11 @@ void QtConfigStore::SetString(const std::string& section, const std::string& key
     m_Settings->setValue(KeyOf(section, key), Q(value));
 }
 
+bool QtConfigStore::DeleteKey(const std::string& section, const std::string& key) {
+    const QString k = KeyOf(section, key);
+    if (!m_Settings->contains(k)) return false;
+    m_Settings->remove(k);
+    return true;
+}
+
 }  // namespace zentavo::gui

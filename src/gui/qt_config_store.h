@@ -22,6 +22,7 @@ public:
     void SetInt(const std::string& section, const std::string& key, int32_t value) override;
     void SetString(const std::string& section, const std::string& key,
                    const std::string& value) override;
+    bool DeleteKey(const std::string& section, const std::string& key) override;
     void Sync() { m_Settings->sync(); }
 
 private:

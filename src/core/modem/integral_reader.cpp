@@ -1,0 +1,149 @@
+#include "modem/integral_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "modem/answer_render.h"
+#include "params/cp1251.h"
+
+namespace zentavo {
+namespace {
+
+constexpr int kPauseStepMs = 500;
+
+// Clears the periodic flag, the link's silence and the log on every way out.
+struct ReadingEnd {
+    IntegralReadingState& m_State;
+    CComPort& m_Port;
+    std::function<void()> m_CloseLog;
+    ~ReadingEnd() {
+        m_CloseLog();
+        m_State.m_Periodic = false;
+        m_Port.m_Silent = 0;
+    }
+};
+
+}  // namespace
+
+CIntegralBufferReader::CIntegralBufferReader(CModemCommands& commands, CComPort& port,
+                                             IOutputWindow& window, IHost& host, IClock& clock,
+                                             IntegralReadingState& state, std::string logBase)
+    : m_Commands(commands),
+      m_Port(port),
+      m_Window(window),
+      m_Host(host),
+      m_Clock(clock),
+      m_State(state),
+      m_LogBase(std::move(logBase)) {}
+
+CIntegralBufferReader::~CIntegralBufferReader() { CloseLog(); }
+
+void CIntegralBufferReader::CloseLog() {
+    if (m_Log) std::fclose(m_Log);
+    m_Log = nullptr;
+}
+
+std::string CIntegralBufferReader::TimePrefix() {
+    return FormatLocalTime(kLogTimeFormat, m_Clock.Now());
+}
+
+CIntegralBufferReader::End CIntegralBufferReader::Run() {
+    ReadingEnd end{m_State, m_Port, [this] { CloseLog(); }};
+    m_Window.RemovePlaceholder();
+
+    const bool logging = m_State.m_LogToFile.load();
+    if (Periodic()) {
+        std::string start = "Start periodic reading. Period = " +
+                            std::to_string(m_State.m_PeriodSeconds.load()) + " sec.";
+        if (logging) {
+            m_LogPath = DatedFileName(m_LogBase, m_Clock.Now());
+            start += "Write data to the file " + m_LogPath;
+        }
+        m_Window.AppendLine(start);
+        if (logging) {
+            // Binary mode with explicit CR LF: the same file on every platform.
+            m_Log = std::fopen(m_LogPath.c_str(), "ab");
+            if (!m_Log) {
+                m_Host.ShowMessage(FillMessage("Файл %s не открылся", m_LogPath), MsgIcon::Error);
+                return End::LogFileFailed;
+            }
+        }
+    }
+
+    for (;;) {
+        uint16_t requested = CModemCommands::kMaxRecordPiece;
+        for (;;) {
+            m_Port.m_Silent = Periodic() ? 1 : 0;
+            IntegralRecord record;
+            const ModemExchange r = m_Commands.ReadRecord(requested, record);
+            if (r == ModemExchange::Failed) {
+                if (!Periodic()) return End::ExchangeFailed;
+                m_Window.AppendLine(TimePrefix() + Utf8ToCp1251("Ошибка обмена: ") + m_Port.m_Message);
+                if (!m_Port.IsOpen()) {
+                    // The device went away (an adapter pulled out): every
+                    // request would fail at once, so wait a period and try
+                    // to open it again rather than spin.
+                    Pause();
+                    if (Periodic()) m_Port.Open(m_Commands.m_Link);
+                }
+                continue;
+            }
+            if (r != ModemExchange::Done) {
+                const std::string name = TimePrefix() + Utf8ToCp1251(kIntegralBufferName);
+                m_Commands.ReportBoardError(name);
+                if (!Periodic()) return End::BoardError;
+                m_Window.AppendLine(name);
+                continue;
+            }
+            if (!record.present) break;
+            requested = ShowRecord(record);
+        }
+        if (!Periodic()) return End::NoMoreData;
+        Pause();
+    }
+}
+
+uint16_t CIntegralBufferReader::ShowRecord(const IntegralRecord& record) {
+    const uint16_t piece = CModemCommands::kMaxRecordPiece;
+    const bool longer = record.count > piece;
+    std::string prefix = TimePrefix();
+    const char mark = record.direction == 0 ? '>' : '<';
+    prefix += mark;
+    if (longer) prefix += mark;
+
+    const uint8_t* p = record.bytes.data();
+    const std::size_t n = record.bytes.size();
+    const std::string text = prefix + RecordText(p, n);
+    Output(text);
+    Output(prefix + RecordHex(p, n));
+    if (m_Decoder.Parse(text) != ModemErrorKind::None) Output(prefix + m_Decoder.Explain());
+    Output(std::string());
+    if (m_Log && std::fflush(m_Log) != 0) LogFailed();
+    return longer ? static_cast<uint16_t>(record.count - piece) : piece;
+}
+
+void CIntegralBufferReader::Output(const std::string& line) {
+    m_Window.AppendLine(line);
+    if (!m_Log || !Periodic()) return;
+    if (std::fwrite(line.data(), 1, line.size(), m_Log) != line.size() ||
+        std::fwrite("\r\n", 1, 2, m_Log) != 2)
+        LogFailed();
+}
+
+void CIntegralBufferReader::LogFailed() {
+    // The reading goes on in the window; the file is given up, and said so.
+    const std::string why = std::strerror(errno);
+    CloseLog();
+    m_Window.AppendLine(TimePrefix() + FillMessage("Ошибка записи в файл %s - ", m_LogPath) + why);
+}
+
+void CIntegralBufferReader::Pause() {
+    // A stored period of 0 would poll without a break.
+    const int steps = std::max(1, 2 * m_State.m_PeriodSeconds.load());
+    for (int i = 0; i < steps && Periodic(); ++i) m_Clock.SleepMs(kPauseStepMs);
+}
+
+}  // namespace zentavo

@@ -1,0 +1,131 @@
+#include "modem/modem_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "params/cp1251.h"
+
+namespace zentavo {
+namespace {
+
+constexpr uint8_t kFunction = 0x55;
+constexpr uint8_t kWrite = 0x80;
+constexpr uint8_t kErrorMask = 0x1F;
+
+constexpr uint8_t kAtSend = 55;
+constexpr uint8_t kAtAnswer = 56;
+constexpr uint8_t kRecord = 81;
+constexpr uint8_t kModemBuffer = 83;
+
+constexpr int kShortRequest = 2;   // 56, 83
+constexpr int kRecordRequest = 3;  // 81
+// Reply data of 81: present, direction, count (2), six unread bytes.
+constexpr std::size_t kRecordHeader = 10;
+
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+}  // namespace
+
+std::string AtTooLongText(std::size_t n) {
+    return Utf8ToCp1251("АТ-команда вместе с завершающим символом длиннее 255 байт (" +
+                        std::to_string(n) + " байт) и не передана в модем");
+}
+
+CModemCommands::CModemCommands(CComPort& port) : m_Port(port) {}
+
+void CModemCommands::Prepare(uint8_t flags, uint8_t code) {
+    uint8_t* r = m_Port.m_Request;
+    for (int i = 0; i < 8; ++i) r[7 + i] = static_cast<uint8_t>(i);  // the two-block pattern
+    r[6] = flags;
+    r[7] = code;
+}
+
+ModemExchange CModemCommands::Exchange(int blocks) {
+    if (m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr, kFunction,
+                           m_Link.m_NoVorta) != 0)
+        return ModemExchange::Failed;
+    return BoardErrorCode() == 0 ? ModemExchange::Done : ModemExchange::BoardError;
+}
+
+const uint8_t* CModemCommands::Reply() const {
+    return m_Link.m_NoVorta ? m_Port.m_Answer : m_Port.m_Answer + 8;
+}
+
+const uint8_t* CModemCommands::ReplyData(std::size_t& available) const {
+    // The accepted frame passed its CRC over m_Answer[4] blocks; a board
+    // reply inside the system block's may claim more than that holds.
+    const std::size_t outer = static_cast<std::size_t>(m_Port.m_Answer[4]) * 8;
+    const std::size_t offset = m_Link.m_NoVorta ? 0 : 8;
+    std::size_t length = outer > offset ? outer - offset : 0;
+    length = std::min(length, static_cast<std::size_t>(Reply()[4]) * 8);
+    available = length > 10 ? length - 10 : 0;  // header and CRC
+    return Reply() + 8;
+}
+
+uint8_t CModemCommands::BoardErrorCode() const { return static_cast<uint8_t>(Reply()[6] & kErrorMask); }
+
+std::string CModemCommands::ReportBoardError(const std::string& name) {
+    return m_Port.BoardErrorText(BoardErrorCode(), name);
+}
+
+ModemExchange CModemCommands::SendAt(std::string_view bytes) {
+    m_Message.clear();
+    if (bytes.size() > kMaxAtBytes) {
+        m_Message = AtTooLongText(bytes.size());
+        return ModemExchange::Refused;
+    }
+    Prepare(kWrite, kAtSend);
+    uint8_t* d = m_Port.m_Request + 8;
+    d[0] = static_cast<uint8_t>(bytes.size());
+    std::memcpy(d + 1, bytes.data(), bytes.size());
+    return Exchange(AtBlockCount(bytes.size()));
+}
+
+ModemExchange CModemCommands::FetchAnswer(std::vector<uint8_t>& answer) {
+    answer.clear();
+    Prepare(0, kAtAnswer);
+    const ModemExchange r = Exchange(kShortRequest);
+    if (r != ModemExchange::Done) return r;
+    std::size_t available = 0;
+    const uint8_t* d = ReplyData(available);
+    if (available == 0) return r;
+    const std::size_t n = std::min<std::size_t>(d[0], available - 1);
+    answer.assign(d + 1, d + 1 + n);
+    return r;
+}
+
+ModemExchange CModemCommands::ReadRecord(uint16_t requested, IntegralRecord& record) {
+    record = IntegralRecord{};
+    Prepare(0, kRecord);
+    uint8_t* d = m_Port.m_Request + 8;
+    d[2] = static_cast<uint8_t>(requested & 0xFF);
+    d[3] = static_cast<uint8_t>(requested >> 8);
+    const ModemExchange r = Exchange(kRecordRequest);
+    if (r != ModemExchange::Done) return r;
+    std::size_t available = 0;
+    const uint8_t* a = ReplyData(available);
+    record.present = available >= 1 && a[0] != 0;
+    if (!record.present) return r;
+    record.direction = available >= 2 ? a[1] : 0;
+    record.count = available >= 4 ? Be16(a + 2) : 0;
+    const std::size_t arrived = available > kRecordHeader ? available - kRecordHeader : 0;
+    const std::size_t shown =
+        std::min({static_cast<std::size_t>(record.count), std::size_t{kMaxRecordPiece}, arrived});
+    record.bytes.assign(a + kRecordHeader, a + kRecordHeader + shown);
+    return r;
+}
+
+ModemExchange CModemCommands::ReadModemBuffer(std::vector<uint8_t>& data) {
+    data.clear();
+    Prepare(0, kModemBuffer);
+    const ModemExchange r = Exchange(kShortRequest);
+    if (r != ModemExchange::Done) return r;
+    std::size_t available = 0;
+    const uint8_t* d = ReplyData(available);
+    if (available < 2) return r;
+    const std::size_t n = std::min<std::size_t>(Be16(d), available - 2);
+    data.assign(d + 2, d + 2 + n);
+    return r;
+}
+
+}  // namespace zentavo

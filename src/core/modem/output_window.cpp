@@ -1,0 +1,104 @@
+#include "modem/output_window.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "params/cp1251.h"
+
+namespace zentavo {
+namespace {
+
+constexpr WindowFile kFiles[] = {
+    {WindowKind::IntegralBuffer, "IntegrBuf",
+     "Интегральный буфер модема будет сохранен в файл %s",
+     "Интегральный буфер модема сохранен в файл %s"},
+    {WindowKind::ModemBuffer, "ModemBuf", "Буфер модема будет сохранен в файл %s",
+     "Буфер модема сохранен в файл %s"},
+    {WindowKind::AtCommands, "ATCommandsBuf", "Содержимое окна будет сохранено в файл %s",
+     "Содержимое окна сохранено в файл %s"},
+};
+
+}  // namespace
+
+std::string FillMessage(const char* utf8, const std::string& arg) {
+    std::string text = Utf8ToCp1251(utf8);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+const std::string& PlaceholderLine() {
+    static const std::string text = Utf8ToCp1251("Нет данных");
+    return text;
+}
+
+const WindowFile& WindowFileOf(WindowKind kind) {
+    for (const auto& f : kFiles)
+        if (f.kind == kind) return f;
+    return kFiles[0];
+}
+
+COutputWindow::COutputWindow() { m_Lines.push_back(PlaceholderLine()); }
+
+void COutputWindow::RemovePlaceholder() {
+    if (!m_Lines.empty() && m_Lines.front() == PlaceholderLine()) m_Lines.pop_front();
+}
+
+bool COutputWindow::Append(std::string line) {
+    const bool dropped = m_Lines.size() >= kMaxLines;
+    if (dropped) m_Lines.pop_front();
+    m_Lines.push_back(std::move(line));
+    return dropped;
+}
+
+void COutputWindow::Clear() { m_Lines.clear(); }
+
+bool COutputWindow::TrackWidth(int width) {
+    if (width <= m_Widest) return false;
+    m_Widest = width;
+    return true;
+}
+
+bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& path,
+                       std::string& message) {
+    // Binary mode with explicit CR LF: the file is the same on every platform.
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        message = FillMessage("Файл %s не открылся", path);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& line : lines) {
+        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() ||
+            std::fwrite("\r\n", 1, 2, f) != 2) {
+            ok = false;
+            break;
+        }
+    }
+    const int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        message = FillMessage("Ошибка записи в файл %s - ", path) + std::strerror(errno);
+    } else if (!ok) {
+        message = FillMessage("Ошибка записи в файл %s - ", path) + std::strerror(err);
+    }
+    return ok;
+}
+
+bool SaveWindow(const std::deque<std::string>& lines, WindowKind kind, const std::string& path,
+                IHost& host) {
+    const WindowFile& wf = WindowFileOf(kind);
+    if (host.ShowMessage(FillMessage(wf.before, path), MsgIcon::Information, MsgButtons::OkCancel) !=
+        MsgResult::Ok)
+        return false;
+    std::string message;
+    if (!AppendLinesToFile(lines, path, message)) {
+        host.ShowMessage(message, MsgIcon::Error);
+        return false;
+    }
+    host.ShowMessage(FillMessage(wf.after, path), MsgIcon::Information);
+    return true;
+}
+
+}  // namespace zentavo
