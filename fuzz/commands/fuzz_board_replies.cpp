@@ -1,5 +1,6 @@
-// Replies of any length and content to every read and write handler: the
-// handlers must stay inside the answer buffer and the image.
+// Replies of any length and content to every read and write handler and to
+// the modem's commands 55, 56, 81 and 83: the handlers must stay inside the
+// answer buffer and the image.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "commands/board_commands.h"
 #include "fuzz_frames.h"
+#include "modem_replies.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr int kGroups[] = {1,  2,  3,  4,  5,  6,  7,  11, 12,  13,  14,  15,  1
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace zentavo;
     if (size < 4) return 0;
-    const int group = kGroups[data[0] % std::size(kGroups)];
+    const std::size_t pick = data[0] % (std::size(kGroups) + kModemCommands);
     const bool read = (data[1] & 1) != 0;
     const bool direct = (data[1] & 2) != 0;
     const bool raw = (data[1] & 4) != 0;  // junk on the line instead of a sealed frame
@@ -60,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         t.Feed(f);
     };
 
+    if (pick >= std::size(kGroups)) {
+        RunModemCommand(static_cast<int>(pick - std::size(kGroups)), port, s);
+        return 0;
+    }
     SettingsImage image;
     image.SetDefaults();
     CBoardCommands cmd(port, image);
     cmd.m_Link = s;
-    cmd.Run(group, read);
+    cmd.Run(kGroups[pick], read);
     return 0;
 }
