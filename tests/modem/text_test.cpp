@@ -19,6 +19,7 @@
 #include "modem/terminal.h"
 #include "modem_test_util.h"
 #include "storage/atomic_file.h"
+#include "storage/local_time.h"
 
 namespace zentavo {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "modem/answer_render.h"
 #include "params/cp1251.h"
+#include "storage/atomic_file.h"
 
 namespace zentavo {
 namespace {
@@ -46,9 +47,7 @@ void CIntegralBufferReader::CloseLog() {
     m_Log = nullptr;
 }
 
-std::string CIntegralBufferReader::TimePrefix() {
-    return FormatLocalTime(kLogTimeFormat, m_Clock.Now());
-}
+std::string CIntegralBufferReader::TimePrefix() { return LogTimePrefix(m_Clock.Now()); }
 
 CIntegralBufferReader::End CIntegralBufferReader::Run() {
     ReadingEnd end{m_State, m_Port, [this] { CloseLog(); }};
@@ -60,14 +59,15 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
                             std::to_string(m_State.m_PeriodSeconds.load()) + " sec.";
         if (logging) {
             m_LogPath = DatedFileName(m_LogBase, m_Clock.Now());
-            start += "Write data to the file " + m_LogPath;
+            start += "Write data to the file " + Utf8ToCp1251(m_LogPath);
         }
         m_Window.AppendLine(start);
         if (logging) {
             // Binary mode with explicit CR LF: the same file on every platform.
             m_Log = std::fopen(m_LogPath.c_str(), "ab");
             if (!m_Log) {
-                m_Host.ShowMessage(FillMessage("Файл %s не открылся", m_LogPath), MsgIcon::Error);
+                m_Host.ShowMessage(FillMessage("Файл %s не открылся", Utf8ToCp1251(m_LogPath)),
+                                   MsgIcon::Error);
                 return End::LogFileFailed;
             }
         }
@@ -137,7 +137,7 @@ void CIntegralBufferReader::LogFailed() {
     // The reading goes on in the window; the file is given up, and said so.
     const std::string why = std::strerror(errno);
     CloseLog();
-    m_Window.AppendLine(TimePrefix() + FillMessage("Ошибка записи в файл %s - ", m_LogPath) + why);
+    m_Window.AppendLine(TimePrefix() + FileMessage("Ошибка записи в файл ", m_LogPath, why));
 }
 
 void CIntegralBufferReader::Pause() {

@@ -24,6 +24,7 @@
 #include "host.h"
 #include "link/com_port.h"
 #include "modem/clock.h"
+#include "storage/local_time.h"
 #include "modem/modem_commands.h"
 #include "modem/modem_errors.h"
 #include "modem/output_window.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "params/cp1251.h"
+#include "storage/atomic_file.h"
 
 namespace zentavo {
 namespace {
@@ -65,7 +66,7 @@ bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& 
     // Binary mode with explicit CR LF: the file is the same on every platform.
     std::FILE* f = std::fopen(path.c_str(), "ab");
     if (!f) {
-        message = FillMessage("Файл %s не открылся", path);
+        message = FillMessage("Файл %s не открылся", Utf8ToCp1251(path));
         return false;
     }
     bool ok = true;
@@ -76,20 +77,20 @@ bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& 
             break;
         }
     }
-    const int err = ok ? 0 : errno;
+    int err = ok ? 0 : errno;
     if (std::fclose(f) != 0 && ok) {
         ok = false;
-        message = FillMessage("Ошибка записи в файл %s - ", path) + std::strerror(errno);
-    } else if (!ok) {
-        message = FillMessage("Ошибка записи в файл %s - ", path) + std::strerror(err);
+        err = errno;
     }
+    if (!ok) message = FileMessage("Ошибка записи в файл ", path, std::strerror(err));
     return ok;
 }
 
 bool SaveWindow(const std::deque<std::string>& lines, WindowKind kind, const std::string& path,
                 IHost& host) {
     const WindowFile& wf = WindowFileOf(kind);
-    if (host.ShowMessage(FillMessage(wf.before, path), MsgIcon::Information, MsgButtons::OkCancel) !=
+    const std::string name = Utf8ToCp1251(path);
+    if (host.ShowMessage(FillMessage(wf.before, name), MsgIcon::Information, MsgButtons::OkCancel) !=
         MsgResult::Ok)
         return false;
     std::string message;
@@ -97,7 +98,7 @@ bool SaveWindow(const std::deque<std::string>& lines, WindowKind kind, const std
         host.ShowMessage(message, MsgIcon::Error);
         return false;
     }
-    host.ShowMessage(FillMessage(wf.after, path), MsgIcon::Information);
+    host.ShowMessage(FillMessage(wf.after, name), MsgIcon::Information);
     return true;
 }
 

@@ -23,8 +23,8 @@ public:
     virtual void AppendLine(const std::string& line) = 0;
 };
 
-// A UTF-8 message with its one "%s" replaced by `arg` (Windows-1251 bytes,
-// such as a file name), in Windows-1251.
+// A UTF-8 message with its one "%s" replaced by `arg` (already
+// Windows-1251), in Windows-1251.
 std::string FillMessage(const char* utf8, const std::string& arg);
 
 // "Нет данных", Windows-1251.
@@ -69,6 +69,7 @@ private:
     int m_Widest = kInitialWidth;
 };
 
+// Paths are the system's (UTF-8); messages show them in Windows-1251.
 // Appends `lines` to `path`, each ended by CR LF. False with the text for
 // the user (Windows-1251) in `message`: "Файл %s не открылся" when the file
 // cannot be opened, "Ошибка записи в файл %s - %s" when writing fails.
