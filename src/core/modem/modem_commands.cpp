@@ -81,17 +81,23 @@ ModemExchange CModemCommands::SendAt(std::string_view bytes) {
     return Exchange(AtBlockCount(bytes.size()));
 }
 
-ModemExchange CModemCommands::FetchAnswer(std::vector<uint8_t>& answer) {
-    answer.clear();
-    Prepare(0, kAtAnswer);
+ModemExchange CModemCommands::ReadCounted(uint8_t code, std::size_t countBytes,
+                                          std::vector<uint8_t>& data) {
+    data.clear();
+    Prepare(0, code);
     const ModemExchange r = Exchange(kShortRequest);
     if (r != ModemExchange::Done) return r;
     std::size_t available = 0;
     const uint8_t* d = ReplyData(available);
-    if (available == 0) return r;
-    const std::size_t n = std::min<std::size_t>(d[0], available - 1);
-    answer.assign(d + 1, d + 1 + n);
+    if (available < countBytes) return r;
+    const std::size_t count = countBytes == 1 ? d[0] : Be16(d);
+    const std::size_t n = std::min(count, available - countBytes);
+    data.assign(d + countBytes, d + countBytes + n);
     return r;
+}
+
+ModemExchange CModemCommands::FetchAnswer(std::vector<uint8_t>& answer) {
+    return ReadCounted(kAtAnswer, 1, answer);
 }
 
 ModemExchange CModemCommands::ReadRecord(uint16_t requested, IntegralRecord& record) {
@@ -116,16 +122,7 @@ ModemExchange CModemCommands::ReadRecord(uint16_t requested, IntegralRecord& rec
 }
 
 ModemExchange CModemCommands::ReadModemBuffer(std::vector<uint8_t>& data) {
-    data.clear();
-    Prepare(0, kModemBuffer);
-    const ModemExchange r = Exchange(kShortRequest);
-    if (r != ModemExchange::Done) return r;
-    std::size_t available = 0;
-    const uint8_t* d = ReplyData(available);
-    if (available < 2) return r;
-    const std::size_t n = std::min<std::size_t>(Be16(d), available - 2);
-    data.assign(d + 2, d + 2 + n);
-    return r;
+    return ReadCounted(kModemBuffer, 2, data);
 }
 
 }  // namespace zentavo

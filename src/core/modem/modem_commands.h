@@ -84,6 +84,9 @@ private:
     // Fill pattern, flags and code of a request.
     void Prepare(uint8_t flags, uint8_t code);
     ModemExchange Exchange(int blocks);
+    // A two-block read whose reply is a count (1 byte, or 2 high byte
+    // first) and that many bytes.
+    ModemExchange ReadCounted(uint8_t code, std::size_t countBytes, std::vector<uint8_t>& data);
     const uint8_t* Reply() const;
 
     CComPort& m_Port;

@@ -26,25 +26,27 @@ ModemExchange AtSendStep(CModemCommands& commands, std::string_view bytes) {
 }
 
 namespace {
-void Show(const std::vector<uint8_t>& bytes, IOutputWindow& window) {
-    for (const auto& line : RenderAnswer(bytes)) window.AppendLine(line);
+
+// A read whose bytes become window lines by the answer rendering.
+ModemExchange ReadAndShow(CModemCommands& commands,
+                          ModemExchange (CModemCommands::*read)(std::vector<uint8_t>&),
+                          const char* name, IOutputWindow& window) {
+    std::vector<uint8_t> bytes;
+    const ModemExchange r = (commands.*read)(bytes);
+    if (r == ModemExchange::BoardError) commands.ReportBoardError(Utf8ToCp1251(name));
+    if (r == ModemExchange::Done)
+        for (const auto& line : RenderAnswer(bytes)) window.AppendLine(line);
+    return r;
 }
+
 }  // namespace
 
 ModemExchange AtReceiveStep(CModemCommands& commands, IOutputWindow& window) {
-    std::vector<uint8_t> answer;
-    const ModemExchange r = commands.FetchAnswer(answer);
-    if (r == ModemExchange::BoardError) commands.ReportBoardError(Utf8ToCp1251(kAtAnswerName));
-    if (r == ModemExchange::Done) Show(answer, window);
-    return r;
+    return ReadAndShow(commands, &CModemCommands::FetchAnswer, kAtAnswerName, window);
 }
 
 ModemExchange ModemBufferStep(CModemCommands& commands, IOutputWindow& window) {
-    std::vector<uint8_t> data;
-    const ModemExchange r = commands.ReadModemBuffer(data);
-    if (r == ModemExchange::BoardError) commands.ReportBoardError(Utf8ToCp1251(kModemBufferName));
-    if (r == ModemExchange::Done) Show(data, window);
-    return r;
+    return ReadAndShow(commands, &CModemCommands::ReadModemBuffer, kModemBufferName, window);
 }
 
 }  // namespace zentavo
