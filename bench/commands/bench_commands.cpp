@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bench_util.h"
-#include "commands/board_jobs.h"
+#include "commands/settings_jobs.h"
 #include "sim_server.h"
 
 using namespace zentavo;
@@ -21,11 +21,12 @@ struct Result {
     bool ok = false;
 };
 
-Result RunJob(BoardJobs& jobs, bool read, int baud) {
+Result RunJob(JobRunner& runner, SettingsBoard& board, bool read, int baud) {
     Result r;
     const bench::Stopwatch clock;
-    r.ok = (read ? jobs.ReadAll() : jobs.WriteAll()) == JobResult::Done &&
-           jobs.BoardErrorCount() == 0;
+    r.ok = (read ? runner.Run(ReadAllJob{board}) : runner.Run(WriteAllJob{board})) ==
+               JobResult::Done &&
+           board.BoardErrorCount() == 0;
     r.wall = clock.Wall();
     r.jobCpu = clock.ThreadCpu();
     r.processCpu = clock.ProcessCpu();
@@ -54,13 +55,12 @@ int main() {
             link.m_TimeOut = 500;
             link.m_NoVorta = direct;
             SettingsTree tree;
-            tree.RebuildTree();
-            tree.m_Image.SetDefaults();
-            tree.RefreshAll();
+            tree.ResetForProfile(nullptr);
             ButtonEnable enable;
-            BoardJobs jobs(port, [&link] { return link; }, tree, enable, host);
+            JobRunner runner(port, [&link] { return link; }, enable, host);
+            SettingsBoard board(port, tree);
             for (bool read : {true, false}) {
-                const Result r = RunJob(jobs, read, baud);
+                const Result r = RunJob(runner, board, read, baud);
                 allOk = allOk && r.ok;
                 std::printf("%-6s %-8d %-9s %6u %9.1f %9.1f %15.3f %8.2f%% %12.2f%%%s\n",
                             read ? "read" : "write", baud, direct ? "direct" : "through",

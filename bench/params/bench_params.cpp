@@ -17,9 +17,7 @@ using namespace zentavo;
 struct FullTree {
     SettingsTree tree;
     FullTree() {
-        tree.RebuildTree();
-        tree.m_Image.SetDefaults();
-        tree.RefreshAll();
+        tree.ResetForProfile(nullptr);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "commands/board_jobs.h"
+#include "commands/settings_jobs.h"
 #include "params/cp1251.h"
 #include "params/settings_tree.h"
 #include "storage/profile.h"
@@ -257,10 +257,7 @@ int Run(const Options& o) {
     }
 
     SettingsTree tree;
-    tree.SetGate(profile.Gate());
-    tree.RebuildTree();
-    tree.m_Image.SetDefaults();
-    tree.RefreshAll();
+    tree.ResetForProfile(profile.Gate());
 
     // A file to write is loaded before the port is touched: a bad file sends nothing.
     if (o.m_Command == Command::WriteAll || o.m_Command == Command::Write) {
@@ -303,22 +300,23 @@ int Run(const Options& o) {
 
     CComPort port(&host);
     ButtonEnable enable;
-    BoardJobs jobs(port, [&link] { return link; }, tree, enable, host);
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    SettingsBoard board(port, tree);
 
     JobResult r = JobResult::NothingToDo;
     switch (o.m_Command) {
-        case Command::ReadAll: r = jobs.ReadAll(); break;
-        case Command::WriteAll: r = jobs.WriteAll(); break;
-        case Command::Read: r = jobs.ReadSelected(row); break;
-        case Command::Write: r = jobs.WriteSelected(row); break;
-        case Command::Control: r = jobs.Control(o.m_ControlRow); break;
+        case Command::ReadAll: r = runner.Run(ReadAllJob{board}); break;
+        case Command::WriteAll: r = runner.Run(WriteAllJob{board}); break;
+        case Command::Read: r = runner.Run(ReadSelectedJob{board, row}); break;
+        case Command::Write: r = runner.Run(WriteSelectedJob{board, row}); break;
+        case Command::Control: r = runner.Run(ControlJob{board, o.m_ControlRow}); break;
         case Command::None:
         case Command::Help: return kExitUsage;
     }
     // A window stops there without a box; a script still needs the reason.
-    if (r == JobResult::Stopped && !jobs.Commands().m_Message.empty())
-        Say(Cp1251ToUtf8(jobs.Commands().m_Message));
-    int status = ExitOf(r, jobs.BoardErrorCount());
+    if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
+        Say(Cp1251ToUtf8(board.m_Commands.m_Message));
+    int status = ExitOf(r, board.BoardErrorCount());
     if (sim) {
         std::string error;
         if (!sim->Finish(error)) {

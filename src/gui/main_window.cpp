@@ -246,10 +246,8 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
     m_Profile.m_ProfileFileName = m_Config.m_Values.ProfileFileName;
     m_Profile.BuildProfile(&m_Host);
     m_Config.m_Values.ProfileType = m_Profile.m_ProfileType;
-    m_Settings.SetGate(m_Profile.Gate());
 
-    m_Jobs = std::make_unique<BoardJobs>(
-        m_Port, [this] { return CurrentLink(); }, m_Settings, m_Enable, m_Host);
+    m_Runner = std::make_unique<JobRunner>(m_Port, [this] { return CurrentLink(); }, m_Enable, m_Host);
 
     m_Tabs = new QTabBar(this);
     m_Tabs->setShape(QTabBar::RoundedSouth);
@@ -257,7 +255,7 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
 
     if (m_Config.m_Mode == ProgramMode::Production) {
         m_Port.m_NeedReplyFlag = 1;
-        m_Jobs->Commands().m_Production = true;
+        m_Board.m_Commands.m_Production = true;
         m_SettingsPath = m_Config.m_ProductionSettingsPath;
         m_ProductionFileLoaded =
             LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true);
@@ -288,13 +286,13 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
 CZentavoView::~CZentavoView() {
     // The worker may be waiting for this thread; serve it until it ends.
     WaitForJob();
-    m_Jobs.reset();
+    m_Runner.reset();
 }
 
 void CZentavoView::WaitForJob() {
-    while (m_Jobs && m_Jobs->IsRunning())
+    while (m_Runner && m_Runner->IsRunning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (m_Jobs) m_Jobs->Wait();
+    if (m_Runner) m_Runner->Wait();
 }
 
 LinkSettings CZentavoView::CurrentLink() {
@@ -318,9 +316,7 @@ void CZentavoView::CreateDefaultPages() {
     m_PhoneList->setObjectName(QStringLiteral("phoneList"));
     m_LogList = new QListWidget(m_SettingsPage);
     m_LogList->setObjectName(QStringLiteral("logList"));
-    m_Settings.RebuildTree();
-    m_Settings.m_Image.SetDefaults();
-    m_Settings.RefreshAll();
+    m_Settings.ResetForProfile(m_Profile.Gate());
     m_SettingsView = new ParamTreeView(&m_Settings, true, m_SettingsPage);
     m_SettingsView->setObjectName(QStringLiteral("settingsTree"));
     m_SettingsView->AfterBuild();
@@ -493,19 +489,19 @@ void CZentavoView::OnCommand(int command) {
     if (m_Config.m_Mode == ProgramMode::Production && action != Action::NotTabDependent) return;
     switch (action) {
     case Action::ReadSelected:
-        m_Jobs->StartReadSelected(m_SettingsView->SelectedRow());
+        m_Runner->Start(std::make_shared<ReadSelectedJob>(m_Board, m_SettingsView->SelectedRow()));
         return;
     case Action::WriteSelected:
-        m_Jobs->StartWriteSelected(m_SettingsView->SelectedRow());
+        m_Runner->Start(std::make_shared<WriteSelectedJob>(m_Board, m_SettingsView->SelectedRow()));
         return;
     case Action::ReadAll:
-        m_Jobs->StartReadAll(m_SettingsView->SelectedRow());
+        m_Runner->Start(std::make_shared<ReadAllJob>(m_Board, m_SettingsView->SelectedRow()));
         return;
     case Action::WriteAll:
-        m_Jobs->StartWriteAll(m_SettingsView->SelectedRow());
+        m_Runner->Start(std::make_shared<WriteAllJob>(m_Board, m_SettingsView->SelectedRow()));
         return;
     case Action::ControlCommand:
-        m_Jobs->StartControl(m_CommandsView->SelectedRow());
+        m_Runner->Start(std::make_shared<ControlJob>(m_Board, m_CommandsView->SelectedRow()));
         return;
     case Action::LoadSettings:
         if (m_Config.m_Mode == ProgramMode::Default) LoadSettingsFileCmd();

@@ -14,7 +14,8 @@
 
 #include "button_enable.h"
 #include "commands.h"
-#include "commands/board_jobs.h"
+#include "commands/job_runner.h"
+#include "commands/settings_jobs.h"
 #include "config/program_config.h"
 #include "gui_host.h"
 #include "link/com_port.h"
@@ -80,7 +81,7 @@ public:
     EnableState CurrentEnableState() const;
     // Runs a command as the menu or toolbar would: only when its rule allows.
     void OnCommand(int command);
-    bool JobRunning() const { return m_Jobs && m_Jobs->IsRunning(); }
+    bool JobRunning() const { return m_Runner && m_Runner->IsRunning(); }
     // Waits for a running job, keeping the interface thread serving it.
     void WaitForJob();
 
@@ -96,7 +97,8 @@ public:
     SettingsTree& Settings() { return m_Settings; }
     CommandsTree& Commands() { return m_CommandsTree; }
     Profile& CurrentProfile() { return m_Profile; }
-    BoardJobs& Jobs() { return *m_Jobs; }
+    JobRunner& Runner() { return *m_Runner; }
+    SettingsBoard& Board() { return m_Board; }
     ParamTreeView* SettingsView() const { return m_SettingsView; }
     ParamTreeView* CommandsView() const { return m_CommandsView; }
     QWidget* SettingsPage() const { return m_SettingsPage; }
@@ -154,7 +156,8 @@ private:
     SettingsTree m_Settings;
     CommandsTree m_CommandsTree;
     Profile m_Profile;
-    std::unique_ptr<BoardJobs> m_Jobs;
+    SettingsBoard m_Board{m_Port, m_Settings};
+    std::unique_ptr<JobRunner> m_Runner;
     std::mutex m_LinkLock;  // the dialogs write the link settings a worker copies
     std::string m_RunDevice;
     std::string m_SettingsPath;

@@ -1,5 +1,6 @@
-// The board jobs over a scripted board: which exchanges they make, what they
-// show, when they stop, and the enable flags around them.
+// The job runner and the settings jobs over a scripted board: which exchanges
+// they make, what they show, when they stop, and the enable flags and the
+// port around them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "commands/board_jobs.h"
+#include "commands/settings_jobs.h"
 #include "fake_board.h"
 #include "params/cp1251.h"
 
@@ -24,13 +26,51 @@ using test::RecordingHost;
 using test::W;
 using Bytes = std::vector<uint8_t>;
 
+// Also notes whether the port was open when each message came up.
+class PortWatchingHost : public RecordingHost {
+public:
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+        if (m_Line) m_OpenAtMessage.push_back(m_Line->m_Open);
+        return RecordingHost::ShowMessage(text, icon, buttons);
+    }
+    MemoryTransport* m_Line = nullptr;
+    std::vector<bool> m_OpenAtMessage;
+};
+
+// A job whose steps the test sets; it records what the runner did around them.
+class ProbeJob : public IBoardJob {
+public:
+    bool Prepare(JobContext&) override {
+        m_Steps.push_back("prepare");
+        return m_Prepare;
+    }
+    JobResult Run(JobContext& ctx) override {
+        m_Steps.push_back("run");
+        return m_Run ? m_Run(ctx) : JobResult::Done;
+    }
+    void Finish(JobContext& ctx, JobResult r) override {
+        m_Steps.push_back("finish");
+        m_FinishResult = r;
+        m_OpenAtFinish = ctx.PortOpened() || ctx.m_Port.IsOpen();
+    }
+    int KeptSlot() const override { return m_Kept; }
+    bool OpensPort() const override { return m_Opens; }
+
+    bool m_Prepare = true;
+    int m_Kept = -1;
+    bool m_Opens = true;
+    std::function<JobResult(JobContext&)> m_Run;
+    std::vector<std::string> m_Steps;
+    JobResult m_FinishResult = JobResult::NothingToDo;
+    bool m_OpenAtFinish = true;
+};
+
 class JobsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_Line = m_Board.AttachTo(m_Port);
-        m_Tree.RebuildTree();
-        m_Tree.m_Image.SetDefaults();
-        m_Tree.RefreshAll();
+        m_Host.m_Line = m_Line;
+        m_Tree.ResetForProfile(nullptr);
         m_Link.PortName = "memory";
         m_Link.m_NoVorta = 1;
         m_Board.m_Answer = AnswerEveryCommand;
@@ -54,14 +94,27 @@ protected:
         return static_cast<int>(std::count(c.begin(), c.end(), code));
     }
 
-    RecordingHost m_Host;
+    JobResult ReadSelected(int row) { return m_Runner.Run(ReadSelectedJob{m_Settings, row}); }
+    JobResult WriteSelected(int row) { return m_Runner.Run(WriteSelectedJob{m_Settings, row}); }
+    JobResult ReadAll() { return m_Runner.Run(ReadAllJob{m_Settings}); }
+    JobResult WriteAll() { return m_Runner.Run(WriteAllJob{m_Settings}); }
+    JobResult Control(int row) { return m_Runner.Run(ControlJob{m_Settings, row}); }
+
+    std::vector<int32_t> Slots() {
+        std::vector<int32_t> v;
+        for (int i = 0; i < ButtonEnable::kSlots; ++i) v.push_back(m_Enable.Get(i));
+        return v;
+    }
+
+    PortWatchingHost m_Host;
     CComPort m_Port{&m_Host};
     MemoryTransport* m_Line = nullptr;
     SettingsTree m_Tree;
     ButtonEnable m_Enable;
     LinkSettings m_Link;
     FakeBoard m_Board;
-    BoardJobs m_Jobs{m_Port, [this] { return m_Link; }, m_Tree, m_Enable, m_Host};
+    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Enable, m_Host};
+    SettingsBoard m_Settings{m_Port, m_Tree};
 };
 
 TEST_F(JobsTest, RowsWithoutAHandlerOpenNoPortAndShowNothing) {
@@ -74,9 +127,9 @@ TEST_F(JobsTest, RowsWithoutAHandlerOpenNoPortAndShowNothing) {
         SCOPED_TRACE(c.paramId);
         const int row = c.paramId == 0 ? 0 : Row(c.paramId);
         ASSERT_GE(row, 0);
-        const JobResult r = c.read ? m_Jobs.ReadSelected(row) : m_Jobs.WriteSelected(row);
+        const JobResult r = c.read ? ReadSelected(row) : WriteSelected(row);
         EXPECT_EQ(r, JobResult::NothingToDo);
-        EXPECT_FALSE(m_Jobs.StartReadSelected(-5));
+        EXPECT_FALSE(m_Runner.Start(std::make_shared<ReadSelectedJob>(m_Settings, -5)));
     }
     EXPECT_EQ(m_Line->m_Opens, 0);
     EXPECT_TRUE(m_Host.Messages().empty());
@@ -84,7 +137,7 @@ TEST_F(JobsTest, RowsWithoutAHandlerOpenNoPortAndShowNothing) {
 }
 
 TEST_F(JobsTest, ReadingTheSmsCentreSendsNothingButConfirms) {
-    EXPECT_EQ(m_Jobs.ReadSelected(Row(13)), JobResult::Done);
+    EXPECT_EQ(ReadSelected(Row(13)), JobResult::Done);
     EXPECT_TRUE(m_Board.m_Requests.empty());
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные о выделенном параметре считаны из модема")});
     EXPECT_TRUE(AllEnabled());
@@ -92,7 +145,7 @@ TEST_F(JobsTest, ReadingTheSmsCentreSendsNothingButConfirms) {
 }
 
 TEST_F(JobsTest, ReadSelectedRefreshesTheTreeAndSelectsTheRow) {
-    EXPECT_EQ(m_Jobs.ReadSelected(Row(1)), JobResult::Done);
+    EXPECT_EQ(ReadSelected(Row(1)), JobResult::Done);
     EXPECT_EQ(m_Board.Codes(), std::vector<int>{2});
     EXPECT_EQ(Value(1), "10");
     EXPECT_EQ(m_Host.Selected().back(), Row(1));
@@ -102,7 +155,7 @@ TEST_F(JobsTest, ReadAllReadsEachBlockOnceAndConfirms) {
     m_Enable.Set(4);
     std::vector<int> slot4;
     m_Board.m_OnRequest = [&](const Bytes&) { slot4.push_back(m_Enable.Get(4)); };
-    EXPECT_EQ(m_Jobs.ReadAll(), JobResult::Done);
+    EXPECT_EQ(ReadAll(), JobResult::Done);
     EXPECT_EQ(Count(32), 1);       // the APN block, rows 7..10
     EXPECT_EQ(Count(89), 5);       // connections 0, 1, 2, then 255 and 256 ask for 0
     EXPECT_EQ(Count(65), 4);
@@ -123,7 +176,7 @@ TEST_F(JobsTest, WalksStopAtTheFirstFailedExchangeWithoutConfirmation) {
         m_Host.Clear();
         m_Board.m_Requests.clear();
         m_Board.m_SilentFrom = 3;
-        const JobResult r = read ? m_Jobs.ReadAll() : m_Jobs.WriteAll();
+        const JobResult r = read ? ReadAll() : WriteAll();
         EXPECT_EQ(r, JobResult::ExchangeFailed);
         EXPECT_EQ(m_Board.m_Requests.size(), 3u + 5u);
         const auto msgs = m_Host.Messages();
@@ -141,7 +194,7 @@ TEST_F(JobsTest, IndexMismatchOf89StopsReadAllSilently) {
         AnswerEveryCommand(plain, data, e);
         if (plain[7] == 89) data[0] = static_cast<uint8_t>(plain[8] + 1);
     };
-    EXPECT_EQ(m_Jobs.ReadAll(), JobResult::Stopped);
+    EXPECT_EQ(ReadAll(), JobResult::Stopped);
     EXPECT_TRUE(m_Host.Messages().empty());
     EXPECT_EQ(Count(89), 1);
     EXPECT_TRUE(AllEnabled());
@@ -153,7 +206,7 @@ TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
         AnswerEveryCommand(plain, data, e);
         if (plain[7] == 3) e = 2;
     };
-    EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Done);
+    EXPECT_EQ(WriteAll(), JobResult::Done);
     ASSERT_FALSE(m_Board.m_Requests.empty());
     EXPECT_EQ(m_Board.m_Requests[0][7], 1);
     EXPECT_EQ(m_Board.m_Requests[0][8], 77);
@@ -163,16 +216,16 @@ TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 2u);  // the board error, then the confirmation
     EXPECT_EQ(texts.back(), W("Данные записаны в модем"));
-    EXPECT_EQ(m_Jobs.BoardErrorCount(), 1);
+    EXPECT_EQ(m_Settings.BoardErrorCount(), 1);
 }
 
 TEST_F(JobsTest, InProductionABoardErrorEndsWriteAll) {
-    m_Jobs.Commands().m_Production = true;
+    m_Settings.m_Commands.m_Production = true;
     m_Board.m_Answer = [](const Bytes& plain, Bytes& data, uint8_t& e) {
         AnswerEveryCommand(plain, data, e);
         if (plain[7] == 3) e = 7;
     };
-    EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Stopped);
+    EXPECT_EQ(WriteAll(), JobResult::Stopped);
     EXPECT_EQ(m_Board.Codes(), (std::vector<int>{1, 3}));
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);  // the board error only
@@ -180,9 +233,16 @@ TEST_F(JobsTest, InProductionABoardErrorEndsWriteAll) {
 }
 
 TEST_F(JobsTest, WriteAllLeavesTheWalkWhenTheGroupRunStops) {
-    m_Jobs.m_StopRequested = [this] { return m_Board.m_Requests.size() >= 2; };
-    EXPECT_EQ(m_Jobs.WriteAll(), JobResult::Done);
+    m_Board.m_OnRequest = [this](const Bytes&) {
+        if (m_Board.m_Requests.size() >= 2) m_Runner.RequestStop();
+    };
+    EXPECT_EQ(WriteAll(), JobResult::Done);
     EXPECT_EQ(m_Board.m_Requests.size(), 2u);
+    // A stop given to one job does not reach the next.
+    m_Board.m_OnRequest = nullptr;
+    m_Board.m_Requests.clear();
+    EXPECT_EQ(WriteAll(), JobResult::Done);
+    EXPECT_GT(m_Board.m_Requests.size(), 2u);
 }
 
 TEST_F(JobsTest, BoardErrorDuringWriteSelectedSuppressesTheConfirmation) {
@@ -190,39 +250,39 @@ TEST_F(JobsTest, BoardErrorDuringWriteSelectedSuppressesTheConfirmation) {
         AnswerEveryCommand(plain, data, e);
         e = 7;
     };
-    EXPECT_EQ(m_Jobs.WriteSelected(Row(5)), JobResult::Done);
+    EXPECT_EQ(WriteSelected(Row(5)), JobResult::Done);
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].icon, MsgIcon::None);
     m_Host.Clear();
     m_Board.m_Answer = AnswerEveryCommand;
-    EXPECT_EQ(m_Jobs.WriteSelected(Row(5)), JobResult::Done);
+    EXPECT_EQ(WriteSelected(Row(5)), JobResult::Done);
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные о выделенном параметре записаны в модем")});
 }
 
 TEST_F(JobsTest, ControlCommandsConfirmEvenAfterABoardError) {
     m_Board.m_Error = 1;
     m_Board.m_Answer = nullptr;
-    EXPECT_EQ(m_Jobs.Control(1), JobResult::Done);
+    EXPECT_EQ(Control(1), JobResult::Done);
     auto texts = Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], W("Команда передана в модем"));
     m_Host.Clear();
-    EXPECT_EQ(m_Jobs.Control(4), JobResult::Done);
+    EXPECT_EQ(Control(4), JobResult::Done);
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Команда передана в модем")});
     // The root row starts nothing and leaves the flags as they were.
     m_Enable.ClearAll();
     m_Enable.Set(3);
-    EXPECT_EQ(m_Jobs.Control(0), JobResult::NothingToDo);
-    EXPECT_FALSE(m_Jobs.StartControl(0));
+    EXPECT_EQ(Control(0), JobResult::NothingToDo);
+    EXPECT_FALSE(m_Runner.Start(std::make_shared<ControlJob>(m_Settings, 0)));
     EXPECT_EQ(m_Enable.Get(3), 1);
     EXPECT_EQ(m_Enable.Get(4), 0);
 }
 
 TEST_F(JobsTest, PortThatCannotBeOpenedEndsTheJob) {
     m_Line->m_FailOpen = true;
-    EXPECT_EQ(m_Jobs.ReadAll(), JobResult::OpenFailed);
-    EXPECT_EQ(m_Jobs.Control(2), JobResult::OpenFailed);
+    EXPECT_EQ(ReadAll(), JobResult::OpenFailed);
+    EXPECT_EQ(Control(2), JobResult::OpenFailed);
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].icon, MsgIcon::Error);
@@ -243,28 +303,145 @@ TEST_F(JobsTest, OneJobAtATimeOnAWorkerThread) {
         cv.notify_all();
         cv.wait_for(l, std::chrono::seconds(10), [&] { return release; });
     };
-    ASSERT_TRUE(m_Jobs.StartReadAll());
+    ASSERT_TRUE(m_Runner.Start(std::make_shared<ReadAllJob>(m_Settings)));
     {
         std::unique_lock l(lock);
         ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(10), [&] { return inJob; }));
     }
-    EXPECT_TRUE(m_Jobs.IsRunning());
-    EXPECT_FALSE(m_Jobs.StartWriteAll());
-    EXPECT_FALSE(m_Jobs.StartControl(1));
-    EXPECT_EQ(m_Jobs.ReadSelected(Row(1)), JobResult::Busy);
+    EXPECT_TRUE(m_Runner.IsRunning());
+    EXPECT_FALSE(m_Runner.Start(std::make_shared<WriteAllJob>(m_Settings)));
+    EXPECT_FALSE(m_Runner.Start(std::make_shared<ControlJob>(m_Settings, 1)));
+    EXPECT_EQ(ReadSelected(Row(1)), JobResult::Busy);
     {
         std::lock_guard l(lock);
         release = true;
     }
     cv.notify_all();
-    m_Jobs.Wait();
-    EXPECT_FALSE(m_Jobs.IsRunning());
-    EXPECT_EQ(m_Jobs.LastResult(), JobResult::Done);
+    m_Runner.Wait();
+    EXPECT_FALSE(m_Runner.IsRunning());
+    EXPECT_EQ(m_Runner.LastResult(), JobResult::Done);
     EXPECT_EQ(slotDuringJob.load(), 0);
     EXPECT_TRUE(AllEnabled());
-    EXPECT_TRUE(m_Jobs.StartControl(2));
-    m_Jobs.Wait();
-    EXPECT_EQ(m_Jobs.LastResult(), JobResult::Done);
+    EXPECT_TRUE(m_Runner.Start(std::make_shared<ControlJob>(m_Settings, 2)));
+    m_Runner.Wait();
+    EXPECT_EQ(m_Runner.LastResult(), JobResult::Done);
+}
+
+// Every confirmation comes up after the per-job close.
+TEST_F(JobsTest, ConfirmationsComeAfterTheClose) {
+    EXPECT_EQ(ReadSelected(Row(1)), JobResult::Done);
+    EXPECT_EQ(WriteSelected(Row(1)), JobResult::Done);
+    EXPECT_EQ(ReadAll(), JobResult::Done);
+    EXPECT_EQ(WriteAll(), JobResult::Done);
+    EXPECT_EQ(Control(3), JobResult::Done);
+    EXPECT_EQ(m_Host.m_OpenAtMessage, std::vector<bool>(5, false));
+    EXPECT_EQ(m_Line->m_Opens, 5);
+}
+
+TEST_F(JobsTest, RunnerStepsAroundAJob) {
+    struct Case {
+        const char* name;
+        bool prepare;
+        bool failOpen;
+        JobResult result;
+        std::vector<std::string> steps;
+        int opens;
+    } cases[] = {
+        {"nothing to do", false, false, JobResult::NothingToDo, {"prepare"}, 0},
+        {"port refused", true, true, JobResult::OpenFailed, {"prepare", "finish"}, 0},
+        {"ran", true, false, JobResult::Done, {"prepare", "run", "finish"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Line->m_FailOpen = c.failOpen;
+        m_Line->m_Opens = 0;
+        m_Enable.SetAll();
+        m_Enable.Clear(7);  // as with group mode off
+        const std::vector<int32_t> before = Slots();
+        std::vector<int32_t> during;
+        ProbeJob job;
+        job.m_Prepare = c.prepare;
+        job.m_Run = [&](JobContext& ctx) {
+            during = Slots();
+            EXPECT_TRUE(ctx.PortOpened());
+            EXPECT_EQ(ctx.m_Link.PortName, "memory");
+            return JobResult::Done;
+        };
+        EXPECT_EQ(m_Runner.Run(job), c.result);
+        EXPECT_EQ(job.m_Steps, c.steps);
+        EXPECT_EQ(m_Line->m_Opens, c.opens);
+        EXPECT_FALSE(m_Line->m_Open);
+        EXPECT_FALSE(m_Runner.IsRunning());
+        if (!c.prepare) {
+            EXPECT_EQ(Slots(), before);  // nothing started, nothing touched
+            continue;
+        }
+        EXPECT_EQ(job.m_FinishResult, c.result);
+        EXPECT_FALSE(job.m_OpenAtFinish);
+        if (c.result == JobResult::Done) {
+            EXPECT_EQ(during, std::vector<int32_t>(10, 0));
+        }
+        EXPECT_TRUE(AllEnabled());
+    }
+}
+
+// A stoppable job keeps its own slot while it runs, so that its command can
+// stop it; the stop reaches it and the flags all come back.
+TEST_F(JobsTest, StoppableJobKeepsItsSlotUntilStopped) {
+    std::atomic<bool> running{false};
+    std::atomic<int> polls{0};
+    auto job = std::make_shared<ProbeJob>();
+    job->m_Kept = 6;
+    job->m_Run = [&](JobContext& ctx) {
+        running = true;
+        while (!ctx.StopRequested()) {
+            ++polls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return JobResult::Stopped;
+    };
+    ASSERT_TRUE(m_Runner.Start(job));
+    for (int i = 0; i < 10000 && !running; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(running);
+    std::vector<int32_t> onlySix(10, 0);
+    onlySix[6] = 1;
+    EXPECT_EQ(Slots(), onlySix);
+    EXPECT_FALSE(m_Runner.Start(std::make_shared<ProbeJob>()));
+    m_Runner.RequestStop();
+    m_Runner.Wait();
+    EXPECT_EQ(m_Runner.LastResult(), JobResult::Stopped);
+    EXPECT_EQ(job->m_Steps, (std::vector<std::string>{"prepare", "run", "finish"}));
+    EXPECT_TRUE(AllEnabled());
+    EXPECT_FALSE(m_Line->m_Open);
+    // A stop asked while idle does not stop the next job.
+    m_Runner.RequestStop();
+    polls = 0;
+    auto next = std::make_shared<ProbeJob>();
+    next->m_Run = [&](JobContext& ctx) { return ctx.StopRequested() ? JobResult::Stopped : JobResult::Done; };
+    ASSERT_TRUE(m_Runner.Start(next));
+    m_Runner.Wait();
+    EXPECT_EQ(m_Runner.LastResult(), JobResult::Done);
+}
+
+// A job that drives the raw port opens it itself, with its own time-outs and
+// as often as it needs; the runner closes what it left open.
+TEST_F(JobsTest, JobWithItsOwnOpens) {
+    ProbeJob job;
+    job.m_Opens = false;
+    job.m_Run = [&](JobContext& ctx) {
+        EXPECT_FALSE(ctx.PortOpened());
+        EXPECT_TRUE(ctx.OpenPort(40, 900));
+        ctx.ClosePort();
+        m_Link.m_Address = 1000000003;  // a dialog confirmed meanwhile
+        EXPECT_TRUE(ctx.OpenPort());
+        EXPECT_EQ(ctx.m_Link.m_Address, 1000000003u);
+        return JobResult::Done;
+    };
+    EXPECT_EQ(m_Runner.Run(job), JobResult::Done);
+    EXPECT_EQ(m_Line->m_Opens, 2);
+    EXPECT_FALSE(m_Line->m_Open);
+    EXPECT_FALSE(job.m_OpenAtFinish);
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_values.h"
-#include "commands/board_jobs.h"
+#include "commands/settings_jobs.h"
 #include "fake_board.h"
 #include "params/cp1251.h"
 #include "sim_commands_settings.h"
@@ -49,6 +50,25 @@ public:
     }
 };
 
+// The settings jobs on one runner, called by name.
+class Jobs {
+public:
+    Jobs(CComPort& port, JobRunner::LinkProvider link, SettingsTree& tree, ButtonEnable& enable,
+         IHost& host)
+        : m_Runner(port, std::move(link), enable, host), m_Board(port, tree) {}
+    JobResult ReadAll() { return m_Runner.Run(ReadAllJob{m_Board}); }
+    JobResult WriteAll() { return m_Runner.Run(WriteAllJob{m_Board}); }
+    JobResult ReadSelected(int row) { return m_Runner.Run(ReadSelectedJob{m_Board, row}); }
+    JobResult WriteSelected(int row) { return m_Runner.Run(WriteSelectedJob{m_Board, row}); }
+    JobResult Control(int row) { return m_Runner.Run(ControlJob{m_Board, row}); }
+    CBoardCommands& Commands() { return m_Board.m_Commands; }
+    int BoardErrorCount() const { return m_Board.BoardErrorCount(); }
+
+private:
+    JobRunner m_Runner;
+    SettingsBoard m_Board;
+};
+
 class BoardE2E : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -68,12 +88,8 @@ protected:
         Profile p;
         p.m_ProfileType = profileType;
         p.BuildProfile();
-        m_Tree.SetGate(p.Gate());
-        m_Tree.RebuildTree();
-        m_Tree.m_Image.SetDefaults();
-        m_Tree.RefreshAll();
-        m_Jobs = std::make_unique<BoardJobs>(m_Port, [this] { return m_Link; }, m_Tree, m_Enable,
-                                             m_Host);
+        m_Tree.ResetForProfile(p.Gate());
+        m_Jobs = std::make_unique<Jobs>(m_Port, [this] { return m_Link; }, m_Tree, m_Enable, m_Host);
     }
     int Row(int paramId) { return m_Tree.FindRowByParamId(paramId); }
     void SetText(int paramId, const std::string& text) {
@@ -103,7 +119,7 @@ protected:
     LinkSettings m_Link;
     SettingsTree m_Tree;
     ButtonEnable m_Enable;
-    std::unique_ptr<BoardJobs> m_Jobs;
+    std::unique_ptr<Jobs> m_Jobs;
 };
 
 TEST_P(BoardE2E, ReadAllReproducesEveryBlockTheBoardHolds) {

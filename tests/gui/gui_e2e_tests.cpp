@@ -62,7 +62,7 @@ public:
         if (m_Seen.size() != 1 || m_Seen.front().text != confirmation ||
             m_Seen.front().icon != MsgIcon::Information)
             return QStringLiteral("boxes shown: ") + all;
-        if (const int n = m_Frame->View()->Jobs().BoardErrorCount(); n != 0)
+        if (const int n = m_Frame->View()->Board().BoardErrorCount(); n != 0)
             return QStringLiteral("board errors: %1").arg(n);
         return {};
     }
@@ -178,7 +178,7 @@ private slots:
             QVERIFY(!frame.View()->JobRunning());
             QCOMPARE(seen.size(), std::size_t(1));
             QCOMPARE(seen.front().text, QString::fromUtf8(job.confirmation));
-            QCOMPARE(frame.View()->Jobs().BoardErrorCount(), 0);
+            QCOMPARE(frame.View()->Board().BoardErrorCount(), 0);
         }
         board.Stop();
     }

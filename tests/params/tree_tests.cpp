@@ -106,10 +106,7 @@ TEST(CommandsTree, RowsCommentsAndCodes) {
 struct Built {
     SettingsTree tree;
     explicit Built(GroupGate gate = nullptr) {
-        tree.SetGate(std::move(gate));
-        tree.RebuildTree();
-        tree.m_Image.SetDefaults();
-        tree.RefreshAll();
+        tree.ResetForProfile(std::move(gate));
     }
     const ParamItem& Item(int pid) const {
         const int r = tree.FindRowByParamId(pid);

@@ -281,9 +281,7 @@ TEST(SettingsFileLoad, MessagesAndRefresh) {
     const std::string good = dir.File("good.dat");
     WriteBytes(good, "[Parameters]\r\nModemRestartPeriodMinutes=321\r\n");
     SettingsTree tree;
-    tree.RebuildTree();
-    tree.m_Image.SetDefaults();
-    tree.RefreshAll();
+    tree.ResetForProfile(nullptr);
 
     RecordingHost host;
     ASSERT_TRUE(LoadSettingsFile(good, tree.m_Image, &tree, &host, false));
@@ -313,9 +311,7 @@ TEST(SettingsFileLoad, MessagesAndRefresh) {
 TEST(SettingsFileSave, FailedSaveKeepsTheOldFileAndSaysWhy) {
     ScratchDir dir;
     SettingsTree tree;
-    tree.RebuildTree();
-    tree.m_Image.SetDefaults();
-    tree.RefreshAll();
+    tree.ResetForProfile(nullptr);
 
     RecordingHost host;
     const std::string gone = dir.File("no-such-folder/set.dat");
@@ -379,9 +375,7 @@ TEST(SettingsFileSave, KeepsModesLinksAndWriteProtection) {
         {"write-protected file", 022, 0444, false, false, 0444},
     };
     SettingsTree tree;
-    tree.RebuildTree();
-    tree.m_Image.SetDefaults();
-    tree.RefreshAll();
+    tree.ResetForProfile(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.oldMode == 0444 && ::geteuid() == 0) continue;  // root writes anyway

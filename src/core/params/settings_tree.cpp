@@ -1,6 +1,7 @@
 #include "params/settings_tree.h"
 
 #include <map>
+#include <utility>
 
 #include "params/cp1251.h"
 
@@ -426,6 +427,13 @@ std::size_t BlockEnd(std::size_t first) {
 }  // namespace
 
 SettingsTree::SettingsTree() = default;
+
+void SettingsTree::ResetForProfile(GroupGate gate) {
+    SetGate(std::move(gate));
+    RebuildTree();
+    m_Image.SetDefaults();
+    RefreshAll();
+}
 
 const std::vector<int>& SettingsGateIds() {
     static const std::vector<int> ids = [] {

@@ -19,6 +19,9 @@ public:
 
     // Null gate (the default) allows every block.
     void SetGate(GroupGate gate) { m_Gate = std::move(gate); }
+    // A fresh tree for a profile: the blocks `gate` allows, every value at
+    // the board's default, the texts refreshed from the image.
+    void ResetForProfile(GroupGate gate);
 
     // Direction ToImage: the row's value text into the image for `paramId`;
     // FromImage: the value text from the image into the row's sub-text 0.

@@ -1,0 +1,114 @@
+#include "commands/job_runner.h"
+
+#include <utility>
+
+namespace zentavo {
+
+namespace {
+
+// Sets every enable slot again when the job leaves, whatever the way out.
+struct EnableOnExit {
+    ButtonEnable& m_Enable;
+    ~EnableOnExit() { m_Enable.SetAll(); }
+};
+
+}  // namespace
+
+JobContext::JobContext(JobRunner& runner, CComPort& port, IHost& host, ButtonEnable& enable)
+    : m_Port(port), m_Host(host), m_Enable(enable), m_Link(runner.CurrentLink()), m_Runner(runner) {}
+
+bool JobContext::StopRequested() const { return m_Runner.m_Stop.load(); }
+
+bool JobContext::OpenPort(int32_t intervalTimeout, int32_t totalTimeout) {
+    m_Link = m_Runner.CurrentLink();
+    bool ok = false;
+    if (intervalTimeout < 0 && totalTimeout < 0) {
+        ok = m_Port.Open(m_Link);
+    } else {
+        const LinkSettings& s = m_Link;
+        ok = m_Port.Open(DevicePath(s), s.BaudRate, s.ByteSize, s.StopBits, s.Parity, s.RTSControl,
+                         s.DTRControl, intervalTimeout < 0 ? s.m_TimeOut : intervalTimeout,
+                         totalTimeout < 0 ? s.m_TimeOut : totalTimeout);
+    }
+    m_Opened = ok;
+    return ok;
+}
+
+void JobContext::ClosePort() {
+    // Closed also when the line took the port away meanwhile: Close then
+    // only waits and says nothing.
+    if (!m_Opened) return;
+    m_Opened = false;
+    m_Port.Close();
+}
+
+JobRunner::JobRunner(CComPort& port, LinkProvider link, ButtonEnable& enable, IHost& host)
+    : m_Port(port), m_LinkProvider(std::move(link)), m_Enable(enable), m_Host(host) {}
+
+JobRunner::~JobRunner() { Wait(); }
+
+void JobRunner::Wait() {
+    std::lock_guard lock(m_ThreadLock);
+    if (m_Thread.joinable()) m_Thread.join();
+    m_Job.reset();
+}
+
+void JobRunner::RequestStop() {
+    if (m_Running.load()) m_Stop = true;
+}
+
+bool JobRunner::Begin(IBoardJob& job, JobContext& ctx) {
+    m_Stop = false;
+    if (!job.Prepare(ctx)) {
+        m_LastResult = JobResult::NothingToDo;
+        m_Running = false;
+        return false;
+    }
+    const int kept = job.KeptSlot();
+    if (kept >= 0)
+        m_Enable.SetOnly(kept);
+    else
+        m_Enable.ClearAll();
+    return true;
+}
+
+JobResult JobRunner::Body(IBoardJob& job, JobContext& ctx) {
+    EnableOnExit enableOnExit{m_Enable};
+    JobResult r = JobResult::OpenFailed;
+    if (!job.OpensPort() || ctx.OpenPort()) r = job.Run(ctx);
+    ctx.ClosePort();
+    job.Finish(ctx, r);
+    return r;
+}
+
+bool JobRunner::Start(std::shared_ptr<IBoardJob> job) {
+    if (!job) return false;
+    bool idle = false;
+    if (!m_Running.compare_exchange_strong(idle, true)) return false;
+    {
+        JobContext prep(*this, m_Port, m_Host, m_Enable);
+        if (!Begin(*job, prep)) return false;
+    }
+    std::lock_guard lock(m_ThreadLock);
+    if (m_Thread.joinable()) m_Thread.join();  // the previous job has finished its work
+    m_Job = std::move(job);
+    m_Thread = std::thread([this, j = m_Job.get()] {
+        JobContext ctx(*this, m_Port, m_Host, m_Enable);
+        m_LastResult = Body(*j, ctx);
+        m_Running = false;
+    });
+    return true;
+}
+
+JobResult JobRunner::Run(IBoardJob& job) {
+    bool idle = false;
+    if (!m_Running.compare_exchange_strong(idle, true)) return JobResult::Busy;
+    JobContext ctx(*this, m_Port, m_Host, m_Enable);
+    if (!Begin(job, ctx)) return JobResult::NothingToDo;
+    const JobResult r = Body(job, ctx);
+    m_LastResult = r;
+    m_Running = false;
+    return r;
+}
+
+}  // namespace zentavo

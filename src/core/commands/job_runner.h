@@ -1,0 +1,166 @@
+#pragma once
+// The job runner: every board operation is a job object, and one runner runs
+// one job at a time. The runner owns what all jobs share, so that a job holds
+// only its own steps:
+//   - the busy refusal (a second job is refused while one runs);
+//   - ButtonEnable: cleared before the job starts (or "set slot n only" for a
+//     job that names a slot it keeps, so that its own command can stop it) and
+//     set again on every way out;
+//   - opening the port with the link settings before the job runs (unless the
+//     job opens it itself) and the per-job Close, with its wait, after it;
+//   - the worker thread, and the stop request the job reads at its own points.
+//
+// A job's life, in order:
+//   Prepare  calling thread, before anything else: checks (row, handler), tree
+//            chores that must happen before the worker. false: nothing to do,
+//            the flags stay as they were and nothing starts.
+//   (flags cleared or set to the kept slot; worker starts; port opened)
+//   Run      worker: the job's exchanges. With OpensPort() the port is open;
+//            when the open fails Run is skipped and the result is OpenFailed.
+//   (port closed if it was opened)
+//   Finish   worker, after the close: what follows the close (refresh the
+//            tree, the confirmation box); sees the result of Run.
+//   (flags set again)
+//
+// Writing a job:
+//
+//   class ReadBufferJob : public IBoardJob {
+//   public:
+//       JobResult Run(JobContext& ctx) override {
+//           // ... ctx.m_Port.SendRequest(...), ctx.m_Link.m_Address ...
+//           if (ctx.StopRequested()) return JobResult::Stopped;
+//           return JobResult::Done;
+//       }
+//       void Finish(JobContext& ctx, JobResult r) override {
+//           if (r == JobResult::Done)
+//               ctx.m_Host.ShowMessage(Utf8ToCp1251("..."), MsgIcon::Information);
+//       }
+//       int KeptSlot() const override { return 6; }  // only for a stoppable job
+//   };
+//
+// A job that needs the raw port with its own time-outs returns false from
+// OpensPort() and calls ctx.OpenPort(interval, total) / ctx.ClosePort()
+// itself (as often as it needs); the runner still closes a port left open.
+// Richer results than JobResult live in the job's own members; the caller
+// reads them once the job has ended (IsRunning() false, or Wait()).
+//
+// Starting one from a window (interface thread; the job's host hands every
+// call to that thread):
+//   runner.Start(std::make_shared<ReadBufferJob>(...));   // false: busy / nothing to do
+//   runner.RequestStop();                                  // the stop command
+//   if (!runner.IsRunning()) ... runner.LastResult() ...
+// Without a window (command-line tool, tests), on the calling thread:
+//   JobResult r = runner.Run(ReadBufferJob{...});
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "button_enable.h"
+#include "host.h"
+#include "link/com_port.h"
+#include "link/link_settings.h"
+
+namespace zentavo {
+
+enum class JobResult {
+    Done,            // the job ran to its end
+    NothingToDo,     // Prepare found nothing to do (no row, no handler): no port was opened
+    Busy,            // another job is running
+    OpenFailed,      // the port could not be opened
+    ExchangeFailed,  // an exchange failed (after its tries)
+    Stopped,         // the job ended early on its own terms (a handler's 2, a stop request)
+};
+
+class JobRunner;
+
+// What a job works with. Made by the runner for each job; valid until Finish returns.
+class JobContext {
+public:
+    CComPort& m_Port;
+    IHost& m_Host;
+    ButtonEnable& m_Enable;
+    // The settings of the last OpenPort (taken afresh at every open: a port
+    // dialog confirmed meanwhile applies from the next open).
+    LinkSettings m_Link;
+
+    // True once the stop command has been given for this job.
+    bool StopRequested() const;
+    // Opens the port with the link settings; the reply time-out serves as
+    // both read time-outs unless given here. False: the link has reported it.
+    bool OpenPort(int32_t intervalTimeout = -1, int32_t totalTimeout = -1);
+    // The per-job Close (with its wait); nothing when this job has no port open.
+    void ClosePort();
+    bool PortOpened() const { return m_Opened; }
+
+private:
+    friend class JobRunner;
+    JobContext(JobRunner& runner, CComPort& port, IHost& host, ButtonEnable& enable);
+    JobRunner& m_Runner;
+    bool m_Opened = false;
+};
+
+class IBoardJob {
+public:
+    virtual ~IBoardJob() = default;
+    virtual bool Prepare(JobContext& /*ctx*/) { return true; }
+    virtual JobResult Run(JobContext& ctx) = 0;
+    virtual void Finish(JobContext& /*ctx*/, JobResult /*result*/) {}
+    // The ButtonEnable slot left set while the job runs; -1: all cleared.
+    virtual int KeptSlot() const { return -1; }
+    // False: the runner does not open the port; the job calls ctx.OpenPort.
+    virtual bool OpensPort() const { return true; }
+};
+
+class JobRunner {
+public:
+    using LinkProvider = std::function<LinkSettings()>;
+
+    JobRunner(CComPort& port, LinkProvider link, ButtonEnable& enable, IHost& host);
+    ~JobRunner();  // waits for a running job
+    JobRunner(const JobRunner&) = delete;
+    JobRunner& operator=(const JobRunner&) = delete;
+
+    // Prepares the job here and runs it on the worker thread. False when
+    // nothing was started: a job is running (LastResult unchanged) or
+    // Prepare found nothing to do (LastResult NothingToDo).
+    bool Start(std::shared_ptr<IBoardJob> job);
+    // The same steps on the calling thread.
+    JobResult Run(IBoardJob& job);
+    JobResult Run(IBoardJob&& job) { return Run(job); }
+
+    bool IsRunning() const { return m_Running.load(); }
+    // Blocks until the worker has ended. On the interface thread call it
+    // only once IsRunning is false: a running job may be waiting in the host
+    // for that very thread.
+    void Wait();
+    JobResult LastResult() const { return m_LastResult.load(); }
+    // Asks the running job to stop where it next looks; nothing when idle.
+    void RequestStop();
+
+    CComPort& Port() { return m_Port; }
+    IHost& Host() { return m_Host; }
+    ButtonEnable& Enable() { return m_Enable; }
+
+private:
+    friend class JobContext;
+    bool Begin(IBoardJob& job, JobContext& ctx);
+    JobResult Body(IBoardJob& job, JobContext& ctx);
+    LinkSettings CurrentLink() const { return m_LinkProvider ? m_LinkProvider() : LinkSettings{}; }
+
+    CComPort& m_Port;
+    LinkProvider m_LinkProvider;
+    ButtonEnable& m_Enable;
+    IHost& m_Host;
+
+    std::mutex m_ThreadLock;  // guards m_Thread and m_Job between Start and Wait
+    std::thread m_Thread;
+    std::shared_ptr<IBoardJob> m_Job;  // kept until the next Start or the end
+    std::atomic<bool> m_Running{false};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<JobResult> m_LastResult{JobResult::NothingToDo};
+};
+
+}  // namespace zentavo

@@ -1,0 +1,166 @@
+#include "commands/settings_jobs.h"
+
+#include "params/cp1251.h"
+
+namespace zentavo {
+
+namespace {
+
+void Inform(IHost& host, const char* utf8) {
+    host.ShowMessage(Utf8ToCp1251(utf8), MsgIcon::Information);
+}
+
+// ParamId of the modem identifier's type: the request of 86 sends it.
+constexpr int kIdTypeParam = 69;
+
+}  // namespace
+
+SettingsBoard::SettingsBoard(CComPort& port, SettingsTree& tree)
+    : m_Tree(tree), m_Commands(port, tree.m_Image) {}
+
+bool SettingsJob::Prepare(JobContext&) {
+    m_Board.m_Commands.m_BoardErrorCount = 0;
+    return true;
+}
+
+JobResult SettingsJob::Run(JobContext& ctx) {
+    CBoardCommands& commands = m_Board.m_Commands;
+    commands.m_Link = ctx.m_Link;
+    IHost* host = &ctx.m_Host;
+    SettingsTree* tree = &m_Board.m_Tree;
+    commands.m_CommitIdType = [host, tree] {
+        host->WithTree([tree] {
+            const int row = tree->FindRowByParamId(kIdTypeParam);
+            if (row >= 0) tree->ConvertRow(ConvertDir::ToImage, row, kIdTypeParam);
+        });
+    };
+    return Steps(ctx);
+}
+
+// ---- selected block ------------------------------------------------------------
+
+bool SettingsJob::GroupOfRow(JobContext& ctx, int row, int& groupId) {
+    SettingsTree& tree = m_Board.m_Tree;
+    bool found = false;
+    ctx.m_Host.WithTree([&] {
+        tree.ExpandAll(tree.Root());
+        if (ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(row))) {
+            groupId = item->m_GroupId;
+            found = true;
+        }
+    });
+    ctx.m_Host.TreeChanged();
+    return found;
+}
+
+bool ReadSelectedJob::Prepare(JobContext& ctx) {
+    return GroupOfRow(ctx, m_Row, m_GroupId) && CBoardCommands::HasHandler(m_GroupId, true) &&
+           SettingsJob::Prepare(ctx);
+}
+
+JobResult ReadSelectedJob::Steps(JobContext&) {
+    const int r = m_Board.m_Commands.Run(m_GroupId, true);
+    return r == 0 ? JobResult::Done : Failed(r);
+}
+
+void ReadSelectedJob::Finish(JobContext& ctx, JobResult r) {
+    if (r != JobResult::Done) return;
+    ctx.m_Host.WithTree([this] { m_Board.m_Tree.RefreshAll(); });
+    ctx.m_Host.TreeChanged();
+    ctx.m_Host.SizeColumns();
+    ctx.m_Host.SelectRow(m_Row);
+    Inform(ctx.m_Host, "Данные о выделенном параметре считаны из модема");
+}
+
+bool WriteSelectedJob::Prepare(JobContext& ctx) {
+    return GroupOfRow(ctx, m_Row, m_GroupId) && CBoardCommands::HasHandler(m_GroupId, false) &&
+           SettingsJob::Prepare(ctx);
+}
+
+JobResult WriteSelectedJob::Steps(JobContext& ctx) {
+    ctx.m_Host.WithTree([this] { m_Board.m_Tree.CommitAll(); });
+    ctx.m_Host.TreeChanged();
+    m_Board.m_Commands.m_BoardError = false;
+    const int r = m_Board.m_Commands.Run(m_GroupId, false);
+    return r == 0 ? JobResult::Done : Failed(r);
+}
+
+void WriteSelectedJob::Finish(JobContext& ctx, JobResult r) {
+    if (r != JobResult::Done) return;
+    ctx.m_Host.SizeColumns();
+    if (!m_Board.m_Commands.m_BoardError)
+        Inform(ctx.m_Host, "Данные о выделенном параметре записаны в модем");
+}
+
+// ---- all blocks ------------------------------------------------------------------
+
+bool ReadAllJob::Prepare(JobContext& ctx) { return SettingsJob::Prepare(ctx); }
+
+JobResult ReadAllJob::Steps(JobContext& ctx) { return Walk(ctx, true); }
+
+JobResult ReadAllJob::Walk(JobContext& ctx, bool read) {
+    SettingsTree& tree = m_Board.m_Tree;
+    // The GroupIds of all rows, taken once: nothing may rebuild the tree
+    // while a job runs, and the walk then needs no more tree access.
+    std::vector<int> groups;
+    ctx.m_Host.WithTree([&] {
+        tree.ExpandAll(tree.Root());
+        if (!read) tree.CommitAll();
+        const int rows = tree.RowCount();
+        groups.reserve(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i));
+            groups.push_back(item ? item->m_GroupId : 0);
+        }
+    });
+    ctx.m_Host.TreeChanged();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // Rows of one block carry one GroupId: run its handler once.
+        if (i > 0 && groups[i] == groups[i - 1]) continue;
+        ctx.m_Host.SelectRow(static_cast<int>(i));
+        const int r = m_Board.m_Commands.Run(groups[i], read);
+        if (r > 0) return Failed(r);
+        if (!read && ctx.StopRequested()) break;
+    }
+    if (!read) {
+        // Before the close, as the walk leaves the tree.
+        ctx.m_Host.SizeColumns();
+        ctx.m_Host.SelectRow(Remembered());
+    }
+    return JobResult::Done;
+}
+
+void ReadAllJob::Finish(JobContext& ctx, JobResult r) {
+    if (r != JobResult::Done) return;
+    ctx.m_Host.WithTree([this] { m_Board.m_Tree.RefreshAll(); });
+    ctx.m_Host.TreeChanged();
+    ctx.m_Host.SizeColumns();
+    ctx.m_Host.SelectRow(Remembered());
+    Inform(ctx.m_Host, "Данные считаны из модема");
+}
+
+JobResult WriteAllJob::Steps(JobContext& ctx) { return Walk(ctx, false); }
+
+void WriteAllJob::Finish(JobContext& ctx, JobResult r) {
+    if (r == JobResult::Done) Inform(ctx.m_Host, "Данные записаны в модем");
+}
+
+// ---- control commands --------------------------------------------------------------
+
+bool ControlJob::Prepare(JobContext& ctx) {
+    return CBoardCommands::ControlForRow(m_Row) != nullptr && SettingsJob::Prepare(ctx);
+}
+
+JobResult ControlJob::Steps(JobContext& ctx) {
+    ctx.m_Host.TreeChanged();
+    const int r = m_Board.m_Commands.Control(m_Row);
+    return r == 0 ? JobResult::Done : JobResult::ExchangeFailed;
+}
+
+void ControlJob::Finish(JobContext& ctx, JobResult r) {
+    if (r != JobResult::Done) return;
+    ctx.m_Host.SizeColumns();
+    Inform(ctx.m_Host, "Команда передана в модем");
+}
+
+}  // namespace zentavo

@@ -1,0 +1,129 @@
+#pragma once
+// The jobs of the settings tree and the Commands tab: read/write the selected
+// block, read/write all blocks, and the control commands. They run on a
+// JobRunner (commands/job_runner.h) and move values through the handlers of
+// commands/board_commands.h and the tree's SettingsImage.
+//
+// Messages shown (Windows-1251, information icon) on success:
+//   read selected  "Данные о выделенном параметре считаны из модема"
+//   write selected "Данные о выделенном параметре записаны в модем" (not after a board error)
+//   read all       "Данные считаны из модема"
+//   write all      "Данные записаны в модем"
+//   control        "Команда передана в модем"
+// A port that cannot be opened and a failed exchange are shown by the link
+// (unless its m_Silent is set) and end the job without the confirmation.
+//
+//   SettingsBoard board(port, tree);
+//   runner.Start(std::make_shared<ReadAllJob>(board, selectedRow));
+//   JobResult r = runner.Run(WriteSelectedJob{board, row});
+#include <vector>
+
+#include "commands/board_commands.h"
+#include "commands/job_runner.h"
+#include "params/settings_tree.h"
+
+namespace zentavo {
+
+// The settings tree and the handlers that fill and send its image: what the
+// settings jobs work on. One per tree, living as long as the tree and the port.
+class SettingsBoard {
+public:
+    SettingsBoard(CComPort& port, SettingsTree& tree);
+    SettingsBoard(const SettingsBoard&) = delete;
+    SettingsBoard& operator=(const SettingsBoard&) = delete;
+
+    // Board error codes seen during the last job (reads, writes, control).
+    int BoardErrorCount() const { return m_Commands.m_BoardErrorCount.load(); }
+
+    SettingsTree& m_Tree;
+    // The handlers (production flag, group log sink, board-error flag, last 89 mismatch).
+    CBoardCommands m_Commands;
+};
+
+// Common ground of the jobs below: the handlers take the job's link settings
+// and the identifier request reads the type from the tree.
+class SettingsJob : public IBoardJob {
+public:
+    explicit SettingsJob(SettingsBoard& board) : m_Board(board) {}
+    // Starts the board-error count afresh; the jobs below call it once their
+    // own checks have passed.
+    bool Prepare(JobContext& ctx) override;
+    JobResult Run(JobContext& ctx) override;
+
+protected:
+    virtual JobResult Steps(JobContext& ctx) = 0;
+    // A handler's nonzero result as the job's.
+    static JobResult Failed(int handlerResult) {
+        return handlerResult == 1 ? JobResult::ExchangeFailed : JobResult::Stopped;
+    }
+    // Expands the whole tree and takes the GroupId of `row`; false: no such row.
+    bool GroupOfRow(JobContext& ctx, int row, int& groupId);
+    SettingsBoard& m_Board;
+};
+
+// `row`: a row of the settings tree in display order with the whole tree
+// expanded (Prepare expands it).
+class ReadSelectedJob : public SettingsJob {
+public:
+    ReadSelectedJob(SettingsBoard& board, int row) : SettingsJob(board), m_Row(row) {}
+    bool Prepare(JobContext& ctx) override;
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
+    int m_Row;
+    int m_GroupId = 0;
+};
+
+class WriteSelectedJob : public SettingsJob {
+public:
+    WriteSelectedJob(SettingsBoard& board, int row) : SettingsJob(board), m_Row(row) {}
+    bool Prepare(JobContext& ctx) override;
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
+    int m_Row;
+    int m_GroupId = 0;
+};
+
+// Every block of the tree once, in row order. `selectedRow` is re-selected
+// at the end (-1: row 1). Write all leaves the walk after a handler when the
+// stop command was given (the group run).
+class ReadAllJob : public SettingsJob {
+public:
+    ReadAllJob(SettingsBoard& board, int selectedRow = -1)
+        : SettingsJob(board), m_SelectedRow(selectedRow) {}
+    bool Prepare(JobContext& ctx) override;
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
+    // The walk of both directions.
+    JobResult Walk(JobContext& ctx, bool read);
+    int Remembered() const { return m_SelectedRow >= 0 ? m_SelectedRow : 1; }
+    int m_SelectedRow;
+};
+
+class WriteAllJob : public ReadAllJob {
+public:
+    WriteAllJob(SettingsBoard& board, int selectedRow = -1) : ReadAllJob(board, selectedRow) {}
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
+};
+
+// A row of the Commands tree (1..4); other rows start nothing.
+class ControlJob : public SettingsJob {
+public:
+    ControlJob(SettingsBoard& board, int commandsRow) : SettingsJob(board), m_Row(commandsRow) {}
+    bool Prepare(JobContext& ctx) override;
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
+    int m_Row;
+};
+
+}  // namespace zentavo
