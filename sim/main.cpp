@@ -1,5 +1,7 @@
 // zentavo-boardsim: a Vorta system block with a Nerita board, served on a
-// pseudo-terminal. Prints the slave path; runs until interrupted.
+// pseudo-terminal; or, with --external-modem first, an external AT modem with
+// remote boards behind it (external_modem_main.cpp). Prints the slave path;
+// runs until interrupted.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,16 +9,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
 #include "sim_modem.h"
+#include "sim_external_modem_args.h"
 #include "sim_server.h"
 
 namespace {
 
 volatile sig_atomic_t g_Stop = 0;
 void OnSignal(int) { g_Stop = 1; }
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
 
 void Usage() {
     std::fprintf(stderr,
@@ -32,6 +44,9 @@ void Usage() {
                  "write-error:N:CODE answers the N-th write request with board error CODE.\n");
     std::fputs(zentavo::sim::ControllerUsage(), stderr);
     std::fputs(zentavo::sim::ModemUsage(), stderr);
+    std::fputs("zentavo-boardsim --external-modem ... plays an external AT modem with remote\n"
+               "boards; zentavo-boardsim --external-modem --help tells how.\n",
+               stderr);
 }
 
 bool ParseNumber(const char* s, long long& v) {
@@ -41,51 +56,16 @@ bool ParseNumber(const char* s, long long& v) {
     return errno == 0 && end != s && *end == '\0';
 }
 
-bool ParseFault(const std::string& text, zentavo::sim::SimFaults& f) {
-    std::string kind = text, rest;
-    if (auto c = text.find(':'); c != std::string::npos) {
-        kind = text.substr(0, c);
-        rest = text.substr(c + 1);
-    }
-    long long count = -1, arg = -1;
-    if (!rest.empty()) {
-        std::string a = rest, b;
-        if (auto c = rest.find(':'); c != std::string::npos) {
-            a = rest.substr(0, c);
-            b = rest.substr(c + 1);
-        }
-        if (!ParseNumber(a.c_str(), count)) return false;
-        if (!b.empty() && !ParseNumber(b.c_str(), arg)) return false;
-    }
-    const int n = static_cast<int>(count);
-    if (kind == "no-reply") f.m_NoReply = n;
-    else if (kind == "bad-crc") f.m_BadCrc = n;
-    else if (kind == "stray") {
-        f.m_Stray = n;
-        if (arg >= 0) f.m_StrayBlocks = static_cast<int>(arg);
-    } else if (kind == "cut") {
-        f.m_CutShort = n;
-        if (arg >= 0) f.m_CutKeep = static_cast<int>(arg);
-    } else if (kind == "other-command") f.m_OtherCommand = n;
-    else if (kind == "board-error") {
-        f.m_BoardError = n;
-        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
-    } else if (kind == "no-reply-bit") f.m_NoReplyBit = n;
-    else if (kind == "oversize") {
-        f.m_Oversize = n;
-        if (arg >= 0) f.m_OversizeBlocks = static_cast<uint8_t>(arg);
-    } else if (kind == "close-line") f.m_CloseLine = true;
-    else if (kind == "write-error" && n > 0) {
-        f.m_WriteErrorAt = n;
-        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
-    }
-    else return false;
-    return true;
-}
-
 }  // namespace
 
+int RunExternalModemMode(const std::vector<std::string>& args,
+                         const volatile sig_atomic_t& stop);
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--external-modem") == 0) {
+        CatchStopSignals();
+        return RunExternalModemMode(std::vector<std::string>(argv + 2, argv + argc), g_Stop);
+    }
     zentavo::sim::SimOptions opt;
     zentavo::sim::SimFaults faults;
     zentavo::sim::BoardKind kind = zentavo::sim::BoardKind::Universal;
@@ -111,7 +91,7 @@ int main(int argc, char** argv) {
             opt.m_SystemAddr = static_cast<uint32_t>(v);
         } else if (a == "--board-addr" && value(v) && v >= 0) {
             opt.m_BoardAddr = static_cast<uint32_t>(v);
-        } else if (a == "--fault" && i + 1 < argc && ParseFault(argv[i + 1], faults)) {
+        } else if (a == "--fault" && i + 1 < argc && zentavo::sim::ParseSimFault(argv[i + 1], faults)) {
             ++i;
         } else if (a == "--kind" && i + 1 < argc && zentavo::sim::ParseBoardKind(argv[i + 1], kind)) {
             ++i;
@@ -133,12 +113,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-
+    CatchStopSignals();
     zentavo::sim::SimServer server;
     if (!server.Start(opt)) {
         std::fprintf(stderr, "zentavo-boardsim: %s\n", server.m_Message.c_str());

@@ -1,5 +1,7 @@
 #include "sim_server.h"
 
+#include "sim_frame_scan.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +18,6 @@
 namespace zentavo::sim {
 namespace {
 
-constexpr std::size_t kMaxFrame = 133 * 8;
 // A partial frame older than this is line noise: start afresh.
 constexpr auto kFrameGap = std::chrono::milliseconds(200);
 
@@ -192,8 +193,9 @@ SimServer::Clock::duration SimServer::ByteTime() const {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud));
 }
 
-void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start) {
-    const auto byteTime = ByteTime();
+void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start,
+                         Clock::duration pace) {
+    const auto byteTime = std::max(ByteTime(), pace);
     if (m_TxFree < start) m_TxFree = start;
     // Like a UART's receive FIFO, hand bytes over in groups of up to eight,
     // each group when its last byte has crossed the wire; groups never span
@@ -208,9 +210,14 @@ void SimServer::Schedule(const std::vector<uint8_t>& bytes, Clock::time_point st
     }
 }
 
+void SimServer::SchedulePeer(std::vector<SimBurst>& bursts) {
+    for (const SimBurst& b : bursts) Schedule(b.m_Bytes, b.m_Start, b.m_ByteTime);
+    bursts.clear();
+}
+
 // Writes every byte that is due; false when the line is gone.
 bool SimServer::Flush(Clock::time_point now) {
-    uint8_t buf[kMaxFrame];
+    uint8_t buf[kSimMaxFrame];
     while (m_TxHead < m_Tx.size()) {
         std::size_t n = 0;
         while (m_TxHead + n < m_Tx.size() && n < sizeof buf && m_Tx[m_TxHead + n].m_Due <= now) {
@@ -239,6 +246,12 @@ void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) 
     m_RxLast = now;
     if (m_RxFree < now) m_RxFree = now;
     m_RxFree += byteTime * static_cast<long>(n);
+    if (m_Peer) {
+        std::vector<SimBurst> out;
+        m_Peer->OnBytes(p, n, m_RxFree, out);
+        SchedulePeer(out);
+        return;
+    }
     m_Rx.insert(m_Rx.end(), p, p + n);
 
     {
@@ -252,68 +265,51 @@ void SimServer::OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now) 
         if (!answer.empty()) Schedule(answer, m_RxFree);
     }
 
-    std::size_t pos = 0;
-    while (m_Rx.size() - pos >= 8) {
-        const uint8_t* f = m_Rx.data() + pos;
-        const std::size_t len = static_cast<std::size_t>(f[4]) * 8;
-        bool known;
-        {
-            std::lock_guard<std::mutex> g(m_Lock);
-            known = m_Engine.Knows(FrameAddr(f));
-        }
-        if (!known || len < 16 || len > kMaxFrame) {
-            ++pos;  // not a header: slide by one byte
-            continue;
-        }
-        if (m_Rx.size() - pos < len) break;  // wait for the rest
-        if (!FrameCrcOk(f, len)) {
-            ++pos;
-            continue;
-        }
-        std::vector<uint8_t> out;
-        bool keep;
-        const Clock::duration turnaround = std::chrono::microseconds(m_TurnaroundUs.load());
-        {
-            std::lock_guard<std::mutex> g(m_Lock);
-            keep = m_Engine.HandleFrame(f, len, out);
-        }
-        m_Logged.notify_all();
-        pos += len;
-        if (!keep) {
-            CloseLine();
-            return;
-        }
-        // The reply starts when the request has left the emulated wire.
-        const auto unread = byteTime * static_cast<long>(m_Rx.size() - pos);
-        Schedule(out, m_RxFree - unread + turnaround);
+    bool keep;
+    const Clock::duration turnaround = std::chrono::microseconds(m_TurnaroundUs.load());
+    {
+        std::lock_guard<std::mutex> g(m_Lock);
+        keep = ServeFrames(m_Engine, m_Rx, [&](const std::vector<uint8_t>& out, std::size_t after) {
+            // The reply starts when the request has left the emulated wire.
+            const auto unread = byteTime * static_cast<long>(after);
+            Schedule(out, m_RxFree - unread + turnaround);
+        });
     }
-    m_Rx.erase(m_Rx.begin(), m_Rx.begin() + static_cast<std::ptrdiff_t>(pos));
+    m_Logged.notify_all();
+    if (!keep) CloseLine();
 }
 
 void SimServer::Run() {
     // Pacing wants byte-time precision (87 us at 115200): no timer slack.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buf[4096];
+    std::vector<SimBurst> bursts;
     while (m_Master >= 0) {
         auto now = Clock::now();
+        // The peer's timers go before the input that follows them.
+        if (m_Peer && m_Peer->NextTime() <= now) {
+            m_Peer->OnTime(now, bursts);
+            SchedulePeer(bursts);
+        }
         if (!Flush(now)) break;
         pollfd fds[2] = {{m_Master, POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
         timespec ts{};
         const timespec* timeout = nullptr;
+        auto due = Clock::time_point::max();
         if (m_TxHead < m_Tx.size()) {
-            auto wait = m_Tx[m_TxHead].m_Due - now;
-            if (wait < Clock::duration::zero()) {
+            due = m_Tx[m_TxHead].m_Due;
+            if (due <= now) {
                 // Due but the pty is full: wait until it takes more.
-                wait = Clock::duration::zero();
                 fds[0].events |= POLLOUT;
+                due = now + std::chrono::milliseconds(50);
             }
+        }
+        if (m_Peer) due = std::min(due, m_Peer->NextTime());
+        if (due != Clock::time_point::max()) {
+            const auto wait = std::max(due - now, Clock::duration::zero());
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
             ts.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
             ts.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-            if (fds[0].events & POLLOUT) {
-                ts.tv_sec = 0;
-                ts.tv_nsec = 50'000'000;
-            }
             timeout = &ts;
         }
         int r = ::ppoll(fds, 2, timeout, nullptr);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim_engine.h"
+#include "sim_line_peer.h"
 
 namespace zentavo::sim {
 
@@ -61,6 +62,10 @@ public:
         std::function<std::size_t(const uint8_t* p, std::size_t n, std::vector<uint8_t>& out)>;
     void SetLineFilter(LineFilter filter);
 
+    // Gives the whole line to `peer` instead of the board (the external
+    // modem). Set before Start; the peer must outlive the serving.
+    void SetPeer(ISimLinePeer* peer) { m_Peer = peer; }
+
     std::vector<SimLogEntry> RequestLog();
     std::size_t RequestCount();
     void ClearLog();
@@ -78,7 +83,11 @@ private:
 
     void Run();
     void OnBytes(const uint8_t* p, std::size_t n, Clock::time_point now);
-    void Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start);
+    // Queues bytes from `start`, each no sooner than `byteTime` after the
+    // one before (and never faster than the line).
+    void Schedule(const std::vector<uint8_t>& bytes, Clock::time_point start,
+                  Clock::duration byteTime = Clock::duration::zero());
+    void SchedulePeer(std::vector<SimBurst>& bursts);
     bool Flush(Clock::time_point now);
     void CloseLine();
     Clock::duration ByteTime() const;
@@ -90,6 +99,7 @@ private:
     std::atomic<int> m_Baud{0};          // pacing, changeable while serving
     std::atomic<int> m_TurnaroundUs{0};
     LineFilter m_Filter;
+    ISimLinePeer* m_Peer = nullptr;
     std::thread m_Thread;
     int m_Master = -1;
     int m_Slave = -1;    // held open so the master never sees a hang-up between clients

@@ -1,0 +1,223 @@
+#include "sim_external_modem_args.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zentavo::sim {
+namespace {
+
+bool ParseNumber(const std::string& s, long long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+// "A", "A:B" or "A:B:C" into up to three numbers after a name.
+bool SplitSpec(const std::string& text, std::string& kind, long long& a, long long& b) {
+    kind = text;
+    std::string rest;
+    if (auto c = text.find(':'); c != std::string::npos) {
+        kind = text.substr(0, c);
+        rest = text.substr(c + 1);
+    }
+    if (rest.empty()) return true;
+    std::string first = rest, second;
+    if (auto c = rest.find(':'); c != std::string::npos) {
+        first = rest.substr(0, c);
+        second = rest.substr(c + 1);
+        if (!ParseNumber(second, b)) return false;
+    }
+    return ParseNumber(first, a);
+}
+
+}  // namespace
+
+bool ParseSimFault(const std::string& text, SimFaults& f) {
+    std::string kind;
+    long long count = -1, arg = -1;
+    if (!SplitSpec(text, kind, count, arg)) return false;
+    const int n = static_cast<int>(count);
+    if (kind == "no-reply") f.m_NoReply = n;
+    else if (kind == "bad-crc") f.m_BadCrc = n;
+    else if (kind == "stray") {
+        f.m_Stray = n;
+        if (arg >= 0) f.m_StrayBlocks = static_cast<int>(arg);
+    } else if (kind == "cut") {
+        f.m_CutShort = n;
+        if (arg >= 0) f.m_CutKeep = static_cast<int>(arg);
+    } else if (kind == "other-command") f.m_OtherCommand = n;
+    else if (kind == "board-error") {
+        f.m_BoardError = n;
+        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
+    } else if (kind == "no-reply-bit") f.m_NoReplyBit = n;
+    else if (kind == "oversize") {
+        f.m_Oversize = n;
+        if (arg >= 0) f.m_OversizeBlocks = static_cast<uint8_t>(arg);
+    } else if (kind == "close-line") f.m_CloseLine = true;
+    else if (kind == "write-error" && n > 0) {
+        f.m_WriteErrorAt = n;
+        if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);
+    }
+    else return false;
+    return true;
+}
+
+bool ParseCallFaultSpec(const std::string& text, CallFaultSpec& fault) {
+    std::string kind;
+    long long calls = -1, frames = 0;
+    if (!SplitSpec(text, kind, calls, frames)) return false;
+    CallFault k = CallFault::None;
+    if (!ParseCallFault(kind, k) || calls < -1 || calls > 1000000 || frames < 0 || frames > 1000000)
+        return false;
+    fault.m_Kind = k;
+    fault.m_Calls = static_cast<int>(calls);
+    fault.m_Frames = static_cast<int>(frames);
+    return true;
+}
+
+bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemWorld& w,
+                            std::string& error) {
+    RemoteOptions* remote = nullptr;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        auto value = [&] {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + a;
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        long long n = 0;
+        auto number = [&](long long lo, long long hi) {
+            if (!value()) return false;
+            if (!ParseNumber(v, n) || n < lo || n > hi) {
+                error = "bad value for " + a + ": " + v;
+                return false;
+            }
+            return true;
+        };
+        auto forRemote = [&] {
+            if (remote) return true;
+            error = a + " belongs after --remote NUMBER";
+            return false;
+        };
+        if (a == "--link") {
+            if (!value()) return false;
+            w.m_Server.m_LinkPath = v;
+        } else if (a == "--baud") {
+            if (!number(0, 4000000)) return false;
+            w.m_Server.m_Baud = static_cast<int>(n);
+        } else if (a == "--gsm-baud") {
+            if (!number(0, 4000000)) return false;
+            w.m_Modem.m_GsmBaud = static_cast<int>(n);
+        } else if (a == "--guard-ms") {
+            if (!number(0, 60000)) return false;
+            w.m_Modem.m_GuardMs = static_cast<int>(n);
+        } else if (a == "--restart-ms") {
+            if (!number(0, 600000)) return false;
+            w.m_Modem.m_RestartMs = static_cast<int>(n);
+        } else if (a == "--turnaround-ms") {
+            if (!number(0, 60000)) return false;
+            w.m_Modem.m_TurnaroundUs = static_cast<int>(n * 1000);
+        } else if (a == "--echo-off") {
+            w.m_Modem.m_StoredEchoOff = true;
+        } else if (a == "--dump-dir") {
+            if (!value()) return false;
+            w.m_DumpDir = v;
+        } else if (a == "--remote") {
+            if (!value()) return false;
+            if (v.empty()) {
+                error = "--remote needs a phone number";
+                return false;
+            }
+            for (const auto& r : w.m_Remotes) {
+                if (r.first == v) {
+                    error = "number given twice: " + v;
+                    return false;
+                }
+            }
+            w.m_Remotes.emplace_back(v, RemoteOptions{});
+            remote = &w.m_Remotes.back().second;
+        } else if (a == "--dial-ms") {
+            if (!number(0, 600000)) return false;
+            if (remote)
+                remote->m_DialDelayMs = static_cast<int>(n);
+            else
+                w.m_Modem.m_DialDelayMs = static_cast<int>(n);
+        } else if (a == "--kind") {
+            if (!forRemote() || !value()) return false;
+            if (!ParseBoardKind(v, remote->m_Kind)) {
+                error = "unknown board kind " + v;
+                return false;
+            }
+        } else if (a == "--settings") {
+            if (!forRemote() || !value()) return false;
+            remote->m_SettingsPath = v;
+        } else if (a == "--system-addr") {
+            if (!forRemote() || !number(0, 4294967295LL)) return false;
+            remote->m_SystemAddr = static_cast<uint32_t>(n);
+        } else if (a == "--board-addr") {
+            if (!forRemote() || !number(0, 4294967295LL)) return false;
+            remote->m_BoardAddr = static_cast<uint32_t>(n);
+        } else if (a == "--fault") {
+            if (!forRemote() || !value()) return false;
+            if (!ParseSimFault(v, remote->m_Faults)) {
+                error = "bad fault " + v;
+                return false;
+            }
+        } else if (a == "--call-fault") {
+            if (!forRemote() || !value()) return false;
+            if (!ParseCallFaultSpec(v, remote->m_CallFault)) {
+                error = "bad call fault " + v;
+                return false;
+            }
+        } else if (a == "--error-on") {
+            if (!forRemote() || !value()) return false;
+            long long code = -1, err = -1;
+            if (std::sscanf(v.c_str(), "%lld:%lld", &code, &err) != 2 || code < 0 || code > 255 ||
+                err < 0 || err > 31) {
+                error = "bad --error-on " + v;
+                return false;
+            }
+            remote->m_ErrorOnCommand = static_cast<int>(code);
+            remote->m_ErrorCode = static_cast<uint8_t>(err);
+        } else if (a == "--wrong-index") {
+            if (!forRemote()) return false;
+            remote->m_WrongIndex = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (w.m_Remotes.empty()) {
+        error = "no remote board: give at least one --remote NUMBER";
+        return false;
+    }
+    return true;
+}
+
+const char* ExternalModemUsage() {
+    return "usage: zentavo-boardsim --external-modem [--link PATH] [--baud N] [--gsm-baud N]\n"
+           "           [--dial-ms N] [--guard-ms N] [--restart-ms N] [--turnaround-ms N]\n"
+           "           [--echo-off] [--dump-dir DIR]\n"
+           "           --remote NUMBER [board options] [--remote NUMBER ...]\n"
+           "An external AT modem on the pseudo-terminal; ATD<NUMBER> reaches that number's\n"
+           "system block and board. Defaults: dial 2000 ms, guard 1000 ms, restart 1500 ms,\n"
+           "the call's data at 9600 bit/s. --echo-off: the modem's stored profile has echo\n"
+           "off (as after ATE0&W); otherwise it echoes from power-up like a new modem.\n"
+           "board options: [--kind gsm|ethernet|wifi|universal] [--settings FILE]\n"
+           "       [--system-addr N] [--board-addr N] [--dial-ms N] [--fault KIND[:COUNT[:ARG]]]\n"
+           "       [--error-on COMMAND:CODE] [--wrong-index] [--call-fault KIND[:CALLS[:FRAMES]]]\n"
+           "call faults: busy, no-carrier, no-answer, silent (no answer until the caller\n"
+           "       sends another command), error (ERROR on dialling), carrier-lost (NO CARRIER\n"
+           "       after FRAMES requests); CALLS is how many calls it spoils (-1, the\n"
+           "       default: all).\n"
+           "--dump-dir writes each board's settings file, named after its number, at the end.\n";
+}
+
+}  // namespace zentavo::sim
