@@ -16,7 +16,8 @@
 #include <string>
 
 #include "bench_util.h"
-#include "commands/board_jobs.h"
+#include "commands/job_runner.h"
+#include "commands/settings_jobs.h"
 #include "params/settings_tree.h"
 #include "remote/connection_pass.h"
 #include "remote/sequence_file.h"
@@ -81,7 +82,8 @@ Run Once(const std::string& files) {
     tree.m_Image.SetDefaults();
     tree.RefreshAll();
     ButtonEnable enable;
-    BoardJobs jobs(port, [&link] { return link; }, tree, enable, host);
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    SettingsBoard board(port, tree);
     auto setup = [&](ConnectionCommand c) {
         return MakeConnectionSetup(c, files, link, 2000, 50000, kPhone);
     };
@@ -90,7 +92,7 @@ Run Once(const std::string& files) {
     uint32_t atBytes = 0;
     bool ok = passes.Run(setup(ConnectionCommand::Connect)) == PassResult::Succeeded;
     atBytes += CComPort::BytesSent() + CComPort::BytesReceived();  // the dial pass's
-    ok = ok && jobs.ReadAll() == JobResult::Done;
+    ok = ok && runner.Run(ReadAllJob{board}) == JobResult::Done;
     r.callBytes = CComPort::BytesSent() + CComPort::BytesReceived();
     const uint32_t requestBytes = CComPort::BytesSent();
     ok = ok && passes.Run(setup(ConnectionCommand::End)) == PassResult::Succeeded;

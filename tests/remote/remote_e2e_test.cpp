@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "commands/board_jobs.h"
+#include "commands/job_runner.h"
+#include "commands/settings_jobs.h"
 #include "params/settings_tree.h"
 #include "remote/connection_pass.h"
 #include "remote_test_util.h"
@@ -86,8 +87,9 @@ TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
 
     // A separate job after the connect: the port is opened afresh.
     m_Host.Clear();
-    BoardJobs jobs(m_Port, [this] { return m_Link; }, m_Tree, m_Enable, m_Host);
-    EXPECT_EQ(jobs.ReadAll(), JobResult::Done);
+    JobRunner runner(m_Port, [this] { return m_Link; }, m_Enable, m_Host);
+    SettingsBoard board(m_Port, m_Tree);
+    EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
     EXPECT_EQ(m_Host.Events(), (Events{"info: Данные считаны из модема"}));
     EXPECT_EQ(m_Tree.m_Image.U16(0), 1440);
     EXPECT_GT(m_Modem->RequestLog(kPhone).size(), 20u);
@@ -168,13 +170,14 @@ TEST_F(RemoteE2E, AModemThatEchoesFromPowerUpFailsTheFirstConnectOnly) {
 TEST_F(RemoteE2E, ACarrierLostInAReadAllFailsThatJobOnly) {
     Start({CallFault::CarrierLost, 1, 5});
     ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
-    BoardJobs jobs(m_Port, [this] { return m_Link; }, m_Tree, m_Enable, m_Host);
+    JobRunner runner(m_Port, [this] { return m_Link; }, m_Enable, m_Host);
+    SettingsBoard board(m_Port, m_Tree);
     m_Port.m_Silent = 1;
-    EXPECT_EQ(jobs.ReadAll(), JobResult::ExchangeFailed);
+    EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::ExchangeFailed);
     EXPECT_EQ(m_Modem->RequestLog(kPhone).size(), 5u);
     EXPECT_EQ(m_Modem->CallNumber(), "");
     ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
-    EXPECT_EQ(jobs.ReadAll(), JobResult::Done);
+    EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
     EXPECT_EQ(m_Tree.m_Image.U16(0), 1440);
 }
 
