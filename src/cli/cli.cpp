@@ -16,16 +16,6 @@ namespace zentavo::cli {
 
 namespace {
 
-// Prints what a window would show, in UTF-8 on standard error.
-class StderrHost : public IHost {
-public:
-    MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override {
-        std::cerr << Cp1251ToUtf8(text) << '\n';
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
-    }
-    void LogLine(const std::string& line) override { std::cerr << Cp1251ToUtf8(line) << '\n'; }
-};
-
 bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
     errno = 0;
@@ -63,6 +53,13 @@ void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 }  // namespace
 
+MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) {
+    std::cerr << Cp1251ToUtf8(text) << '\n';
+    return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+}
+
+void StderrHost::LogLine(const std::string& line) { std::cerr << Cp1251ToUtf8(line) << '\n'; }
+
 const char* HelpText() {
     return
         "Использование: zentavo-cli [параметры] КОМАНДА\n"
@@ -79,6 +76,12 @@ const char* HelpText() {
         "  write GROUPID ФАЙЛ          загрузить файл настроек и записать в модем один блок\n"
         "  control КОМАНДА             передать команду модему: restart-modem,\n"
         "                              restart-tcp-server, restart-tcp-client, end-session\n"
+        "  produce ФАЙЛ [--log ЖУРНАЛ] режим производства: найти плату (через системный\n"
+        "                              блок или напрямую), записать в неё блоки её профиля\n"
+        "                              из файла настроек и добавить строку в журнал\n"
+        "                              (по умолчанию ProdSettingLog.txt в папке программы);\n"
+        "                              скорость 115200, ответы с битом ответа. На\n"
+        "                              стандартный вывод: серийный номер платы и результат\n"
         "\n"
         "Параметры:\n"
         "  --port УСТРОЙСТВО           путь к последовательному порту (например /dev/ttyUSB0)\n"
@@ -107,7 +110,8 @@ const char* HelpText() {
         "  2  ошибка в командной строке, или блок без команды чтения/записи\n"
         "  3  не удалось открыть порт\n"
         "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов)\n"
-        "  5  модем ответил кодом ошибки\n";
+        "  5  модем ответил кодом ошибки\n"
+        "  6  плата не найдена (produce)\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -166,6 +170,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             if (!value(o.m_SimDump)) return false;
         } else if (a == "-o") {
             if (!value(o.m_Output)) return false;
+        } else if (a == "--log") {
+            if (!value(o.m_Log)) return false;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "неизвестный параметр " + a;
             return false;
@@ -217,12 +223,20 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             return false;
         }
         o.m_Command = Command::Control;
+    } else if (cmd == "produce") {
+        if (!want(2)) return false;
+        o.m_Command = Command::Produce;
+        o.m_File = positional[1];
     } else {
         error = "неизвестная команда " + cmd;
         return false;
     }
     if (!o.m_Output.empty() && o.m_Command != Command::ReadAll && o.m_Command != Command::Read) {
         error = "-o допустим только с read-all и read";
+        return false;
+    }
+    if (!o.m_Log.empty() && o.m_Command != Command::Produce) {
+        error = "--log допустим только с produce";
         return false;
     }
     if (o.m_Profile == kFileProfile && o.m_ProfileFile.empty()) {
@@ -246,6 +260,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
 }
 
 int Run(const Options& o) {
+    if (o.m_Command == Command::Produce) return RunProduce(o);
     StderrHost host;
 
     Profile profile;
@@ -311,7 +326,8 @@ int Run(const Options& o) {
         case Command::Write: r = runner.Run(WriteSelectedJob{board, row}); break;
         case Command::Control: r = runner.Run(ControlJob{board, o.m_ControlRow}); break;
         case Command::None:
-        case Command::Help: return kExitUsage;
+        case Command::Help:
+        case Command::Produce: return kExitUsage;
     }
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "link/link_settings.h"
 
 namespace zentavo::cli {
@@ -17,9 +18,10 @@ enum Exit : int {
     kExitOpen = 3,        // the port could not be opened
     kExitExchange = 4,    // an exchange failed (no reply, bad frames, index mismatch)
     kExitBoardError = 5,  // the board answered with an error code
+    kExitNotFound = 6,    // produce: no board answered the identification
 };
 
-enum class Command { None, Help, ReadAll, WriteAll, Read, Write, Control };
+enum class Command { None, Help, ReadAll, WriteAll, Read, Write, Control, Produce };
 
 struct Options {
     Command m_Command = Command::None;
@@ -39,6 +41,8 @@ struct Options {
     std::string m_File;             // settings file to write to the board
     int m_GroupId = 0;
     int m_ControlRow = 0;           // 1..4
+    std::string m_Log;              // produce --log FILE; empty: the program's folder
+    std::string m_ProgramFolder;    // where the program lies, with its separator
 };
 
 // Parses argv; on a usage error returns false with the reason (UTF-8).
@@ -58,5 +62,18 @@ std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::stri
                                                      int& status);
 
 int Run(const Options& o);
+// produce: production mode from a script (src/cli/produce.cpp).
+int RunProduce(const Options& o);
+
+// The folder of the running program (with its separator): the executable's
+// own folder where the system tells it, else the folder in argv[0].
+std::string ExecutableFolder(const char* argv0);
+
+// Prints what a window would show, in UTF-8 on standard error.
+class StderrHost : public IHost {
+public:
+    MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override;
+    void LogLine(const std::string& line) override;
+};
 
 }  // namespace zentavo::cli

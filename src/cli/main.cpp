@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         std::cerr << "zentavo-cli: " << error << "\n\n" << HelpText();
         return kExitUsage;
     }
+    o.m_ProgramFolder = ExecutableFolder(argv[0]);
     if (o.m_Command == Command::Help) {
         std::cout << HelpText();
         return kExitOk;

@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "params/cp1251.h"
 #include "sim_commands_settings.h"
+#include "sim_controller.h"
 #include "sim_server.h"
 
 namespace zentavo::cli {
@@ -55,6 +56,7 @@ std::unique_ptr<ISimulatedBoard> StartSimulatedBoard(const Options& o, std::stri
     bool loaded = true;
     board->m_Server.WithBoard([&](sim::SimBoard& b) {
         sim::SetBoardKind(b, kind);
+        b.m_SlotText = sim::SlotTextOfKind(kind);  // how the slot table names it
         std::string why;
         if (!o.m_SimSettings.empty() && !sim::LoadBoardSettings(b, o.m_SimSettings, why)) {
             error = "Ошибка чтения из файла " + o.m_SimSettings + " - " + Cp1251ToUtf8(why);

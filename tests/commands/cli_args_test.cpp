@@ -23,6 +23,8 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--simulate", "read", "32"}, true, Command::Read},
         {{"--simulate", "write", "7", "f.dat"}, true, Command::Write},
         {{"--simulate", "control", "end-session"}, true, Command::Control},
+        {{"--port", "/dev/x", "produce", "f.dat"}, true, Command::Produce},
+        {{"--simulate", "produce", "f.dat", "--log", "l.txt"}, true, Command::Produce},
         {{"--help"}, true, Command::Help},
         {{"--port", "/dev/x", "--help", "bogus"}, true, Command::Help},
         // usage errors
@@ -43,6 +45,11 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--simulate", "--profile", "7", "read-all"}, false, Command::None},  // no file
         {{"--simulate", "--wat", "read-all"}, false, Command::None},
         {{"--simulate", "-o", "x", "write-all", "f"}, false, Command::None},
+        {{"--simulate", "produce"}, false, Command::None},                 // no file
+        {{"--simulate", "produce", "f.dat", "g.dat"}, false, Command::None},
+        {{"--simulate", "--log", "l.txt", "write-all", "f"}, false, Command::None},
+        {{"--simulate", "produce", "f.dat", "--log"}, false, Command::None},
+        {{"produce", "f.dat"}, false, Command::None},                      // no port
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -81,8 +88,8 @@ TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
                              "restart-modem", "restart-tcp-server", "restart-tcp-client",
                              "end-session", "--port", "--baud", "--timeout", "--address",
                              "--through", "--direct", "--profile", "--profile-file",
-                             "--simulate", "--help", "-o", "  0  ", "  1  ", "  2  ", "  3  ",
-                             "  4  ", "  5  "})
+                             "--simulate", "--help", "-o", "produce", "--log", "  0  ", "  1  ",
+                             "  2  ", "  3  ", "  4  ", "  5  ", "  6  "})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "board_values.h"
+#include "params/cp1251.h"
 #include "sim_commands_settings.h"
 #include "sim_server.h"
 #include "storage/profile.h"
@@ -182,6 +184,69 @@ TEST_F(CliE2E, SimulatedBoardStartsFromAFileAndDumpsWhatItHolds) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(ReadAll(dump), ReadAll(in));
     EXPECT_EQ(Cli({"--simulate", "--sim-settings", Temp("nothing.dat"), "read-all"}).status, 1);
+}
+
+// Production mode from a script: a GSM board behind the controller, the log
+// line, and the exit status of every ending.
+TEST_F(CliE2E, ProduceSetsUpTheBoardLogsItAndTellsHowItEnded) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    const std::string settings = Temp("cli_produce.dat");
+    ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(settings));
+    const std::string log = Temp("cli_prod_log.txt");
+    const std::string out = Temp("cli_prod_stdout.txt");
+    m_Sim.WithBoard([](sim::SimBoard& b) {
+        sim::SetBoardKind(b, sim::BoardKind::Gsm);
+        b.m_Serial = 31337;
+    });
+    Outcome o = Cli(On({"produce", settings, "--log", log}), out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(out), "0000031337\tПлата настроена\n");
+    EXPECT_NE(o.err.find("Данные записаны в модем"), std::string::npos) << o.err;
+    const std::string line = ReadAll(log);
+    EXPECT_EQ(line.size(), 20u + 11 + 15 + 2) << line;
+    EXPECT_NE(line.find("\t0000031337\t" + Utf8ToCp1251("Плата настроена") + "\r\n"),
+              std::string::npos);
+    std::vector<int> writes;
+    for (const auto& e : m_Sim.RequestLog())
+        if ((e.m_Function & 0x7F) == 0x55 && (e.m_Flags & 0x80)) writes.push_back(e.m_Command);
+    EXPECT_EQ(writes, (std::vector<int>{1, 3, 21, 23, 27, 29, 31, 33, 35, 53, 59, 61, 63, 36, 46,
+                                        38, 41, 43, 66, 88, 47}));
+    EXPECT_EQ(m_Sim.Board().m_Image.U16(0), 720);
+
+    // Replies without the reply bit are not taken in production mode.
+    sim::SimFaults f;
+    f.m_NoReplyBit = -1;
+    m_Sim.SetFaults(f);
+    o = Cli(On({"produce", settings, "--log", log}), out);
+    EXPECT_EQ(o.status, 6) << o.err;
+    EXPECT_EQ(ReadAll(out), "0000000000\tОшибка при настройке\n");
+    EXPECT_NE(o.err.find("Плата расширения \"GSM модем\" не найдена"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadAll(log).substr(line.size() + 19),
+              "\t0000000000\t" + Utf8ToCp1251("Ошибка при настройке") + "\r\n");
+
+    // A board error on the second write.
+    f = {};
+    f.m_WriteErrorAt = 2;
+    m_Sim.SetFaults(f);
+    EXPECT_EQ(Cli(On({"produce", settings, "--log", log})).status, 5);
+    // The board's replies arrive cut short: the serial number is lost, then a write.
+    f = {};
+    f.m_CutShort = -1;
+    m_Sim.SetFaults(f);
+    EXPECT_EQ(Cli(On({"produce", settings, "--log", log})).status, 4);
+    m_Sim.SetFaults({});
+    // A settings file that cannot be read: nothing is sent.
+    m_Sim.ClearLog();
+    o = Cli(On({"produce", Temp("no_such_production.dat"), "--log", log}));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("Ошибка чтения из файла"), std::string::npos) << o.err;
+    EXPECT_EQ(m_Sim.RequestCount(), 0u);
+    // No port; a usage error.
+    EXPECT_EQ(Cli({"--port", "/dev/zentavo-no-such-port", "produce", settings, "--log", log}).status, 3);
+    EXPECT_EQ(Cli(On({"produce", settings, "--log"})).status, 2);
+    const std::string lines = ReadAll(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);  // one line a run that sent
 }
 
 }  // namespace

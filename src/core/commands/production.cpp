@@ -107,6 +107,7 @@ std::string ProductionLogLine(const std::tm& when, bool success, uint32_t serial
 CProduction::CProduction(CComPort& port, CBoardCommands& commands, Profile& profile,
                          IHost& host, std::string programFolder)
     : m_Clock(LocalNow),
+      m_LogPath(programFolder + kProductionLogName),
       m_Port(port),
       m_Commands(commands),
       m_Profile(profile),
@@ -256,11 +257,9 @@ ProductionResult CProduction::Run(LinkSettings link) {
     return r;
 }
 
-std::string CProduction::LogPath() const { return m_ProgramFolder + kProductionLogName; }
-
 bool CProduction::LogProduction(bool success, uint32_t serial) {
     const std::string line = ProductionLogLine(m_Clock(), success, serial);
-    const std::string path = LogPath();
+    const std::string& path = m_LogPath;
     std::string why;
     if (AppendToFile(path, line, why)) return true;
     std::error_code ec;

@@ -93,6 +93,9 @@ public:
     std::function<bool()> m_StopRequested;
     // Local time for the log lines (tests pin it).
     std::function<std::tm()> m_Clock;
+    // The production log: kProductionLogName in the program's folder unless
+    // a script names another file.
+    std::string m_LogPath;
 
     // The identification requests; each 0 when a reply without error code
     // came, 1 otherwise.
@@ -121,7 +124,6 @@ public:
     // is reported only when the folder "files" cannot be created; false
     // when the line was dropped.
     bool LogProduction(bool success, uint32_t serial);
-    std::string LogPath() const;
 
     std::string m_Message;  // why the last log line was dropped (cp1251)
 

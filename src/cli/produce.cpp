@@ -1,0 +1,98 @@
+// produce: one production run from a script, as the production button runs
+// it — replies must carry the reply bit, the line runs at 115200 — with the
+// board's serial number and the result on standard output.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "cli.h"
+#include "commands/production.h"
+#include "config/program_config.h"
+#include "params/cp1251.h"
+#include "storage/profile.h"
+#include "storage/settings_file.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+int ExitOf(ProductionResult r) {
+    switch (r) {
+        case ProductionResult::Done: return kExitOk;
+        case ProductionResult::OpenFailed: return kExitOpen;
+        case ProductionResult::NotFound: return kExitNotFound;
+        case ProductionResult::BoardError: return kExitBoardError;
+        case ProductionResult::ExchangeFailed:
+        case ProductionResult::Stopped: return kExitExchange;
+    }
+    return kExitExchange;
+}
+
+}  // namespace
+
+std::string ExecutableFolder(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path()) return self.parent_path().string() + kPathSep;
+    return ProgramFolderOf(argv0 ? argv0 : "");
+}
+
+int RunProduce(const Options& o) {
+    StderrHost host;
+
+    // The settings come first: a file that cannot be read sends nothing.
+    SettingsImage image;
+    image.SetDefaults();
+    if (!LoadSettingsFile(o.m_File, image, nullptr, &host, true)) return kExitFile;
+
+    Profile profile;
+    profile.m_ProfileType = o.m_Profile;
+    if (o.m_Profile == kFileProfile) {
+        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
+    } else {
+        profile.BuildProfile(&host);
+    }
+
+    std::unique_ptr<ISimulatedBoard> sim;
+    LinkSettings link;
+    link.PortName = o.m_Port;
+    if (o.m_Simulate) {
+        std::string error;
+        int failed = kExitOpen;
+        sim = StartSimulatedBoard(o, error, failed);
+        if (!sim) {
+            std::cerr << error << '\n';
+            return failed;
+        }
+        link.PortName = sim->DevicePath();
+    }
+    link.m_TimeOut = o.m_TimeOut;
+    link.m_Address = o.m_Address;
+    link.m_VortaThroughAddr = o.m_Through;
+    link.m_NoVorta = o.m_Direct ? 1 : 0;
+
+    CComPort port(&host);
+    CBoardCommands commands(port, image);
+    CProduction production(port, commands, profile, host, o.m_ProgramFolder);
+    if (!o.m_Log.empty()) production.m_LogPath = o.m_Log;
+    const ProductionResult r = production.Run(link);
+
+    int status = ExitOf(r);
+    if (sim) {
+        std::string error;
+        if (!sim->Finish(error)) {
+            std::cerr << error << '\n';
+            if (status == kExitOk) status = kExitFile;
+        }
+    }
+    const std::string result = r == ProductionResult::Done ? "Плата настроена" : "Ошибка при настройке";
+    // The number the log got: a failed run logs none.
+    const uint32_t serial = r == ProductionResult::Done ? production.m_Serial : 0;
+    std::printf("%010lu\t%s\n", static_cast<unsigned long>(serial), result.c_str());
+    if (std::fflush(stdout) != 0 && status == kExitOk) status = kExitFile;
+    return status;
+}
+
+}  // namespace zentavo::cli
