@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_util.h"
-#include "commands/production.h"
+#include "commands/production_job.h"
 #include "sim_commands_settings.h"
 #include "sim_server.h"
 
@@ -66,9 +66,12 @@ Result RunOnce(bool lone, const std::string& folder) {
     link.m_TimeOut = 500;
     link.m_Address = 1000000002;
 
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    ProductionJob job(production);
     const bench::Stopwatch run;
     host.m_Press = &run;
-    r.ok = production.Run(link) == ProductionResult::Done;
+    r.ok = runner.Run(job) == JobResult::Done && job.Result() == ProductionResult::Done;
     r.wall = run.Wall();
     r.cpu = run.ThreadCpu();
     r.processCpu = run.ProcessCpu();

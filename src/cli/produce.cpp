@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "cli.h"
-#include "commands/production.h"
+#include "commands/production_job.h"
 #include "config/program_config.h"
 #include "params/cp1251.h"
 #include "storage/profile.h"
@@ -68,16 +68,21 @@ int RunProduce(const Options& o) {
         }
         link.PortName = sim->DevicePath();
     }
+    link.BaudRate = kProductionBaud;  // --baud does not apply
     link.m_TimeOut = o.m_TimeOut;
     link.m_Address = o.m_Address;
     link.m_VortaThroughAddr = o.m_Through;
     link.m_NoVorta = o.m_Direct ? 1 : 0;
 
     CComPort port(&host);
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
     CBoardCommands commands(port, image);
     CProduction production(port, commands, profile, host, o.m_ProgramFolder);
     if (!o.m_Log.empty()) production.m_LogPath = o.m_Log;
-    const ProductionResult r = production.Run(link);
+    ProductionJob job(production);
+    runner.Run(job);
+    const ProductionResult r = job.Result();
 
     int status = ExitOf(r);
     if (sim) {

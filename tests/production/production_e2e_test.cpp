@@ -38,7 +38,6 @@ protected:
         ASSERT_TRUE(m_Sim.Start(o)) << m_Sim.m_Message;
         m_Link.PortName = m_Sim.SlavePath();
         m_Link.m_TimeOut = 100;
-        m_Link.BaudRate = 9600;  // stored speed; production runs at 115200 anyway
         m_Port.SetCloseDelayMs(0);
         test::FillNonDefault(m_Image);
         m_Profile.BuildProfile();
@@ -64,6 +63,7 @@ protected:
         }
         return codes;
     }
+    ProductionResult Press() { return test::Press(m_Production, m_Port, m_Host, m_Link); }
     std::string Log() {
         std::ifstream f(m_Folder + kProductionLogName, std::ios::binary);
         std::stringstream s;
@@ -104,7 +104,7 @@ TEST_F(ProductionE2E, GsmBoardBehindControllerGetsExactlyProfile1) {
         sim::SetBoardKind(e.m_Board, sim::BoardKind::Gsm);
         sim::ApplyControllerArgs(e, a);
     });
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::Done);
+    ASSERT_EQ(Press(), ProductionResult::Done);
     uint32_t board = 1000000002;
     bool wrapped = true;
     EXPECT_EQ(Writes(&board, &wrapped), kProfile1Writes);
@@ -126,7 +126,7 @@ TEST_F(ProductionE2E, EthernetBoardGetsProfile4) {
         sim::SetBoardKind(e.m_Board, sim::BoardKind::Ethernet);
         sim::ApplyControllerArgs(e, {});
     });
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::Done);
+    ASSERT_EQ(Press(), ProductionResult::Done);
     uint32_t board = 1000000004;
     EXPECT_EQ(Writes(&board), kProfile4Writes);
     EXPECT_EQ(m_Profile.m_ProfileType, 4);
@@ -142,18 +142,19 @@ TEST_F(ProductionE2E, LoneBoardIsSetUpDirectly) {
         sim::SetBoardKind(b, sim::BoardKind::Gsm);
         b.m_Serial = 1234;
     });
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::Done);
+    ASSERT_EQ(Press(), ProductionResult::Done);
     uint32_t lone = kLoneBoardAddr;
     bool wrapped = false;
     EXPECT_EQ(Writes(&lone, &wrapped), kProfile1Writes);
     EXPECT_EQ(Log(), Line("0000001234", true));
-    EXPECT_EQ(m_Commands.m_Link.m_NoVorta, 1);
+    EXPECT_EQ(m_Link.m_NoVorta, 1);  // kept for the next press
+    EXPECT_EQ(m_Link.m_Address, kLoneBoardAddr);
 }
 
 TEST_F(ProductionE2E, NoBoardFound) {
     Start(1111);
     m_Sim.WithEngine([](sim::SimEngine& e) { e.m_Controller.m_SlotText[0] = "WIFI"; });
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::NotFound);
+    ASSERT_EQ(Press(), ProductionResult::NotFound);
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Плата расширения \"GSM модем\" не найдена")});
     EXPECT_EQ(Log(), Line("0000000000", false));
@@ -165,7 +166,7 @@ TEST_F(ProductionE2E, UnreadableSerialStillSucceedsWithZeros) {
     m_Sim.WithEngine([](sim::SimEngine& e) {
         e.m_Controller.m_Faults[static_cast<std::size_t>(sim::IdentRequest::Serial)].m_Silent = -1;
     });
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::Done);
+    ASSERT_EQ(Press(), ProductionResult::Done);
     EXPECT_EQ(Writes(), kProfile1Writes);
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные записаны в модем")});
     EXPECT_EQ(Log(), Line("0000000000", true));
@@ -177,7 +178,7 @@ TEST_F(ProductionE2E, BoardErrorOnTheThirdWrite) {
     f.m_WriteErrorAt = 3;
     f.m_ErrorCode = 2;
     m_Sim.SetFaults(f);
-    ASSERT_EQ(m_Production.Run(m_Link), ProductionResult::BoardError);
+    ASSERT_EQ(Press(), ProductionResult::BoardError);
     EXPECT_EQ(Writes(), (std::vector<int>{1, 3, 21}));
     const auto boxes = m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);

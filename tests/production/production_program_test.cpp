@@ -45,11 +45,11 @@ TEST(BoardSimProgram, ControllerWorldFromTheCommandLine) {
         link.m_TimeOut = 200;
         // First press: the serial number fails once, then the first write
         // meets a board error. Second press: all clean.
-        EXPECT_EQ(production.Run(link), ProductionResult::BoardError);
+        EXPECT_EQ(test::Press(production, port, host, link), ProductionResult::BoardError);
         EXPECT_EQ(production.m_Serial, 0u);
-        EXPECT_EQ(commands.m_Link.m_Address, 1000000003u);
+        EXPECT_EQ(link.m_Address, 1000000003u);
         EXPECT_EQ(profile.m_ProfileType, 4);
-        EXPECT_EQ(production.Run(commands.m_Link), ProductionResult::Done);
+        EXPECT_EQ(test::Press(production, port, host, link), ProductionResult::Done);
         EXPECT_EQ(production.m_Serial, 555u);
     }
     std::ifstream f(folder + kProductionLogName, std::ios::binary);

@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -414,7 +417,21 @@ TEST(ProductionWrite, StopRequestLeavesTheWalkAndIsNoSuccess) {
     EXPECT_EQ(s.Log(), kFailureLine);
 }
 
-TEST(ProductionRun, OpensAt115200ClosesAndConfirms) {
+// Watches the port and the enable flags when the confirmation comes.
+class WatchingHost : public test::RecordingHost {
+public:
+    CComPort* m_Port = nullptr;
+    ButtonEnable* m_Enable = nullptr;
+    bool m_OpenAtBox = true;
+    int32_t m_FlagAtBox = -1;
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons b) override {
+        m_OpenAtBox = m_Port->IsOpen();
+        m_FlagAtBox = m_Enable->Get(5);
+        return RecordingHost::ShowMessage(text, icon, b);
+    }
+};
+
+TEST(ProductionJobTest, ConfirmsOnceThePortIsClosedAndSetsTheFlagsAgain) {
     Station s(1111);
     auto line = std::make_unique<SpeedLine>();
     SpeedLine* raw = line.get();
@@ -424,23 +441,37 @@ TEST(ProductionRun, OpensAt115200ClosesAndConfirms) {
         t.Feed(out);
     };
     s.m_Port.SetTransport(std::move(line));
-    LinkSettings link;
-    link.BaudRate = 9600;  // production ignores the stored speed
-    ASSERT_EQ(s.m_Production.Run(link), ProductionResult::Done);
+    s.m_Port.m_NeedReplyFlag = 0;
+    s.m_Commands.m_Production = false;
+    WatchingHost host;
+    ButtonEnable enable;
+    host.m_Port = &s.m_Port;
+    host.m_Enable = &enable;
+    s.m_Port.SetHost(&host);
+    LinkSettings link;  // as production mode's configuration gives it: 115200
+    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
+    ProductionJob job(production);
+    EXPECT_EQ(runner.Run(job), JobResult::Done);
+    EXPECT_EQ(job.Result(), ProductionResult::Done);
     EXPECT_EQ(raw->m_Baud, 115200);
-    EXPECT_FALSE(s.m_Port.IsOpen());
-    EXPECT_EQ(s.m_Port.m_NeedReplyFlag, 1);
-    const auto boxes = s.m_Host.Messages();
+    EXPECT_EQ(s.m_Port.m_NeedReplyFlag, 1);  // production's rules, whoever set up the port
+    EXPECT_TRUE(s.m_Commands.m_Production);
+    const auto boxes = host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, W("Данные записаны в модем"));
     EXPECT_EQ(boxes[0].icon, MsgIcon::Information);
+    EXPECT_FALSE(host.m_OpenAtBox);
+    EXPECT_EQ(host.m_FlagAtBox, 0);  // the write-all slot stays cleared until the end
+    for (int slot = 0; slot < ButtonEnable::kSlots; ++slot) EXPECT_EQ(enable.Get(slot), 1);
 }
 
-TEST(ProductionRun, PortThatDoesNotOpenLogsAFailure) {
+TEST(ProductionJobTest, PortThatDoesNotOpenLogsAFailure) {
     Station s(1111);
     s.m_Port.Close();
     s.m_Memory->m_FailOpen = true;
-    ASSERT_EQ(s.m_Production.Run(LinkSettings{}), ProductionResult::OpenFailed);
+    LinkSettings link;
+    ASSERT_EQ(test::Press(s.m_Production, s.m_Port, s.m_Host, link), ProductionResult::OpenFailed);
     EXPECT_EQ(s.Log(), kFailureLine);
     const auto boxes = s.m_Host.Messages();
     ASSERT_EQ(boxes.size(), 1u);  // the link's open failure, nothing more
@@ -448,15 +479,96 @@ TEST(ProductionRun, PortThatDoesNotOpenLogsAFailure) {
     EXPECT_TRUE(s.m_Line.m_Engine.m_Log.empty());
 }
 
-TEST(ProductionRun, RoutingAndProfileStayForTheNextPress) {
+TEST(ProductionJobTest, RoutingAndProfileStayForTheNextPress) {
     Station s(1111, 1000000004);
     s.Board().m_SlotText = "ETH ";
     sim::SetBoardKind(s.Board(), sim::BoardKind::Ethernet);
-    ASSERT_EQ(s.m_Production.Run(s.m_Commands.m_Link), ProductionResult::Done);
-    EXPECT_EQ(s.m_Commands.m_Link.m_Address, 1000000004u);
+    LinkSettings link;
+    ASSERT_EQ(test::Press(s.m_Production, s.m_Port, s.m_Host, link), ProductionResult::Done);
+    EXPECT_EQ(link.m_Address, 1000000004u);
+    EXPECT_EQ(link.m_NoVorta, 0);
     // Second press: the range now comes from profile 4.
-    ASSERT_EQ(s.m_Production.Run(s.m_Commands.m_Link), ProductionResult::Done);
+    ASSERT_EQ(test::Press(s.m_Production, s.m_Port, s.m_Host, link), ProductionResult::Done);
     EXPECT_EQ(s.m_Host.ProgressSteps().back(), std::make_pair(8, 8));
+}
+
+// Holds the job's thread at one host call until the test lets it go.
+class HoldingHost : public test::RecordingHost {
+public:
+    int m_HoldAtProgress = -1;  // a position; -1: hold at the first message box instead
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons b) override {
+        if (m_HoldAtProgress < 0) Hold();
+        return RecordingHost::ShowMessage(text, icon, b);
+    }
+    void Progress(int pos, int max) override {
+        RecordingHost::Progress(pos, max);
+        if (pos == m_HoldAtProgress) Hold();
+    }
+    bool WaitHeld() {
+        std::unique_lock lock(m_Gate);
+        return m_Cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_Held; });
+    }
+    void Release() {
+        std::lock_guard lock(m_Gate);
+        m_Released = true;
+        m_Cv.notify_all();
+    }
+
+private:
+    void Hold() {
+        std::unique_lock lock(m_Gate);
+        if (m_Released) return;
+        m_Held = true;
+        m_Cv.notify_all();
+        m_Cv.wait(lock, [this] { return m_Released; });
+    }
+    std::mutex m_Gate;
+    std::condition_variable m_Cv;
+    bool m_Held = false;
+    bool m_Released = false;
+};
+
+TEST(ProductionJobTest, SecondPressIsRefusedWhileOneRuns) {
+    Station s(1111);
+    HoldingHost host;
+    s.m_Port.SetHost(&host);
+    ButtonEnable enable;
+    LinkSettings link;
+    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
+    production.m_Clock = test::FixedTime;
+    auto first = std::make_shared<ProductionJob>(production);
+    auto second = std::make_shared<ProductionJob>(production);
+    ASSERT_TRUE(runner.Start(first));
+    ASSERT_TRUE(host.WaitHeld());  // at its confirmation: still running
+    EXPECT_FALSE(runner.Start(second));
+    host.Release();
+    runner.Wait();
+    EXPECT_EQ(first->Result(), ProductionResult::Done);
+    EXPECT_EQ(runner.LastResult(), JobResult::Done);
+    EXPECT_EQ(s.Log(), SuccessLine("0000001234"));  // one press, one line
+}
+
+TEST(ProductionJobTest, StopCommandLeavesTheWalk) {
+    Station s(1111);
+    HoldingHost host;
+    host.m_HoldAtProgress = 1;
+    s.m_Port.SetHost(&host);
+    ButtonEnable enable;
+    LinkSettings link;
+    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
+    production.m_Clock = test::FixedTime;
+    auto job = std::make_shared<ProductionJob>(production);
+    ASSERT_TRUE(runner.Start(job));
+    ASSERT_TRUE(host.WaitHeld());
+    runner.RequestStop();
+    host.Release();
+    runner.Wait();
+    EXPECT_EQ(job->Result(), ProductionResult::Stopped);
+    EXPECT_EQ(runner.LastResult(), JobResult::Stopped);
+    EXPECT_EQ(s.m_Line.Writes(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(s.Log(), kFailureLine);
 }
 
 // ---- the production log -----------------------------------------------------
@@ -505,7 +617,8 @@ TEST(ProductionLog, UnwritableLogIsReportedOnlyWhenTheFolderCannotBeMade) {
         EXPECT_TRUE(s.m_Host.Messages().empty());
         EXPECT_TRUE(fs::is_directory(s.m_Folder + "files"));
         // ... and a board is still set up and confirmed.
-        ASSERT_EQ(s.m_Production.Run(s.m_Commands.m_Link), ProductionResult::Done);
+        LinkSettings link;
+        ASSERT_EQ(test::Press(s.m_Production, s.m_Port, s.m_Host, link), ProductionResult::Done);
         ASSERT_EQ(s.m_Host.Messages().size(), 1u);
         EXPECT_EQ(s.m_Host.Messages()[0].text, W("Данные записаны в модем"));
     }

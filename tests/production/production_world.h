@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/production_job.h"
 #include "fake_board.h"
 #include "link/com_port.h"
 #include "link/transport.h"
@@ -53,6 +54,19 @@ public:
 private:
     int m_Seen = 0;
 };
+
+// One press on the calling thread through the runner: the port is opened
+// with `link`, and the routing the identification leaves goes back into
+// `link` for the next press, as the window keeps it.
+inline ProductionResult Press(CProduction& production, CComPort& port, IHost& host,
+                              LinkSettings& link) {
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    ProductionJob job(production);
+    job.m_KeepRouting = [&link](const LinkSettings& l) { CopyRouting(l, link); };
+    runner.Run(job);
+    return job.Result();
+}
 
 // A fixed moment for log lines: 07:08:09 05-03-2024.
 inline std::tm FixedTime() {

@@ -90,6 +90,12 @@ bool SerialReplyValue(const uint8_t* boardReply, std::size_t length, uint32_t& s
     return true;
 }
 
+void CopyRouting(const LinkSettings& from, LinkSettings& to) {
+    to.m_Address = from.m_Address;
+    to.m_VortaThroughAddr = from.m_VortaThroughAddr;
+    to.m_NoVorta = from.m_NoVorta;
+}
+
 std::string ProductionLogLine(const std::tm& when, bool success, uint32_t serial) {
     char stamp[64];
     if (std::strftime(stamp, sizeof stamp, "%H:%M:%S %d-%m-%Y", &when) == 0) stamp[0] = '\0';
@@ -240,21 +246,6 @@ ProductionResult CProduction::Write() {
     m_Host.Progress(total, total);
     LogProduction(true, m_Serial);
     return ProductionResult::Done;
-}
-
-ProductionResult CProduction::Run(LinkSettings link) {
-    ApplyProductionRules(m_Port, m_Commands);
-    link.BaudRate = kProductionBaud;
-    m_Commands.m_Link = link;
-    if (!m_Port.Open(link)) {
-        LogProduction(false, 0);
-        return ProductionResult::OpenFailed;
-    }
-    const ProductionResult r = Write();
-    m_Port.Close();
-    if (r == ProductionResult::Done)
-        m_Host.ShowMessage(Cp("Данные записаны в модем"), MsgIcon::Information);
-    return r;
 }
 
 bool CProduction::LogProduction(bool success, uint32_t serial) {

@@ -9,6 +9,9 @@
 // board that is not there costs no message boxes; the writes that follow
 // show their failures as every write does.
 //
+// The press itself, with the port opened and closed around Write, is
+// ProductionJob (commands/production_job.h).
+//
 // CProduction works on an open port through the handlers of a
 // CBoardCommands: its routing (m_Link) is what the identification
 // overwrites, and stays so for the rest of the run; nothing here stores it.
@@ -67,6 +70,9 @@ bool BoardCheckPasses(const uint8_t* frame, std::size_t length);
 // Serial number: board reply bytes 10-13, low byte first.
 bool SerialReplyValue(const uint8_t* boardReply, std::size_t length, uint32_t& serial);
 
+// The routing fields (m_Address, m_VortaThroughAddr, m_NoVorta) of `from` into `to`.
+void CopyRouting(const LinkSettings& from, LinkSettings& to);
+
 // One line of the production log (Windows-1251, CR LF):
 // "%H:%M:%S %d-%m-%Y", a tab, the serial as ten digits, a tab, the result.
 std::string ProductionLogLine(const std::tm& when, bool success, uint32_t serial);
@@ -114,18 +120,15 @@ public:
     // найдена" when no board is found.
     ProductionResult Write();
 
-    // What the worker of a press does: open the port at kProductionBaud
-    // with the routing of the handlers, Write, close, and on success show
-    // "Данные записаны в модем". A port that does not open gets a failure
-    // line in the log.
-    ProductionResult Run(LinkSettings link);
-
     // Appends one line to the production log. A log that cannot be opened
     // is reported only when the folder "files" cannot be created; false
     // when the line was dropped.
     bool LogProduction(bool success, uint32_t serial);
 
     std::string m_Message;  // why the last log line was dropped (cp1251)
+
+    // The handlers, whose routing (m_Link) the identification overwrites.
+    CBoardCommands& Commands() { return m_Commands; }
 
 private:
     // A two-block request with the fill pattern, byte 6 = 0 and byte 7 = `byte7`.
