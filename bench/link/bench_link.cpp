@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bench_util.h"
+#include "link/board_frame.h"
 #include "link/com_port.h"
 #include "sim_server.h"
 
@@ -25,10 +26,8 @@ Result Run(CComPort& port, int exchanges, int direct, int baud) {
     const bench::Stopwatch clock;
     const uint32_t s0 = CComPort::BytesSent(), g0 = CComPort::BytesReceived();
     for (int i = 0; i < exchanges; ++i) {
-        for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
-        port.m_Request[6] = 0;
-        port.m_Request[7] = 2;
-        if (port.SendRequest(2, 1000000001, 1111, 0x55, direct) != 0) ++r.failures;
+        frame::BeginRequest(port.m_Request, 2, 0, 2);
+        if (port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, direct) != 0) ++r.failures;
     }
     r.wall = clock.Wall();
     r.threadCpu = clock.ThreadCpu();
@@ -91,9 +90,8 @@ int main() {
         s.m_TimeOut = 100;
         if (!port.Open(s)) return 1;
         const bench::Stopwatch clock;
-        for (int k = 0; k < 8; ++k) port.m_Request[7 + k] = static_cast<uint8_t>(k);
-        port.m_Request[7] = 2;
-        const int rc = port.SendRequest(2, 1000000001, 1111, 0x55, 0);
+        frame::BeginRequest(port.m_Request, 2, 0, 2);
+        const int rc = port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0);
         const double wall = clock.Wall();
         const double cpu = clock.ThreadCpu();
         std::printf("dead line, m_TimeOut 100 ms: result %d after %.0f ms (bound %d ms), cpu/wall %.2f%%\n", rc,

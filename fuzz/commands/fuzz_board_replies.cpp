@@ -8,6 +8,7 @@
 
 #include "commands/board_commands.h"
 #include "fuzz_frames.h"
+#include "link/board_frame.h"
 #include "modem_replies.h"
 
 namespace {
@@ -46,15 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             return;
         }
         // A reply whose header may announce any block count.
-        std::vector<uint8_t> f(8, 0);
+        using namespace frame;
+        constexpr uint8_t kBoardReply = kFnBoard | kReplyBit;
+        std::vector<uint8_t> f(kBlockSize, 0);
         const uint32_t addr = direct ? s.m_Address : s.m_VortaThroughAddr;
-        for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
-        f[4] = blocks;
-        f[5] = direct ? 0xD5 : 0xC0;
-        f[6] = error;
-        f[7] = direct && req.size() > 7 ? req[7] : 0;
+        SetHeader(f.data(), addr, blocks, direct ? kBoardReply : kFnTransit | kReplyBit);
+        f[kFlags] = error;
+        f[kCommand] = direct && req.size() > kCommand ? req[kCommand] : 0;
         if (!direct) {
-            std::vector<uint8_t> inner = {0, 0, 0, 0, 0, 0xD5, error, req.size() > 15 ? req[15] : uint8_t{0}};
+            // The board's header, its command taken from the wrapped request.
+            const std::size_t cmd = kBlockSize + kCommand;
+            const uint8_t code = req.size() > cmd ? req[cmd] : uint8_t{0};
+            std::vector<uint8_t> inner = {0, 0, 0, 0, 0, kBoardReply, error, code};
             f.insert(f.end(), inner.begin(), inner.end());
         }
         f.insert(f.end(), body.begin(), body.end());

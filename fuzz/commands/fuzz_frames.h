@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/crc16.h"
+#include "link/board_frame.h"
 
 namespace zentavo::fuzz {
 
@@ -14,11 +14,9 @@ namespace zentavo::fuzz {
 // but the last two bytes of that length there. Longer frames keep their
 // tail after the CRC, as junk on the line.
 inline void SealAnnounced(std::vector<uint8_t>& f, uint8_t blocks) {
-    const std::size_t total = std::max<std::size_t>(8u * blocks, 10);
+    const std::size_t total = std::max<std::size_t>(frame::kBlockSize * blocks, 10);
     if (f.size() < total) f.resize(total, 0);
-    const uint16_t crc = Crc16Kermit(f.data(), total - 2);
-    f[total - 2] = static_cast<uint8_t>(crc & 0xFF);
-    f[total - 1] = static_cast<uint8_t>(crc >> 8);
+    frame::SealLength(f.data(), total);
 }
 
 }  // namespace zentavo::fuzz

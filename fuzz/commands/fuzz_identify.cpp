@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     port.m_NeedReplyFlag = (mode & 2) ? 1 : 0;
 
     line->m_Responder = [&](MemoryTransport& t, const std::vector<uint8_t>& req) {
-        if (req.size() < 8) return;
+        if (req.size() < frame::kBlockSize) return;
         const uint8_t blocks = in.Byte();
         const uint8_t error = in.Byte();
         std::vector<uint8_t> body = in.Bytes(in.Byte());
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             return;
         }
         // A reply to the unit addressed, its header announcing any length.
-        std::vector<uint8_t> f(req.begin(), req.begin() + 8);
-        f[4] = blocks;
-        f[5] = static_cast<uint8_t>(req[5] | 0x80);
-        f[6] = error;
+        std::vector<uint8_t> f(req.begin(), req.begin() + frame::kBlockSize);
+        f[frame::kBlocks] = blocks;
+        f[frame::kFunction] = static_cast<uint8_t>(req[frame::kFunction] | frame::kReplyBit);
+        f[frame::kFlags] = error;
         f.insert(f.end(), body.begin(), body.end());
         fuzz::SealAnnounced(f, blocks);
         t.Feed(f);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "link/board_frame.h"
 #include "link/com_port.h"
-#include "link/crc16.h"
 
 using namespace zentavo;
 
@@ -42,21 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         };
     }
 
-    for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
-    port.m_Request[6] = (mode & 8) ? 0x80 : 0;
-    port.m_Request[7] = code;
+    frame::BeginRequest(port.m_Request, 2, (mode & 8) ? frame::kWriteFlag : 0, code);
     const int blocks = 1 + (mode >> 4);  // 1..16
-    const int r = port.SendRequest(blocks, 1000000001, 1111, 0x55, direct);
+    const int r = port.SendRequest(blocks, 1000000001, 1111, frame::kFnBoard, direct);
     if (r == 0) {
         // An accepted reply is whole and sealed, and carries the address.
-        const int n = port.m_Answer[4];
+        const int n = port.m_Answer[frame::kBlocks];
         if (n == 0 || n > 64) std::abort();
-        const std::size_t len = static_cast<std::size_t>(n) * 8;
-        const uint16_t crc = Crc16Kermit(port.m_Answer, len - 2);
-        if (port.m_Answer[len - 2] != (crc & 0xFF) || port.m_Answer[len - 1] != (crc >> 8)) std::abort();
-        const uint32_t addr = static_cast<uint32_t>(port.m_Answer[0]) | (port.m_Answer[1] << 8) |
-                              (port.m_Answer[2] << 16) | (static_cast<uint32_t>(port.m_Answer[3]) << 24);
-        if (addr != port.m_ExpectedAddr) std::abort();
+        if (!frame::Check(port.m_Answer, frame::Length(port.m_Answer))) std::abort();
+        if (frame::Address(port.m_Answer) != port.m_ExpectedAddr) std::abort();
     } else if (port.m_Message.empty()) {
         std::abort();
     }

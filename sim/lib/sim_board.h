@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link/board_frame.h"
 #include "params/settings_image.h"
 
 namespace zentavo::sim {
@@ -31,18 +32,23 @@ struct SimRequest {
     const uint8_t* m_Frame = nullptr;
     std::size_t m_Length = 0;  // whole frame, CRC included
 
-    uint8_t Flags() const { return m_Frame[6]; }
-    uint8_t Command() const { return m_Frame[7]; }
-    bool IsWrite() const { return (m_Frame[6] & 0x80) != 0; }
-    std::size_t DataSize() const { return m_Length >= 10 ? m_Length - 10 : 0; }
-    // Data byte i (frame byte 8 + i); 0 past the end.
-    uint8_t D(std::size_t i) const { return i < DataSize() ? m_Frame[8 + i] : 0; }
+    uint8_t Flags() const { return m_Frame[frame::kFlags]; }
+    uint8_t Command() const { return m_Frame[frame::kCommand]; }
+    bool IsWrite() const { return frame::IsWrite(m_Frame); }
+    // Bytes between the header and the CRC.
+    std::size_t DataSize() const {
+        constexpr std::size_t kFrame = frame::kData + frame::kCrcSize;
+        return m_Length >= kFrame ? m_Length - kFrame : 0;
+    }
+    const uint8_t* Data() const { return m_Frame + frame::kData; }
+    // Data byte i; 0 past the end.
+    uint8_t D(std::size_t i) const { return i < DataSize() ? Data()[i] : 0; }
     uint16_t D16Le(std::size_t i) const { return static_cast<uint16_t>(D(i) | (D(i + 1) << 8)); }
 };
 
 struct SimReply {
-    uint8_t m_Error = 0;            // board error code, reply byte 6
-    std::vector<uint8_t> m_Data;    // from reply byte 8
+    uint8_t m_Error = 0;            // board error code (flags byte)
+    std::vector<uint8_t> m_Data;    // the reply's data
     bool m_NoAnswer = false;        // the board stays silent
 
     void U8(uint8_t v) { m_Data.push_back(v); }

@@ -65,18 +65,18 @@ void PutBytes(std::vector<uint8_t>& out, const uint8_t* p, std::size_t n) {
 void PutClientRecord(std::vector<uint8_t>& out, const uint8_t* rec) {
     const std::size_t at = out.size();
     PutBytes(out, rec, kTcpRecordSize);
-    std::swap(out[at + 5], out[at + 6]);
-    std::swap(out[at + 17], out[at + 18]);
+    std::swap(out[at + kTcpPort], out[at + kTcpPort + 1]);
+    std::swap(out[at + kTcpRestart], out[at + kTcpRestart + 1]);
 }
 
 // A written TCP client record (16-bit fields low byte first, as sent); the
 // name ends at its NUL or at the frame's end.
 void TakeClientRecord(const Request& r, std::size_t from, uint8_t* rec) {
-    r.CopyTo(rec, from, 19);
-    uint8_t* name = rec + 19;
-    std::memset(name, 0, 32);
-    for (std::size_t i = 0; i < 32; ++i) {
-        const uint8_t c = r.At(from + 19 + i);
+    r.CopyTo(rec, from, kTcpName);
+    uint8_t* name = rec + kTcpName;
+    std::memset(name, 0, kTcpNameSize);
+    for (std::size_t i = 0; i < kTcpNameSize; ++i) {
+        const uint8_t c = r.At(from + kTcpName + i);
         if (c == 0) break;
         name[i] = c;
     }
@@ -101,12 +101,12 @@ std::string IdText(const SimBoard& board, uint8_t type) {
     return kIds[type];
 }
 
-// The commands of this file (the simple ones are in the basic table).
+// The commands of this file (the plain copies are in the basic table).
 void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
     const uint8_t code = q.Command();
     const bool write = q.IsWrite();
     const bool wrongIndex = Stored(board, kWrongIndexKey) != nullptr;
-    const Request r{q.m_Frame + 8, q.DataSize()};
+    const Request r{q.Data(), q.DataSize()};
     auto& img = board.m_Image.m_Data;
     auto& data = reply.m_Data;
     uint8_t& error = reply.m_Error;
@@ -115,65 +115,69 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
         // Control commands: accepted, nothing to keep.
         case 0: case 26: case 40: case 85: break;
 
-        case 23: TakeCounted(r, 0, 63, &img[4], &img[5]); break;
+        case 23:
+            TakeCounted(r, 0, kOfficePhoneMax, &img[kOfficePhoneLen], &img[kOfficePhone]);
+            break;
         case 24: {
-            const uint8_t n = std::min<uint8_t>(img[4], 63);
+            const uint8_t n = std::min(img[kOfficePhoneLen], kOfficePhoneMax);
             data.push_back(n);
-            PutBytes(data, &img[5], n);
+            PutBytes(data, &img[kOfficePhone], n);
             break;
         }
-        case 25: PutBytes(data, &img[69], 4); break;
         case 31: {
-            const uint8_t a = std::min<uint8_t>(r.At(0), 63);
-            const uint8_t u = std::min<uint8_t>(r.At(1), 31);
-            const uint8_t p = std::min<uint8_t>(r.At(2), 31);
-            img[76] = a;
-            img[77] = u;
-            img[78] = p;
-            r.CopyTo(&img[79], 3, static_cast<std::size_t>(a + u + p));
+            const uint8_t a = std::min(r.At(0), kApnServerMax);
+            const uint8_t u = std::min(r.At(1), kApnUserMax);
+            const uint8_t p = std::min(r.At(2), kApnPasswordMax);
+            img[kApnServerLen] = a;
+            img[kApnUserLen] = u;
+            img[kApnPasswordLen] = p;
+            r.CopyTo(&img[kApnTexts], 3, static_cast<std::size_t>(a + u + p));
             break;
         }
         case 32: {
-            const uint8_t a = std::min<uint8_t>(img[76], 63);
-            const uint8_t u = std::min<uint8_t>(img[77], 31);
-            const uint8_t p = std::min<uint8_t>(img[78], 31);
+            const uint8_t a = std::min(img[kApnServerLen], kApnServerMax);
+            const uint8_t u = std::min(img[kApnUserLen], kApnUserMax);
+            const uint8_t p = std::min(img[kApnPasswordLen], kApnPasswordMax);
             data = {a, u, p};
-            PutBytes(data, &img[79], static_cast<std::size_t>(a + u + p));
+            PutBytes(data, &img[kApnTexts], static_cast<std::size_t>(a + u + p));
             break;
         }
-        case 35: TakeCounted(r, 0, 19, &img[209], &img[210]); break;
+        case 35:
+            TakeCounted(r, 0, kSmsCentreMax, &img[kSmsCentreLen], &img[kSmsCentre]);
+            break;
         case 36:
-            r.CopyTo(&img[240], 0, 3);
-            TakeCounted(r, 3, 63, &img[243], &img[244]);
+            r.CopyTo(&img[kPeriodicSmsDays], 0, 3);  // days, hour, minute
+            TakeCounted(r, 3, kPeriodicSmsPhoneMax, &img[kPeriodicSmsPhoneLen],
+                        &img[kPeriodicSmsPhone]);
             break;
         case 37: {
-            PutBytes(data, &img[240], 3);
-            const uint8_t n = std::min<uint8_t>(img[243], 63);
+            PutBytes(data, &img[kPeriodicSmsDays], 3);
+            const uint8_t n = std::min(img[kPeriodicSmsPhoneLen], kPeriodicSmsPhoneMax);
             data.push_back(n);
-            PutBytes(data, &img[244], n);
+            PutBytes(data, &img[kPeriodicSmsPhone], n);
             break;
         }
         case 46: {
-            std::memset(&img[308], 0, 17);
+            std::memset(&img[kPowerSmsPhone], 0, kPowerSmsPhoneSize);
             const std::size_t n = TextLen(r.d, std::min<std::size_t>(r.n, 16));
-            r.CopyTo(&img[308], 0, n);
-            img[325] = r.At(17);
-            img[326] = r.At(18);
-            img[327] = r.At(19);
-            r.CopyTo(&img[328], 20, 2);
-            img[330] = r.At(22);
-            img[331] = r.At(23);
+            r.CopyTo(&img[kPowerSmsPhone], 0, n);
+            img[kPowerSmsBoard1] = r.At(17);
+            img[kPowerSmsBoard2] = r.At(18);
+            img[kPowerSmsSending] = r.At(19);
+            r.CopyTo(&img[kPowerSmsDelay], 20, 2);
+            img[kPowerSmsRepeats] = r.At(22);
+            img[kPowerSmsInterval] = r.At(23);
             break;
         }
         case 45:
-            PutBytes(data, &img[308], 16);
+            PutBytes(data, &img[kPowerSmsPhone], 16);
             data.push_back(0);
-            data.push_back(img[325]);
-            data.push_back(img[326]);
-            data.push_back(img[327]);
-            PutBE(data, board.m_Image.U16(328));
-            data.push_back(img[330]);
-            data.push_back(img[331]);
+            data.push_back(img[kPowerSmsBoard1]);
+            data.push_back(img[kPowerSmsBoard2]);
+            data.push_back(img[kPowerSmsSending]);
+            PutBE(data, board.m_Image.U16(kPowerSmsDelay));
+            data.push_back(img[kPowerSmsRepeats]);
+            data.push_back(img[kPowerSmsInterval]);
             break;
         case 38: TakeClientRecord(r, 0, &img[kTcpRecord0]); break;
         case 39: PutClientRecord(data, &img[kTcpRecord0]); break;
@@ -183,7 +187,7 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
                 error = 2;
                 break;
             }
-            uint8_t* rec = &img[kTcpRecords + kTcpRecordSize * k];
+            uint8_t* rec = &img[TcpRecord(k)];
             if (write) {
                 TakeClientRecord(r, 2, rec);
             } else {
@@ -195,12 +199,12 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
         }
         case 41: {
             std::size_t at = 0;
-            for (int i = 0; i < 8; ++i) {
-                uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
-                std::memset(field, 0, 17);
+            for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
+                uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * i];
+                std::memset(field, 0, kWhitePhoneSize);
                 std::size_t n = 0;
                 while (at < r.n && r.d[at] != 0) {
-                    if (n < 16) field[n++] = r.d[at];
+                    if (n < kWhitePhoneSize - 1) field[n++] = r.d[at];
                     ++at;
                 }
                 ++at;  // the terminator (or past the end: the rest stay empty)
@@ -208,83 +212,50 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
             break;
         }
         case 42:
-            for (int i = 0; i < 8; ++i) {
-                const uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
-                PutBytes(data, field, TextLen(field, 16));
+            for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
+                const uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * i];
+                PutBytes(data, field, TextLen(field, kWhitePhoneSize - 1));
                 data.push_back(0);
             }
-            break;
-        case 43: r.CopyTo(&img[776], 0, 32); break;
-        case 44: PutBytes(data, &img[776], 32); break;
-        case 47:
-            if (write) r.CopyTo(&img[1063], 0, 248);
-            else PutBytes(data, &img[1063], 248);
             break;
         case 65: {
             const uint8_t sub = r.At(1);
             data = {1, sub};  // the reply repeats the sub-command
             switch (sub) {
                 case 0:
-                    if (write) img[553] = r.At(2);
-                    else data.push_back(img[553]);
+                    if (write) img[kNodeFlags] = r.At(2);
+                    else data.push_back(img[kNodeFlags]);
                     break;
                 case 1:
                     if (write) {
-                        std::memset(&img[kHostRequest], 0, 65);
-                        for (std::size_t i = 0; i < 64 && r.At(2 + i) != 0; ++i)
+                        std::memset(&img[kHostRequest], 0, kHostRequestMax + 1);
+                        for (std::size_t i = 0; i < kHostRequestMax && r.At(2 + i) != 0; ++i)
                             img[kHostRequest + i] = r.At(2 + i);
                     } else {
-                        const std::size_t n = TextLen(&img[kHostRequest], 64);
+                        const std::size_t n = TextLen(&img[kHostRequest], kHostRequestMax);
                         PutBytes(data, &img[kHostRequest], n);
                         data.push_back(0);
                     }
                     break;
-                case 2:
-                    if (write) r.CopyTo(&img[619], 2, 12);  // the installed mask is not sent
-                    else PutBytes(data, &img[619], 13);
+                case 2:  // the installed-boards mask is not sent
+                    if (write) r.CopyTo(&img[kDiscreteMasks], 2, kDiscreteMasksWritten);
+                    else PutBytes(data, &img[kDiscreteMasks], kDiscreteMasksSize);
                     break;
                 case 3:
-                    if (write) {
-                        img[632] = r.At(2);
-                        img[633] = r.At(3);
-                    } else {
-                        data.push_back(img[632]);
-                        data.push_back(img[633]);
-                    }
+                    if (write) r.CopyTo(&img[kImmediateMasks], 2, kImmediateMasksSize);
+                    else PutBytes(data, &img[kImmediateMasks], kImmediateMasksSize);
                     break;
                 default: error = 2; break;
             }
             break;
         }
-        case 66: img[549] = r.At(0); break;
-        case 67: data.push_back(img[549]); break;
-        case 68:
-            if (write) r.CopyTo(&img[816], 0, 79);
-            else PutBytes(data, &img[816], 79);
-            break;
-        case 69:
-            if (write) r.CopyTo(&img[1311], 0, 32);
-            else PutBytes(data, &img[1311], 32);
-            break;
-        case 70:
-            if (write) r.CopyTo(&img[1343], 0, 136);
-            else PutBytes(data, &img[1343], 136);
-            break;
-        case 71:
-            if (write) r.CopyTo(&img[1479], 0, 144);
-            else PutBytes(data, &img[1479], 144);
-            break;
-        case 72:
-            if (write) r.CopyTo(&img[895], 0, 39);
-            else PutBytes(data, &img[895], 39);
-            break;
         case 73: {
             const uint8_t k = r.At(0);
             if (k > 2) {
                 error = 2;
                 break;
             }
-            uint8_t* rec = &img[kEthClients + kEthClientSize * k];
+            uint8_t* rec = &img[EthClient(k)];
             if (write) {
                 r.CopyTo(rec, 0, kEthClientSize);
             } else {
@@ -294,7 +265,6 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
             }
             break;
         }
-        case 82: data = {img[547], img[548]}; break;
         case 86: {
             const uint8_t type = r.At(0);
             if (type > 5) {
@@ -302,7 +272,7 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
                 data = {type, 0};
                 break;
             }
-            img[808] = type;
+            img[kIdType] = type;
             const std::string id = IdText(board, type);
             const std::size_t n = std::min<std::size_t>(id.size(), 255);
             data = {type, static_cast<uint8_t>(n)};
@@ -311,8 +281,8 @@ void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
         }
         case 87: data = {board.m_Rssi, board.m_Ber}; break;
         case 88:
-            if (write) img[809] = r.At(1);
-            else data = {1, img[809]};
+            if (write) img[kTransparentBaud] = r.At(1);
+            else data = {1, img[kTransparentBaud]};
             break;
         default:
             error = 1;

@@ -49,14 +49,13 @@ public:
     static constexpr uint32_t kSearchAddr = 64636261;     // "any system block"
     static constexpr uint32_t kLoneBoardAddr = 1000000007; // a board without a controller
     static constexpr uint32_t kFirstSlotAddr = 1000000001; // slot 0
-    static constexpr uint8_t kTestFunction = 27;           // hardware test (serial number)
 
     // Whether a frame may start with this address.
     bool Knows(uint32_t addr) const;
 
     // One whole, CRC-checked frame from the line. Appends the reply bytes to
     // `out`; returns false when the line is to be closed.
-    bool HandleFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
+    bool HandleFrame(const uint8_t* f, std::size_t length, std::vector<uint8_t>& out);
 
     uint32_t m_SystemAddr;
     SimBoard m_Board;             // the board at its own address (slot or lone)
@@ -70,15 +69,10 @@ public:
 private:
     bool IsBoard(uint32_t addr) const;
     std::string SlotText(int slot) const;
-    bool ControllerFrame(const uint8_t* frame, std::size_t length, std::vector<uint8_t>& out);
+    bool ControllerFrame(const uint8_t* request, std::size_t length, std::vector<uint8_t>& out);
     enum class Heard { Answer, Silent, CloseLine };
-    Heard Record(const uint8_t* frame, std::size_t length, const uint8_t* inner, bool wrapped);
+    Heard Record(const uint8_t* f, std::size_t length, const uint8_t* inner, bool wrapped);
     std::vector<uint8_t> BoardReply(const SimRequest& req, const SimReply& reply, bool replyBit) const;
 };
-
-// Frame helpers shared with the tests and the benchmark.
-uint32_t FrameAddr(const uint8_t* f);
-void SealFrame(std::vector<uint8_t>& f);            // CRC into the last two bytes
-bool FrameCrcOk(const uint8_t* f, std::size_t length);
 
 }  // namespace zentavo::sim

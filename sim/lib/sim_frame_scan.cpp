@@ -6,15 +6,15 @@ bool ServeFrames(SimEngine& engine, std::vector<uint8_t>& rx,
                  const std::function<void(const std::vector<uint8_t>& reply, std::size_t after)>& reply) {
     std::size_t pos = 0;
     bool keep = true;
-    while (rx.size() - pos >= 8) {
+    while (rx.size() - pos >= frame::kBlockSize) {
         const uint8_t* f = rx.data() + pos;
-        const std::size_t len = static_cast<std::size_t>(f[4]) * 8;
-        if (!engine.Knows(FrameAddr(f)) || len < 16 || len > kSimMaxFrame) {
+        const std::size_t len = frame::Length(f);
+        if (!engine.Knows(frame::Address(f)) || len < 16 || len > kSimMaxFrame) {
             ++pos;  // not a header: slide by one byte
             continue;
         }
         if (rx.size() - pos < len) break;  // wait for the rest
-        if (!FrameCrcOk(f, len)) {
+        if (!frame::Check(f, len)) {
             ++pos;
             continue;
         }

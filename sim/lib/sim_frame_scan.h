@@ -11,7 +11,7 @@
 
 namespace zentavo::sim {
 
-inline constexpr std::size_t kSimMaxFrame = 133 * 8;
+inline constexpr std::size_t kSimMaxFrame = frame::kMaxLength;
 
 // Hands every whole frame at the front of `rx` to the engine and removes
 // what it used. `reply` gets each reply (possibly empty) and how many bytes

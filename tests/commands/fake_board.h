@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host.h"
+#include "link/board_frame.h"
 #include "link/com_port.h"
-#include "link/crc16.h"
 #include "link/transport.h"
 #include "params/cp1251.h"
 
@@ -23,25 +23,15 @@ inline std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 // A reply frame of the board (wrapped for the system block when `through` != 0).
 inline std::vector<uint8_t> BoardReply(uint32_t address, uint32_t through, uint8_t code,
                                        uint8_t error, const std::vector<uint8_t>& data) {
-    const std::size_t n = (8 + data.size() + 2 + 7) / 8;
-    std::vector<uint8_t> f(8 * n, 0);
-    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(address >> (8 * i));
-    f[4] = static_cast<uint8_t>(n);
-    f[5] = 0xD5;
-    f[6] = error;
-    f[7] = code;
-    std::copy(data.begin(), data.end(), f.begin() + 8);
-    if (through != 0) {
-        std::vector<uint8_t> w(8, 0);
-        for (int i = 0; i < 4; ++i) w[static_cast<std::size_t>(i)] = static_cast<uint8_t>(through >> (8 * i));
-        w[4] = static_cast<uint8_t>(n + 1);
-        w[5] = 0xC0;
-        w.insert(w.end(), f.begin(), f.end());
-        f.swap(w);
-    }
-    const uint16_t crc = Crc16Kermit(f.data(), f.size() - 2);
-    f[f.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
-    f[f.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    using namespace frame;
+    const std::size_t n = (kData + data.size() + kCrcSize + kBlockSize - 1) / kBlockSize;
+    std::vector<uint8_t> f(kBlockSize * n, 0);
+    SetHeader(f.data(), address, static_cast<uint8_t>(n), kFnBoard | kReplyBit);
+    f[kFlags] = error;
+    f[kCommand] = code;
+    std::copy(data.begin(), data.end(), f.begin() + kData);
+    if (through != 0) return Wrapped(f, through, kFnTransit | kReplyBit);
+    Seal(f);
     return f;
 }
 
@@ -50,10 +40,10 @@ inline std::vector<uint8_t> BoardReply(uint32_t address, uint32_t through, uint8
 inline void AnswerEveryCommand(const std::vector<uint8_t>& plain, std::vector<uint8_t>& data,
                                uint8_t&) {
     data.assign(300, 0);
-    const uint8_t code = plain[7];
+    const uint8_t code = plain[frame::kCommand];
     if (code == 89 || code == 73 || code == 65) {
-        data[0] = plain[8];
-        data[1] = plain[9];
+        data[0] = plain[frame::kData];
+        data[1] = plain[frame::kData + 1];
     }
     if (code == 2) data[1] = 10;
 }
@@ -94,34 +84,35 @@ struct FakeBoard {
     std::vector<uint8_t> m_Pending;
     void OnBytes(MemoryTransport& t, const std::vector<uint8_t>& chunk) {
         m_Pending.insert(m_Pending.end(), chunk.begin(), chunk.end());
-        while (m_Pending.size() >= 8 && m_Pending.size() >= 8u * m_Pending[4]) {
-            const std::size_t len = 8u * m_Pending[4];
+        while (m_Pending.size() >= frame::kBlockSize &&
+               m_Pending.size() >= frame::Length(m_Pending.data())) {
+            const std::size_t len = frame::Length(m_Pending.data());
             if (len == 0) { m_Pending.clear(); return; }
-            std::vector<uint8_t> frame(m_Pending.begin(), m_Pending.begin() + static_cast<long>(len));
+            std::vector<uint8_t> whole(m_Pending.begin(), m_Pending.begin() + static_cast<long>(len));
             m_Pending.erase(m_Pending.begin(), m_Pending.begin() + static_cast<long>(len));
-            const bool wrapped = frame[5] == 0x40;
-            std::vector<uint8_t> plain = wrapped ? std::vector<uint8_t>(frame.begin() + 8, frame.end())
-                                                 : frame;
-            m_Frames.push_back(frame);
+            const bool wrapped = whole[frame::kFunction] == frame::kFnTransit;
+            std::vector<uint8_t> plain =
+                wrapped ? std::vector<uint8_t>(whole.begin() + frame::kBlockSize, whole.end()) : whole;
+            m_Frames.push_back(whole);
             m_Requests.push_back(plain);
             if (m_OnRequest) m_OnRequest(plain);
             if (m_SilentFrom >= 0 && static_cast<int>(m_Requests.size()) > m_SilentFrom) continue;
             std::vector<uint8_t> data = m_Data;
             uint8_t error = m_Error;
-            if (plain[7] == 65) {  // the board repeats the sub-command
+            if (plain[frame::kCommand] == 65) {  // the board repeats the sub-command
                 if (data.size() < 2) data.resize(2, 0);
-                data[0] = plain[8];
-                data[1] = plain[9];
+                data[0] = plain[frame::kData];
+                data[1] = plain[frame::kData + 1];
             }
             if (m_Answer) m_Answer(plain, data, error);
-            t.Feed(BoardReply(m_Address, wrapped ? m_Through : 0, plain[7], error, data));
+            t.Feed(BoardReply(m_Address, wrapped ? m_Through : 0, plain[frame::kCommand], error, data));
         }
     }
 
     // Command codes of the requests received, in order.
     std::vector<int> Codes() const {
         std::vector<int> c;
-        for (const auto& r : m_Requests) c.push_back(r[7]);
+        for (const auto& r : m_Requests) c.push_back(r[frame::kCommand]);
         return c;
     }
 };

@@ -10,7 +10,9 @@
 
 #include "commands/board_commands.h"
 #include "fake_board.h"
+#include "link/crc16.h"
 #include "params/cp1251.h"
+#include "params/image_layout.h"
 
 namespace zentavo {
 namespace {
@@ -19,6 +21,7 @@ using test::FakeBoard;
 using test::RecordingHost;
 using test::W;
 using Bytes = std::vector<uint8_t>;
+using namespace layout;
 
 class GroupLog : public IGroupLog {
 public:
@@ -89,19 +92,19 @@ struct WriteCase {
 TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
     const std::string name32(32, 'n');
     const std::vector<WriteCase> cases = {
-        {"restart period 1440 goes low byte first", 1, [](SettingsImage& i) { i.SetU16(0, 1440); },
+        {"restart period 1440 goes low byte first", 1, [](SettingsImage& i) { i.SetU16(kModemRestart, 1440); },
          1, 2, {0xA0, 0x05}, nullptr},
-        {"empty dispatcher number", 4, [](SettingsImage& i) { i.m_Data[4] = 0; }, 23, 2, {0},
+        {"empty dispatcher number", 4, [](SettingsImage& i) { i.m_Data[kOfficePhoneLen] = 0; }, 23, 2, {0},
          nullptr},
         {"dispatcher number", 4,
-         [](SettingsImage& i) { i.m_Data[4] = 3; std::memcpy(&i.m_Data[5], "+79", 3); }, 23, 2,
+         [](SettingsImage& i) { i.m_Data[kOfficePhoneLen] = 3; std::memcpy(&i.m_Data[kOfficePhone], "+79", 3); }, 23, 2,
          {3, '+', '7', '9'}, nullptr},
         {"overlong stored length is cut to the field", 4,
-         [](SettingsImage& i) { i.m_Data[4] = 200; }, 23, 10, {63}, nullptr},
+         [](SettingsImage& i) { i.m_Data[kOfficePhoneLen] = 200; }, 23, 10, {63}, nullptr},
         {"32-character server name: 8 blocks and a NUL after it", 32,
          [&](SettingsImage& i) {
-             i.SetU16(343 + 5, 0x1234);
-             std::memcpy(&i.m_Data[343 + 19], name32.data(), 32);
+             i.SetU16(kTcpRecord0 + kTcpPort, 0x1234);
+             std::memcpy(&i.m_Data[kTcpRecord0 + kTcpName], name32.data(), 32);
          },
          38, 8, {},
          [&](const Bytes& r) {
@@ -111,7 +114,7 @@ TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
              EXPECT_EQ(r[8 + 51], 0);
          }},
         {"short server name: record cut after its NUL", 32,
-         [](SettingsImage& i) { std::memcpy(&i.m_Data[343 + 19], "ab\0", 3); }, 38, 4, {},
+         [](SettingsImage& i) { std::memcpy(&i.m_Data[kTcpRecord0 + kTcpName], "ab\0", 3); }, 38, 4, {},
          [](const Bytes& r) {
              EXPECT_EQ(r[8 + 19], 'a');
              EXPECT_EQ(r[8 + 21], 0);
@@ -120,25 +123,25 @@ TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
          Bytes(8, 0), nullptr},
         {"phone numbers back to back", 47,
          [](SettingsImage& i) {
-             std::memcpy(&i.m_Data[640], "+7916", 5);
-             std::memcpy(&i.m_Data[640 + 17 * 2], "12", 2);
+             std::memcpy(&i.m_Data[kWhitePhones], "+7916", 5);
+             std::memcpy(&i.m_Data[kWhitePhones + kWhitePhoneSize * 2], "12", 2);
          },
          41, 4, {'+', '7', '9', '1', '6', 0, 0, '1', '2', 0, 0, 0, 0, 0, 0}, nullptr},
         {"GroupId 256 writes connection 0", 256,
-         [](SettingsImage& i) { std::memcpy(&i.m_Data[394 + 19], "x", 1); }, 89, 5,
+         [](SettingsImage& i) { std::memcpy(&i.m_Data[TcpRecord(0) + kTcpName], "x", 1); }, 89, 5,
          {0, 0, 0}, [](const Bytes& r) { EXPECT_EQ(r[8 + 2 + 19], 'x'); }},
         {"GroupId 245 writes connection 2", 245,
-         [](SettingsImage& i) { i.m_Data[394 + 102] = 1; }, 89, 4, {2, 0, 1}, nullptr},
+         [](SettingsImage& i) { i.m_Data[TcpRecord(2) + kTcpUse] = 1; }, 89, 4, {2, 0, 1}, nullptr},
         {"Ethernet client 3 record, its first byte the connection index", 282,
-         [](SettingsImage& i) { for (int b = 0; b < 43; ++b) i.m_Data[934 + 86 + b] = static_cast<uint8_t>(b + 100); },
+         [](SettingsImage& i) { for (int b = 0; b < 43; ++b) i.m_Data[EthClient(2) + b] = static_cast<uint8_t>(b + 100); },
          73, 7, {2, 101, 102, 103}, [](const Bytes& r) { EXPECT_EQ(r[8 + 42], 142); }},
         {"power-loss SMS", 26,
          [](SettingsImage& i) {
-             std::memset(&i.m_Data[308], 0, 17);
-             std::memcpy(&i.m_Data[308], "12345", 5);
-             i.SetU16(328, 0x0258);
-             i.m_Data[330] = 7;
-             i.m_Data[331] = 9;
+             std::memset(&i.m_Data[kPowerSmsPhone], 0, 17);
+             std::memcpy(&i.m_Data[kPowerSmsPhone], "12345", 5);
+             i.SetU16(kPowerSmsDelay, 0x0258);
+             i.m_Data[kPowerSmsRepeats] = 7;
+             i.m_Data[kPowerSmsInterval] = 9;
          },
          46, 8,
          {'1', '2', '3', '4', '5', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -153,31 +156,31 @@ TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
          }},
         {"APN texts packed with their lengths", 8,
          [](SettingsImage& i) {
-             i.m_Data[76] = 3; i.m_Data[77] = 2; i.m_Data[78] = 1;
-             std::memcpy(&i.m_Data[79], "apnusp", 6);
+             i.m_Data[kApnServerLen] = 3; i.m_Data[kApnUserLen] = 2; i.m_Data[kApnPasswordLen] = 1;
+             std::memcpy(&i.m_Data[kApnTexts], "apnusp", 6);
          },
          31, 3, {3, 2, 1, 'a', 'p', 'n', 'u', 's', 'p'}, nullptr},
         {"SMS centre", 13,
-         [](SettingsImage& i) { i.m_Data[209] = 2; std::memcpy(&i.m_Data[210], "+7", 2); }, 35,
+         [](SettingsImage& i) { i.m_Data[kSmsCentreLen] = 2; std::memcpy(&i.m_Data[kSmsCentre], "+7", 2); }, 35,
          2, {2, '+', '7'}, nullptr},
         {"standard time-outs low byte first", 17,
-         [](SettingsImage& i) { i.SetU16(232, 0x0102); i.SetU16(234, 0x0304); }, 61, 2,
+         [](SettingsImage& i) { i.SetU16(kStdTimeouts, 0x0102); i.SetU16(kStdTimeouts + 2, 0x0304); }, 61, 2,
          {0x02, 0x01, 0x04, 0x03}, nullptr},
-        {"additional protocol keeps 2 blocks", 71, [](SettingsImage& i) { i.m_Data[549] = 3; },
+        {"additional protocol keeps 2 blocks", 71, [](SettingsImage& i) { i.m_Data[kProtocol] = 3; },
          66, 2, {3}, nullptr},
-        {"serial port keeps 3 blocks", 72, [](SettingsImage& i) { i.m_Data[809] = 4; }, 88, 3,
+        {"serial port keeps 3 blocks", 72, [](SettingsImage& i) { i.m_Data[kTransparentBaud] = 4; }, 88, 3,
          {1, 4}, nullptr},
         {"discrete masks without the installed-boards mask", 100,
-         [](SettingsImage& i) { for (int b = 0; b < 13; ++b) i.m_Data[619 + b] = static_cast<uint8_t>(0x10 + b); },
+         [](SettingsImage& i) { for (int b = 0; b < 13; ++b) i.m_Data[kDiscreteMasks + b] = static_cast<uint8_t>(0x10 + b); },
          65, 3, {1, 2, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B},
          nullptr},
         {"immediate masks", 95,
-         [](SettingsImage& i) { i.m_Data[632] = 0xAA; i.m_Data[633] = 0x55; }, 65, 3,
+         [](SettingsImage& i) { i.m_Data[kImmediateMasks] = 0xAA; i.m_Data[kImmediateMasks + 1] = 0x55; }, 65, 3,
          {1, 3, 0xAA, 0x55}, nullptr},
         {"site request string", 92, nullptr, 65, 5, {1, 1, 'G', 'E', 'T', ' '}, nullptr},
-        {"alarm SMS record", 113, [](SettingsImage& i) { i.m_Data[1063] = '9'; }, 47, 33,
+        {"alarm SMS record", 113, [](SettingsImage& i) { i.m_Data[kAlarmSms] = '9'; }, 47, 33,
          {'9'}, nullptr},
-        {"Station mode record", 191, [](SettingsImage& i) { i.m_Data[1343 + 135] = 0xEE; }, 70,
+        {"Station mode record", 191, [](SettingsImage& i) { i.m_Data[kWifiStation + 135] = 0xEE; }, 70,
          19, {}, [](const Bytes& r) { EXPECT_EQ(r[8 + 135], 0xEE); }},
     };
     for (const auto& c : cases) {
@@ -295,83 +298,86 @@ TEST_F(HandlerTest, RepliesLandAtTheirImageOffsets) {
     conn1.insert(conn1.end(), record.begin(), record.end());
 
     const std::vector<ReplyCase> cases = {
-        {"16-bit high byte first", 1, {0x05, 0xA0}, [](const SettingsImage& i) { EXPECT_EQ(i.U16(0), 1440); }},
-        {"byte fields", 2, {9}, [](const SettingsImage& i) { EXPECT_EQ(i.m_Data[2], 9); }},
+        {"16-bit high byte first", 1, {0x05, 0xA0}, [](const SettingsImage& i) { EXPECT_EQ(i.U16(kModemRestart), 1440); }},
+        {"byte fields", 2, {9}, [](const SettingsImage& i) { EXPECT_EQ(i.m_Data[kGsmInactivity], 9); }},
         {"two 16-bit fields", 19, {0, 40, 1, 0}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.U16(236), 40);
-             EXPECT_EQ(i.U16(238), 256);
+             EXPECT_EQ(i.U16(kTcpTimeouts), 40);
+             EXPECT_EQ(i.U16(kTcpTimeouts + 2), 256);
          }},
         {"dispatcher number length cut to 63", 4, longNumber, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[4], 63);
-             EXPECT_EQ(i.m_Data[5 + 62], '5');
+             EXPECT_EQ(i.m_Data[kOfficePhoneLen], 63);
+             EXPECT_EQ(i.m_Data[kOfficePhone + 62], '5');
          }},
         {"APN lengths cut and texts split after the cut", 7, apn, [&](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[76], 63);
-             EXPECT_EQ(i.m_Data[77], 3);
-             EXPECT_EQ(i.m_Data[78], 3);
-             EXPECT_EQ(0, std::memcmp(&i.m_Data[79], &apn[3], 69));
+             EXPECT_EQ(i.m_Data[kApnServerLen], 63);
+             EXPECT_EQ(i.m_Data[kApnUserLen], 3);
+             EXPECT_EQ(i.m_Data[kApnPasswordLen], 3);
+             EXPECT_EQ(0, std::memcmp(&i.m_Data[kApnTexts], &apn[3], 69));
              // user name = text bytes 63..65
-             EXPECT_EQ(i.m_Data[79 + 63], apn[3 + 63]);
+             EXPECT_EQ(i.m_Data[kApnTexts + 63], apn[3 + 63]);
          }},
         {"white list: long first number cut, second still found", 47, phones,
          [](const SettingsImage& i) {
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[640])), std::string(16, '1'));
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[657])), "222");
-             EXPECT_EQ(i.m_Data[640 + 17 * 2], 0);
+             const auto phone = [&](int k) {
+                 return std::string(reinterpret_cast<const char*>(&i.m_Data[kWhitePhones + kWhitePhoneSize * k]));
+             };
+             EXPECT_EQ(phone(0), std::string(16, '1'));
+             EXPECT_EQ(phone(1), "222");
+             EXPECT_EQ(phone(2), "");
          }},
         {"TCP client record with its 16-bit fields turned", 32, record, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[343], 1);
-             EXPECT_EQ(i.m_Data[344], 10);
-             EXPECT_EQ(i.U16(343 + 5), 0x1234);
-             EXPECT_EQ(i.U16(343 + 17), 10);
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[343 + 19]), 12), "host.example");
+             EXPECT_EQ(i.m_Data[kTcpRecord0 + kTcpUse], 1);
+             EXPECT_EQ(i.m_Data[kTcpRecord0 + kTcpServerIp], 10);
+             EXPECT_EQ(i.U16(kTcpRecord0 + kTcpPort), 0x1234);
+             EXPECT_EQ(i.U16(kTcpRecord0 + kTcpRestart), 10);
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[kTcpRecord0 + kTcpName]), 12), "host.example");
          }},
         {"TCP connection 1 record", 235, conn1, [](const SettingsImage& i) {
-             EXPECT_EQ(i.U16(445 + 5), 0x1234);
-             EXPECT_EQ(i.m_Data[445], 1);
+             EXPECT_EQ(i.U16(TcpRecord(1) + kTcpPort), 0x1234);
+             EXPECT_EQ(i.m_Data[TcpRecord(1) + kTcpUse], 1);
          }},
         {"power-loss SMS", 26,
          {'8', '9', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 2, 17, 0, 0x01, 0x2C, 3, 4},
          [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[308], '8');
-             EXPECT_EQ(i.m_Data[325], 2);
-             EXPECT_EQ(i.m_Data[326], 17);
-             EXPECT_EQ(i.m_Data[327], 0);
-             EXPECT_EQ(i.U16(328), 300);
-             EXPECT_EQ(i.m_Data[330], 3);
-             EXPECT_EQ(i.m_Data[331], 4);
+             EXPECT_EQ(i.m_Data[kPowerSmsPhone], '8');
+             EXPECT_EQ(i.m_Data[kPowerSmsBoard1], 2);
+             EXPECT_EQ(i.m_Data[kPowerSmsBoard2], 17);
+             EXPECT_EQ(i.m_Data[kPowerSmsSending], 0);
+             EXPECT_EQ(i.U16(kPowerSmsDelay), 300);
+             EXPECT_EQ(i.m_Data[kPowerSmsRepeats], 3);
+             EXPECT_EQ(i.m_Data[kPowerSmsInterval], 4);
          }},
         {"periodic SMS", 22, {30, 12, 45, 2, '+', '1'}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[240], 30);
-             EXPECT_EQ(i.m_Data[241], 12);
-             EXPECT_EQ(i.m_Data[242], 45);
-             EXPECT_EQ(i.m_Data[243], 2);
-             EXPECT_EQ(i.m_Data[245], '1');
+             EXPECT_EQ(i.m_Data[kPeriodicSmsDays], 30);
+             EXPECT_EQ(i.m_Data[kPeriodicSmsHour], 12);
+             EXPECT_EQ(i.m_Data[kPeriodicSmsMinute], 45);
+             EXPECT_EQ(i.m_Data[kPeriodicSmsPhoneLen], 2);
+             EXPECT_EQ(i.m_Data[kPeriodicSmsPhone + 1], '1');
          }},
         {"link quality next to the image", 65, {21, 3}, [](const SettingsImage& i) {
              EXPECT_EQ(i.m_SignalStrength, 21);
              EXPECT_EQ(i.m_BitErrorRate, 3);
          }},
         {"modem identifier", 69, {3, 5, 'A', 'B', 'C', 'D', 'E', 'F'}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[808], 3);
+             EXPECT_EQ(i.m_Data[kIdType], 3);
              EXPECT_EQ(i.m_ModemIdText, "ABCDE");
          }},
-        {"transparent port speed from d1", 72, {9, 4}, [](const SettingsImage& i) { EXPECT_EQ(i.m_Data[809], 4); }},
+        {"transparent port speed from d1", 72, {9, 4}, [](const SettingsImage& i) { EXPECT_EQ(i.m_Data[kTransparentBaud], 4); }},
         {"connection state", 45, {2, 5}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[547], 2);
-             EXPECT_EQ(i.m_Data[548], 5);
+             EXPECT_EQ(i.m_Data[kConnState], 2);
+             EXPECT_EQ(i.m_Data[kConnState + 1], 5);
          }},
         {"site request ends at its NUL", 92, {1, 1, 'a', 'b', 0, 'z'}, [](const SettingsImage& i) {
-             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[554])), "ab");
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&i.m_Data[kHostRequest])), "ab");
          }},
         {"discrete masks with the installed-boards mask", 97,
          {1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[619], 1);
-             EXPECT_EQ(i.m_Data[631], 13);
+             EXPECT_EQ(i.m_Data[kDiscreteMasks], 1);
+             EXPECT_EQ(i.m_Data[kDiscreteMasks + 12], 13);  // the installed-boards mask
          }},
         {"immediate masks", 94, {1, 3, 0x21, 0x12}, [](const SettingsImage& i) {
-             EXPECT_EQ(i.m_Data[632], 0x21);
-             EXPECT_EQ(i.m_Data[633], 0x12);
+             EXPECT_EQ(i.m_Data[kImmediateMasks], 0x21);
+             EXPECT_EQ(i.m_Data[kImmediateMasks + 1], 0x12);
          }},
     };
     for (const auto& c : cases) {
@@ -388,7 +394,7 @@ TEST_F(HandlerTest, ReplyThroughTheSystemBlockIsTakenAfterItsHeader) {
     Through();
     m_Board.m_Data = {0x05, 0xA0};
     ASSERT_EQ(m_Cmd.Run(1, true), 0);
-    EXPECT_EQ(m_Image.U16(0), 1440);
+    EXPECT_EQ(m_Image.U16(kModemRestart), 1440);
     const Bytes& f = m_Board.m_Frames.back();
     EXPECT_EQ(f[0], 0x57);  // 1111
     EXPECT_EQ(f[5], 0x40);
@@ -404,7 +410,7 @@ TEST_F(HandlerTest, ReadBoardErrorIsShownAndTheDataStored) {
     m_Board.m_Error = 2;
     m_Board.m_Data = {0x00, 0x0A};
     EXPECT_EQ(m_Cmd.Run(5, true), 0);
-    EXPECT_EQ(m_Image.U16(73), 10);
+    EXPECT_EQ(m_Image.U16(kTcpServerRestart), 10);
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].icon, MsgIcon::None);
@@ -456,8 +462,8 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf73ShowsItsBoxAndStoresTheRecord) {
     m_Board.m_Data = Bytes(43, 0x33);
     m_Board.m_Data[0] = 1;
     EXPECT_EQ(m_Cmd.Run(272, true), 0);
-    EXPECT_EQ(m_Image.m_Data[934], 1);
-    EXPECT_EQ(m_Image.m_Data[934 + 42], 0x33);
+    EXPECT_EQ(m_Image.m_Data[EthClient(0)], 1);
+    EXPECT_EQ(m_Image.m_Data[EthClient(0) + 42], 0x33);
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].text, W("При выполнении команды: \nНеправильный индекс. Индекс в запросе: "
@@ -468,8 +474,11 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf73ShowsItsBoxAndStoresTheRecord) {
 TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
     // Whatever a short reply leaves unsaid comes from the answer buffer, but
     // only the block's own bytes of the image change.
-    const std::vector<std::pair<int, std::pair<int, int>>> blocks = {
-        {113, {1063, 248}}, {191, {1343, 136}}, {73, {816, 79}}, {47, {640, 136}}};
+    const std::vector<std::pair<int, std::pair<std::size_t, std::size_t>>> blocks = {
+        {113, {kAlarmSms, kAlarmSmsSize}},
+        {191, {kWifiStation, kWifiStationSize}},
+        {73, {kEthernet, kEthernetSize}},
+        {47, {kWhitePhones, kWhitePhoneSize * kWhitePhoneCount}}};
     for (const auto& [group, span] : blocks) {
         SCOPED_TRACE(group);
         std::memset(m_Port.m_Answer, 0xEE, sizeof m_Port.m_Answer);
@@ -477,11 +486,9 @@ TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
         const SettingsImage before = m_Image;
         m_Board.m_Data = {1, 2};
         ASSERT_EQ(m_Cmd.Run(group, true), 0);
-        for (int i = 0; i < static_cast<int>(SettingsImage::kSize); ++i)
+        for (std::size_t i = 0; i < SettingsImage::kSize; ++i)
             if (i < span.first || i >= span.first + span.second) {
-                ASSERT_EQ(m_Image.m_Data[static_cast<std::size_t>(i)],
-                          before.m_Data[static_cast<std::size_t>(i)])
-                    << i;
+                ASSERT_EQ(m_Image.m_Data[i], before.m_Data[i]) << i;
             }
     }
 }

@@ -14,7 +14,10 @@
 #include "board_values.h"
 #include "commands/settings_jobs.h"
 #include "fake_board.h"
+#include "link/board_frame.h"
+#include "link/crc16.h"
 #include "params/cp1251.h"
+#include "params/image_layout.h"
 #include "sim_commands_settings.h"
 #include "sim_server.h"
 #include "storage/profile.h"
@@ -26,6 +29,7 @@ namespace {
 using test::RecordingHost;
 using test::W;
 using Bytes = std::vector<uint8_t>;
+using namespace layout;
 
 // Settings file text without the lines of the given keys.
 std::string Without(std::string text, std::initializer_list<const char*> keys) {
@@ -104,7 +108,8 @@ protected:
     std::vector<Bytes> Requests() {
         std::vector<Bytes> r;
         for (const auto& e : m_Sim.RequestLog())
-            r.emplace_back(e.m_Wrapped ? Bytes(e.m_Frame.begin() + 8, e.m_Frame.end()) : e.m_Frame);
+            r.emplace_back(e.m_Wrapped ? Bytes(e.m_Frame.begin() + frame::kBlockSize, e.m_Frame.end())
+                                       : e.m_Frame);
         return r;
     }
     int Count(int code) {
@@ -137,8 +142,8 @@ TEST_P(BoardE2E, ReadAllReproducesEveryBlockTheBoardHolds) {
 TEST_P(BoardE2E, WriteAllOfAFileLeavesItOnTheBoard) {
     SettingsImage wanted;
     test::FillNonDefault(wanted);
-    wanted.m_Data[209] = 5;
-    std::memcpy(&wanted.m_Data[210], "+7912", 5);
+    wanted.m_Data[kSmsCentreLen] = 5;
+    std::memcpy(&wanted.m_Data[kSmsCentre], "+7912", 5);
     const std::string path =
         ::testing::TempDir() + "zentavo_e2e_" + std::to_string(::getpid()) + "_write_all.dat";
     ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(path));
@@ -172,7 +177,7 @@ TEST_P(BoardE2E, WalksStopAtTheFirstFailedExchange) {
         m_Host.Clear();
         m_Sim.ClearLog();
         m_Sim.SetFaults({});
-        m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(0, 99); });
+        m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(kModemRestart, 99); });
         // The line goes quiet once the walk reaches the APN block.
         m_Host.m_OnSelect = [this](int row) {
             if (row == Row(7)) {
@@ -271,7 +276,7 @@ TEST_P(BoardE2E, IndexMismatchOf89StopsReadAllSilently) {
 TEST_P(BoardE2E, IndexMismatchOf73ShowsItsBoxAndKeepsTheRecord) {
     m_Sim.WithBoard([](sim::SimBoard& b) {
         sim::SetWrongIndex(b, true);
-        b.m_Image.m_Data[934 + 3] = 172;  // connection 1's server address
+        b.m_Image.m_Data[EthClient(0) + 3] = 172;  // the server address
     });
     EXPECT_EQ(m_Jobs->ReadSelected(Row(272)), JobResult::Done);
     const auto texts = Texts();
@@ -279,8 +284,8 @@ TEST_P(BoardE2E, IndexMismatchOf73ShowsItsBoxAndKeepsTheRecord) {
     EXPECT_NE(texts[0].find(W("Неправильный индекс. Индекс в запросе: 0. Индекс в ответе: 1")),
               std::string::npos);
     EXPECT_EQ(texts[1], W("Данные о выделенном параметре считаны из модема"));
-    EXPECT_EQ(m_Tree.m_Image.m_Data[934], 1);
-    EXPECT_EQ(m_Tree.m_Image.m_Data[934 + 3], 172);
+    EXPECT_EQ(m_Tree.m_Image.m_Data[EthClient(0)], 1);
+    EXPECT_EQ(m_Tree.m_Image.m_Data[EthClient(0) + 3], 172);
 }
 
 TEST_P(BoardE2E, EachBoardKindAnswersItsProfileAndRefusesTheRest) {

@@ -1,4 +1,5 @@
-// Frame building, sealing and reply matching over a memory line.
+// The frame format's helpers, and frame building, sealing and reply
+// matching of the port over a memory line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "link/board_frame.h"
 #include "link/com_port.h"
 #include "link/crc16.h"
+#include "params/cp1251.h"
 #include "test_host.h"
 
 namespace zentavo {
@@ -15,28 +18,23 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
+
 // A reply frame of `blocks` blocks, sealed.
 Bytes Frame(uint32_t addr, uint8_t blocks, uint8_t function, uint8_t flags, uint8_t code,
             const Bytes& data = {}) {
-    Bytes f(static_cast<std::size_t>(blocks) * 8, 0);
-    for (int i = 0; i < 4; ++i) f[static_cast<std::size_t>(i)] = static_cast<uint8_t>(addr >> (8 * i));
-    f[4] = blocks;
-    f[5] = function;
-    f[6] = flags;
-    f[7] = code;
-    for (std::size_t i = 0; i < data.size() && 8 + i < f.size() - 2; ++i) f[8 + i] = data[i];
-    uint16_t crc = Crc16Kermit(f.data(), f.size() - 2);
-    f[f.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
-    f[f.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    Bytes f(static_cast<std::size_t>(blocks) * frame::kBlockSize, 0);
+    frame::SetHeader(f.data(), addr, blocks, function);
+    f[frame::kFlags] = flags;
+    f[frame::kCommand] = code;
+    for (std::size_t i = 0; i < data.size() && frame::kData + i < f.size() - frame::kCrcSize; ++i)
+        f[frame::kData + i] = data[i];
+    frame::Seal(f);
     return f;
 }
 
 // The read request of a one-block command as the handlers build it.
-void FillRead(CComPort& port, uint8_t code) {
-    for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
-    port.m_Request[6] = 0;
-    port.m_Request[7] = code;
-}
+void FillRead(CComPort& port, uint8_t code) { frame::BeginRequest(port.m_Request, 2, 0, code); }
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -79,6 +77,70 @@ TEST(BlockCountAndSwap, Table) {
     EXPECT_EQ(0, std::memcmp(c, "\x01\x02\x03\x04", 4));
 }
 
+// The helpers against bytes spelt out: the read request of command 2 to
+// board 1000000001, direct and through system block 1111.
+TEST(BoardFrame, HelpersGiveTheKnownBytes) {
+    uint8_t f[32];
+    std::memset(f, 0xEE, sizeof f);
+    frame::BeginRequest(f, 2, 0, 2);
+    EXPECT_EQ(Bytes(f + 6, f + 16), (Bytes{0x00, 0x02, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0xEE}));
+    frame::SetHeader(f, 1000000001, 2, frame::kFnBoard);
+    f[frame::kFlags] |= frame::kPlainRequest;
+    ASSERT_TRUE(frame::Seal(f));
+    const Bytes direct = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
+                          0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
+    EXPECT_EQ(Bytes(f, f + 16), direct);
+    EXPECT_EQ(frame::Address(f), 1000000001u);
+    EXPECT_EQ(frame::Length(f), 16u);
+    EXPECT_TRUE(frame::Check(f, 16));
+    EXPECT_TRUE(frame::Check(f, 24));   // more arrived than the frame holds
+    EXPECT_FALSE(frame::Check(f, 15));  // cut short
+
+    const Bytes wrapped = {0x57, 0x04, 0x00, 0x00, 0x03, 0x40, 0x00, 0x00, 0x01, 0xCA, 0x9A, 0x3B,
+                           0x02, 0x55, 0x40, 0x02, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD5, 0xC0};
+    EXPECT_EQ(frame::Wrapped(direct, 1111), wrapped);
+    ASSERT_TRUE(frame::Wrap(f, 1111));
+    EXPECT_EQ(Bytes(f, f + 24), wrapped);
+    EXPECT_TRUE(frame::Check(f, 24));
+    EXPECT_EQ(frame::Address(frame::Inner(f)), 1000000001u);
+
+    // A reply: function with the reply bit, error code in the low five bits.
+    const Bytes reply = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0xD5, 0xE7, 0x02,
+                         0x05, 0xA0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_TRUE(frame::IsReply(reply.data()));
+    EXPECT_EQ(frame::FunctionOf(reply.data()), 0x55);
+    EXPECT_EQ(frame::ErrorCode(reply.data()), 7);
+    EXPECT_TRUE(frame::IsWrite(reply.data()));
+    EXPECT_FALSE(frame::IsReply(direct.data()));
+    EXPECT_FALSE(frame::IsWrite(direct.data()));
+}
+
+TEST(BoardFrame, BlockCountsOutsideTheRangeAreNeitherSealedNorAccepted) {
+    for (uint8_t blocks : {uint8_t{0}, uint8_t{134}, uint8_t{255}}) {
+        SCOPED_TRACE(int(blocks));
+        Bytes f(8 * 256, 0);
+        f[frame::kBlocks] = blocks;
+        const Bytes before = f;
+        EXPECT_FALSE(frame::Seal(f.data()));
+        EXPECT_EQ(f, before);
+        EXPECT_FALSE(frame::Check(f.data(), f.size()));
+        EXPECT_FALSE(frame::Wrap(f.data(), 1111));
+        EXPECT_EQ(f, before);
+    }
+    // The largest frame seals and passes; it cannot be wrapped any more.
+    Bytes big(8 * 134, 0);
+    big[frame::kBlocks] = 133;
+    EXPECT_TRUE(frame::Seal(big.data()));
+    EXPECT_TRUE(frame::Check(big.data(), 8 * 133));
+    const Bytes before = big;
+    EXPECT_FALSE(frame::Wrap(big.data(), 1111));
+    EXPECT_EQ(big, before);
+    big[frame::kBlocks] = 132;
+    EXPECT_TRUE(frame::Wrap(big.data(), 1111));
+    EXPECT_EQ(big[frame::kBlocks], 133);
+    EXPECT_TRUE(frame::Check(big.data(), big.size()));
+}
+
 TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
     const Bytes direct = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
                           0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
@@ -87,7 +149,7 @@ TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
     port.m_Silent = 1;  // no peer: the exchange itself fails
 
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
     ASSERT_GE(line->m_Written.size(), direct.size());
     EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 16), direct);
     EXPECT_EQ(line->m_Written.size(), 5 * direct.size());  // five tries, same bytes
@@ -95,7 +157,7 @@ TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
 
     line->m_Written.clear();
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 0), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), 1);
     EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 24), wrapped);
     EXPECT_EQ(port.m_ExpectedAddr, 1111u);
     EXPECT_TRUE(host.boxes.empty());
@@ -103,9 +165,9 @@ TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
 
 TEST_F(FrameTest, OversizedRequestIsRefusedNotSent) {
     port.m_Silent = 1;
-    EXPECT_EQ(port.SendRequest(133, 1, 1111, 0x55, 0), 1);  // would not fit once wrapped
-    EXPECT_EQ(port.SendRequest(0, 1, 1111, 0x55, 1), 1);
-    EXPECT_EQ(port.SendRequest(134, 1, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(133, 1, 1111, frame::kFnBoard, 0), 1);  // would not fit once wrapped
+    EXPECT_EQ(port.SendRequest(0, 1, 1111, frame::kFnBoard, 1), 1);
+    EXPECT_EQ(port.SendRequest(134, 1, 1111, frame::kFnBoard, 1), 1);
     EXPECT_TRUE(line->m_Written.empty());
 }
 
@@ -164,7 +226,7 @@ TEST_F(FrameTest, ReplyMatchingTable) {
         port.m_NeedReplyFlag = c.needReplyFlag;
         FillRead(port, 2);
         const uint32_t before = CComPort::BytesReceived();
-        EXPECT_EQ(port.SendRequest(2, A, 1111, 0x55, 1), c.result);
+        EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), c.result);
         EXPECT_EQ(sent, c.requestsSent);
         EXPECT_EQ(CComPort::BytesReceived() - before, c.received);
         if (c.result == 1) {
@@ -185,7 +247,7 @@ TEST_F(FrameTest, EndlessRepliesToOtherCommandsEndTheTry) {
         for (int i = 0; i < 100; ++i) t.Feed(other);
     };
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
     EXPECT_EQ(sent, 5);
     EXPECT_EQ(port.m_Message, "Bad answer");
     ASSERT_EQ(host.boxes.size(), 1u);  // the last failure, shown once, with the error icon
@@ -205,7 +267,7 @@ TEST_F(FrameTest, SubCommandOf65MustMatch) {
     FillRead(port, 0x41);
     port.m_Request[8] = 1;
     port.m_Request[9] = 3;
-    EXPECT_EQ(port.SendRequest(2, A, 1111, 0x55, 1), 0);
+    EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), 0);
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(port.m_Answer[10], 0x11);
 }
@@ -224,7 +286,7 @@ TEST_F(FrameTest, WrappedReplyIsCheckedOnTheOuterHeader) {
     outer[23] = static_cast<uint8_t>(crc >> 8);
     line->m_Responder = [&](MemoryTransport& t, const Bytes&) { t.Feed(outer); };
     FillRead(port, 2);
-    ASSERT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 0), 0);
+    ASSERT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), 0);
     const uint8_t* r = port.m_Answer + 8;
     EXPECT_EQ(r[7], 2);
     EXPECT_EQ(r[8], 0x05);
@@ -239,21 +301,16 @@ TEST_F(FrameTest, LineErrorsFailTheRead) {
     };
     port.m_Silent = 1;
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
     EXPECT_EQ(port.m_Message, "dwTotalErrCode error");
 }
 
 TEST_F(FrameTest, BoardErrorTexts) {
-    const std::string head = "\xCF\xF0\xE8 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xE8 \xEA\xEE\xEC\xE0\xED\xE4\xFB: \n";
-    const std::string mid = " \n\xE2\xEE\xE7\xED\xE8\xEA\xEB\xE0 \xEE\xF8\xE8\xE1\xEA\xE0: \n";
-    const std::string unknown =
-        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 "
-        "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
-    const std::string exec =
-        "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
-    const std::string forbidden =
-        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF/\xE7\xE0\xEF\xF0\xE5\xF9\xE5\xED\xED\xE0\xFF "
-        "\xEA\xEE\xEC\xE0\xED\xE4\xE0";
+    const std::string head = W("При выполнении команды: \n");
+    const std::string mid = W(" \nвозникла ошибка: \n");
+    const std::string unknown = W("Неизвестная ошибка выполнения команды");
+    const std::string exec = W("Ошибка выполнения команды");
+    const std::string forbidden = W("Неизвестная/запрещенная команда");
     struct Case {
         uint8_t code;
         std::string tail;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "link/board_frame.h"
 #include "link/com_port.h"
+#include "params/cp1251.h"
+#include "params/image_layout.h"
 #include "sim_server.h"
 #include "test_host.h"
 
@@ -37,13 +40,9 @@ protected:
         port.Close();
         server.Stop();
     }
-    void FillRead(uint8_t code) {
-        for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
-        port.m_Request[6] = 0;
-        port.m_Request[7] = code;
-    }
+    void FillRead(uint8_t code) { frame::BeginRequest(port.m_Request, 2, 0, code); }
     // Board reply R of the last exchange.
-    const uint8_t* R(int direct) const { return direct ? port.m_Answer : port.m_Answer + 8; }
+    const uint8_t* R(int direct) const { return direct ? port.m_Answer : frame::Inner(port.m_Answer); }
 
     sim::SimServer server;
     test::RecordingHost host;
@@ -93,7 +92,7 @@ TEST_F(LineTest, FaultTable) {
             ASSERT_TRUE(port.Purge());
             port.m_NeedReplyFlag = c.needReplyFlag;
             FillRead(2);
-            const int r = port.SendRequest(2, kBoard, kSystem, 0x55, direct);
+            const int r = port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, direct);
             EXPECT_EQ(r, c.result);
             if (r == 1) {
                 EXPECT_EQ(port.m_Message, c.message);
@@ -102,8 +101,8 @@ TEST_F(LineTest, FaultTable) {
             server.WaitForRequests(c.requests + 1, 30);
             EXPECT_EQ(server.RequestCount(), c.requests);
             if (r == 0) {
-                EXPECT_EQ(R(direct)[7], direct ? 2 : c.wrappedCode);
-                EXPECT_EQ(R(direct)[6] & 0x1F, 0);
+                EXPECT_EQ(R(direct)[frame::kCommand], direct ? 2 : c.wrappedCode);
+                EXPECT_EQ(frame::ErrorCode(R(direct)), 0);
             }
         }
     }
@@ -116,7 +115,6 @@ TEST_F(LineTest, TwentyFiveStrayBlocksAreBadAnswer) {
     server.SetFaults(f);
     FillRead(2);
     // Send by hand so that only this reply's scan is looked at.
-    port.m_Request[6] |= 0x40;
     std::vector<uint8_t> req = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
                                 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
     ASSERT_TRUE(port.Write(req.data(), static_cast<uint16_t>(req.size())));
@@ -131,36 +129,32 @@ TEST_F(LineTest, TwentyFiveStrayBlocksAreBadAnswer) {
 
 TEST_F(LineTest, WriteThenReadBackAndBoardError) {
     // Write 1440 as the modem restart period, low byte first.
-    for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
-    port.m_Request[6] = 0x80;
-    port.m_Request[7] = 1;
-    port.m_Request[8] = 0xA0;
-    port.m_Request[9] = 0x05;
-    ASSERT_EQ(port.SendRequest(CComPort::BlockCount(11), kBoard, kSystem, 0x55, 0), 0);
+    frame::BeginRequest(port.m_Request, 2, frame::kWriteFlag, 1);
+    port.m_Request[frame::kData] = 0xA0;
+    port.m_Request[frame::kData + 1] = 0x05;
+    ASSERT_EQ(port.SendRequest(CComPort::BlockCount(11), kBoard, kSystem, frame::kFnBoard, 0), 0);
     auto log = server.RequestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].m_Wrapped);
     EXPECT_EQ(log[0].m_Flags, 0xC0);
-    EXPECT_EQ(server.Board().m_Image.U16(0), 1440);
+    EXPECT_EQ(server.Board().m_Image.U16(layout::kModemRestart), 1440);
 
     FillRead(2);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 0);
-    EXPECT_EQ(port.m_Answer[8], 0x05);  // high byte first in the reply
-    EXPECT_EQ(port.m_Answer[9], 0xA0);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 0);
+    EXPECT_EQ(port.m_Answer[frame::kData], 0x05);  // high byte first in the reply
+    EXPECT_EQ(port.m_Answer[frame::kData + 1], 0xA0);
 
     SimFaults f;
     f.m_BoardError = 1;
     f.m_ErrorCode = 9;
     server.SetFaults(f);
     FillRead(2);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 0), 0);
-    const uint8_t code = R(0)[6] & 0x1F;
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), 0);
+    const uint8_t code = frame::ErrorCode(R(0));
     EXPECT_EQ(code, 9);
     port.m_Silent = 0;
     const std::string text = port.BoardErrorText(code, "(2) x");
-    const std::string unknown =
-        "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 "
-        "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
+    const std::string unknown = Utf8ToCp1251("Неизвестная ошибка выполнения команды");
     EXPECT_EQ(text.substr(text.size() - unknown.size()), unknown);
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].icon, MsgIcon::None);
@@ -168,8 +162,8 @@ TEST_F(LineTest, WriteThenReadBackAndBoardError) {
 
 TEST_F(LineTest, UnknownCommandIsBoardErrorOne) {
     FillRead(120);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 0);
-    EXPECT_EQ(port.m_Answer[6] & 0x1F, 1);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 0);
+    EXPECT_EQ(frame::ErrorCode(port.m_Answer), 1);
 }
 
 TEST_F(LineTest, DeadLineIsBounded) {
@@ -178,7 +172,7 @@ TEST_F(LineTest, DeadLineIsBounded) {
     server.SetFaults(f);
     FillRead(2);
     const auto t0 = Clock::now();
-    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 0), 1);
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), 1);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     // Five tries of one timed-out header read each (nothing arrives at all).
     EXPECT_GE(ms, 5 * 60 - 10);
@@ -192,7 +186,7 @@ TEST_F(LineTest, LineClosedMidExchange) {
     port.m_Silent = 0;
     FillRead(2);
     const auto t0 = Clock::now();
-    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, 0x55, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 1);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     EXPECT_LT(ms, 2000);
     EXPECT_FALSE(port.IsOpen());

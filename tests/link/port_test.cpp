@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/com_port.h"
+#include "params/cp1251.h"
 #include "test_host.h"
 
 namespace zentavo {
@@ -101,9 +102,7 @@ TEST(PortIo, ShortReadZeroWriteAndTotals) {
     port.SetTransport(std::move(t));
     ASSERT_TRUE(port.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
     EXPECT_EQ(host.wakeUps, 1);
-    const uint8_t opened[] = "COM \xEF\xEE\xF0\xF2 mem \xEE\xF2\xEA\xF0\xFB\xF2, "
-                             "\xF1\xEA\xEE\xF0\xEE\xF1\xF2\xFC \xEE\xE1\xEC\xE5\xED\xE0 9600";
-    EXPECT_EQ(port.m_Message, reinterpret_cast<const char*>(opened));
+    EXPECT_EQ(port.m_Message, Utf8ToCp1251("COM порт mem открыт, скорость обмена 9600"));
 
     EXPECT_TRUE(port.Write(nullptr, 0));
     EXPECT_EQ(CComPort::BytesSent(), 0u);
@@ -131,7 +130,7 @@ TEST(PortClose, WaitsBeforeClosing) {
     auto t0 = Clock::now();
     EXPECT_EQ(port.Close(), 0);
     EXPECT_GE(MsSince(t0), 500);
-    EXPECT_EQ(port.m_Message, "COM \xEF\xEE\xF0\xF2 \xE7\xE0\xEA\xF0\xFB\xF2");
+    EXPECT_EQ(port.m_Message, Utf8ToCp1251("COM порт закрыт"));
 }
 
 class PtyPort : public ::testing::Test {

@@ -35,7 +35,7 @@ TEST(Cp1251, KnownTexts) {
     EXPECT_EQ(Utf8ToCp1251("Нет данных"), "\xCD\xE5\xF2 \xE4\xE0\xED\xED\xFB\xF5");
     EXPECT_EQ(Utf8ToCp1251("Ёё№’"), "\xA8\xB8\xB9\x92");
     EXPECT_EQ(Cp1251ToUtf8("\xC0\xFF"), "Ая");
-    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\uFFFD");
 }
 
 TEST(Cp1251, UnmappableAndBrokenInputBecomesQuestionMarks) {

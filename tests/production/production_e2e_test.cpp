@@ -52,7 +52,8 @@ protected:
     std::vector<int> Writes(uint32_t* onlyTo = nullptr, bool* allWrapped = nullptr) {
         std::vector<int> codes;
         for (const auto& e : m_Sim.RequestLog()) {
-            if ((e.m_Function & 0x7F) != 0x55 || !(e.m_Flags & 0x80)) continue;
+            if ((e.m_Function & frame::kFunctionMask) != frame::kFnBoard || !(e.m_Flags & frame::kWriteFlag))
+                continue;
             codes.push_back(e.m_Command);
             if (onlyTo) {
                 EXPECT_EQ(e.m_Address, *onlyTo);

@@ -245,7 +245,7 @@ TEST(ProductionIdentify, LoneBoardMustNameItselfGsmm) {
         // frame after the search.
         const Bytes& sent = s.m_Memory->m_Written;
         ASSERT_GE(sent.size(), 32u);
-        EXPECT_EQ(sim::FrameAddr(sent.data() + 16), c.configured);
+        EXPECT_EQ(frame::Address(sent.data() + 16), c.configured);
         EXPECT_EQ(sent[16 + 5], 27);
         EXPECT_TRUE(s.m_Host.Messages().empty());
     }
@@ -318,7 +318,7 @@ TEST(ProductionWrite, GsmBoardBehindControllerGetsProfile1InOrder) {
     ASSERT_EQ(s.m_Production.Write(), ProductionResult::Done);
     EXPECT_EQ(s.m_Line.Writes(), kProfile1Writes);
     for (const auto& e : s.m_Line.m_Engine.m_Log) {
-        if ((e.m_Function & 0x7F) != 0x55) continue;
+        if ((e.m_Function & frame::kFunctionMask) != frame::kFnBoard) continue;
         EXPECT_TRUE(e.m_Wrapped);
         EXPECT_EQ(e.m_Address, 1000000002u);
     }
@@ -352,7 +352,7 @@ TEST(ProductionWrite, RepeatsAreWrittenAgainAndBlocksWithoutWriteArePassed) {
                                                        {3, 5}, {4, 5}, {5, 5}};
     EXPECT_EQ(s.m_Host.ProgressSteps(), progress);
     for (const auto& e : s.m_Line.m_Engine.m_Log)
-        if ((e.m_Function & 0x7F) == 0x55) {
+        if ((e.m_Function & frame::kFunctionMask) == frame::kFnBoard) {
             EXPECT_EQ(e.m_Address, kLoneBoardAddr);
         }
     EXPECT_EQ(s.Log(), SuccessLine("0000001234"));

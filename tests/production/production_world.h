@@ -47,7 +47,8 @@ public:
     std::vector<int> Writes() const {
         std::vector<int> codes;
         for (const auto& e : m_Engine.m_Log)
-            if ((e.m_Function & 0x7F) == 0x55 && (e.m_Flags & 0x80)) codes.push_back(e.m_Command);
+            if ((e.m_Function & frame::kFunctionMask) == frame::kFnBoard && (e.m_Flags & frame::kWriteFlag))
+                codes.push_back(e.m_Command);
         return codes;
     }
 

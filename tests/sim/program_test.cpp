@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boardsim_process.h"
+#include "link/board_frame.h"
 #include "link/com_port.h"
 
 namespace zentavo {
@@ -28,13 +29,11 @@ TEST(BoardSimProgram, ServesOnItsLinkAndStops) {
     s.m_TimeOut = 200;
     EXPECT_TRUE(port.Open(s)) << port.m_Message;
     for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 8; ++i) port.m_Request[7 + i] = static_cast<uint8_t>(i);
-        port.m_Request[6] = 0;
-        port.m_Request[7] = 2;
-        ASSERT_EQ(port.SendRequest(2, s.m_Address, s.m_VortaThroughAddr, 0x55, s.m_NoVorta), 0)
+        frame::BeginRequest(port.m_Request, 2, 0, 2);
+        ASSERT_EQ(port.SendRequest(2, s.m_Address, s.m_VortaThroughAddr, frame::kFnBoard, s.m_NoVorta), 0)
             << port.m_Message;
         // The command line asked for one board error, then clean replies.
-        EXPECT_EQ(port.m_Answer[8 + 6] & 0x1F, round == 0 ? 9 : 0);
+        EXPECT_EQ(frame::ErrorCode(frame::Inner(port.m_Answer)), round == 0 ? 9 : 0);
     }
     port.Close();
 

@@ -42,7 +42,7 @@ TEST(SimControllerWorld, SlotTableFromTheCommandLineAndTheBoardsInTheSlots) {
                                   "5:0123456789abcdefghijk", "--slot", "1:"}));
     const Bytes table = Exchange(e, UnitRequest(kSystem, 1, 3));
     ASSERT_EQ(table.size(), 136u);
-    EXPECT_TRUE(FrameCrcOk(table.data(), table.size()));
+    EXPECT_TRUE(frame::Check(table.data(), table.size()));
     EXPECT_EQ(table[5], 0x81);
     EXPECT_EQ(Entry(table, 0), "xxGSMAyy");
     EXPECT_EQ(Entry(table, 1), "");
@@ -90,7 +90,7 @@ TEST(SimControllerWorld, LoneBoardCheckTextIsConfigurable) {
     out = Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0));
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[11]), 5), std::string("GSMA\0", 5));
-    EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
+    EXPECT_TRUE(frame::Check(out.data(), out.size()));
 }
 
 TEST(SimControllerWorld, FaultsAimedAtOneIdentificationRequest) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "link/board_frame.h"
+#include "params/image_layout.h"
 #include "sim_engine.h"
 #include "sim_frames.h"
 #include "sim_server.h"
@@ -17,6 +19,7 @@ namespace zentavo::sim {
 namespace {
 
 using namespace frames;
+using namespace layout;
 
 TEST(SimBoard, SimpleCommandsWriteAndReadBack) {
     struct Case {
@@ -26,16 +29,20 @@ TEST(SimBoard, SimpleCommandsWriteAndReadBack) {
         std::size_t off;  // where the record keeps it
         Bytes stored;
     } cases[] = {
-        {1, 2, {0xA0, 0x05}, {0x05, 0xA0}, 0, {0xA0, 0x05}},
-        {3, 4, {7}, {7}, 2, {7}},
-        {21, 22, {1}, {1}, 3, {1}},
-        {27, 28, {0x34, 0x12}, {0x12, 0x34}, 73, {0x34, 0x12}},
-        {29, 30, {9}, {9}, 75, {9}},
-        {33, 34, {0x90, 0x1F}, {0x1F, 0x90}, 207, {0x90, 0x1F}},
-        {53, 54, {1}, {1}, 230, {1}},
-        {59, 60, {1}, {1}, 231, {1}},
-        {61, 62, {0x28, 0, 0x10, 0}, {0, 0x28, 0, 0x10}, 232, {0x28, 0, 0x10, 0}},
-        {63, 64, {0x01, 0x02, 0x03, 0x04}, {0x02, 0x01, 0x04, 0x03}, 236, {0x01, 0x02, 0x03, 0x04}},
+        {1, 2, {0xA0, 0x05}, {0x05, 0xA0}, kModemRestart, {0xA0, 0x05}},
+        {3, 4, {7}, {7}, kGsmInactivity, {7}},
+        {21, 22, {1}, {1}, kTcpMode, {1}},
+        {27, 28, {0x34, 0x12}, {0x12, 0x34}, kTcpServerRestart, {0x34, 0x12}},
+        {29, 30, {9}, {9}, kTcpInactivity, {9}},
+        {33, 34, {0x90, 0x1F}, {0x1F, 0x90}, kServerPort, {0x90, 0x1F}},
+        {53, 54, {1}, {1}, kAtMode, {1}},
+        {59, 60, {1}, {1}, kTimeoutsMode, {1}},
+        {61, 62, {0x28, 0, 0x10, 0}, {0, 0x28, 0, 0x10}, kStdTimeouts, {0x28, 0, 0x10, 0}},
+        {63, 64, {0x01, 0x02, 0x03, 0x04}, {0x02, 0x01, 0x04, 0x03}, kTcpTimeouts, {0x01, 0x02, 0x03, 0x04}},
+        {43, 44, {1, 2, 3, 4}, {1, 2, 3, 4}, kWhiteIps, {1, 2, 3, 4}},
+        {66, 67, {3}, {3}, kProtocol, {3}},
+        {68, 68, {0x0A, 192}, {0x0A, 192}, kEthernet, {0x0A, 192}},
+        {47, 47, {'+', '7'}, {'+', '7'}, kAlarmSms, {'+', '7'}},
     };
     SimEngine e(kSystem, kBoard);
     for (const auto& c : cases) {
@@ -45,7 +52,7 @@ TEST(SimBoard, SimpleCommandsWriteAndReadBack) {
         EXPECT_EQ(ack[5], 0xD5);
         EXPECT_EQ(ack[6], 0);
         EXPECT_EQ(ack[7], c.write);
-        EXPECT_TRUE(FrameCrcOk(ack.data(), ack.size()));
+        EXPECT_TRUE(frame::Check(ack.data(), ack.size()));
         for (std::size_t i = 0; i < c.stored.size(); ++i) EXPECT_EQ(e.m_Board.m_Image.m_Data[c.off + i], c.stored[i]);
 
         Bytes reply = Exchange(e, Request(c.read, false, {}));
@@ -57,14 +64,14 @@ TEST(SimBoard, SimpleCommandsWriteAndReadBack) {
 
 TEST(SimBoard, WrappingAddressingAndLog) {
     SimEngine e(kSystem, kBoard);
-    e.m_Board.m_Image.SetU16(0, 1440);
+    e.m_Board.m_Image.SetU16(kModemRestart, 1440);
     Bytes out = Exchange(e, Wrap(Request(2, false, {})));
     ASSERT_EQ(out.size(), 24u);
-    EXPECT_EQ(FrameAddr(out.data()), kSystem);
+    EXPECT_EQ(frame::Address(out.data()), kSystem);
     EXPECT_EQ(out[4], 3);
     EXPECT_EQ(out[5], 0xC0);
-    EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
-    EXPECT_EQ(FrameAddr(out.data() + 8), kBoard);
+    EXPECT_TRUE(frame::Check(out.data(), out.size()));
+    EXPECT_EQ(frame::Address(out.data() + 8), kBoard);
     EXPECT_EQ(out[8 + 5], 0xD5);
     EXPECT_EQ(out[8 + 8], 0x05);
     EXPECT_EQ(out[8 + 9], 0xA0);
@@ -89,10 +96,10 @@ TEST(SimBoard, FaultsSpendTheirCount) {
     const Bytes req = Request(2, false, {});
     Bytes out = Exchange(e, req);
     ASSERT_EQ(out.size(), 3 * 8 + 16u);
-    EXPECT_FALSE(FrameCrcOk(out.data() + 24, 16));
+    EXPECT_FALSE(frame::Check(out.data() + 24, 16));
     out = Exchange(e, req);
     ASSERT_EQ(out.size(), 3 * 8 + 16u);
-    EXPECT_TRUE(FrameCrcOk(out.data() + 24, 16));
+    EXPECT_TRUE(frame::Check(out.data() + 24, 16));
     out = Exchange(e, req);
     EXPECT_EQ(out.size(), 16u);
 
@@ -217,23 +224,23 @@ TEST(SimController, IdentificationThroughTheSystemBlock) {
 
     Bytes out = Exchange(e, UnitRequest(SimEngine::kSearchAddr, 0, 0));
     ASSERT_EQ(out.size(), 16u);
-    EXPECT_EQ(FrameAddr(out.data()), SimEngine::kSearchAddr);
+    EXPECT_EQ(frame::Address(out.data()), SimEngine::kSearchAddr);
     EXPECT_EQ(out[5], 0x80);
-    EXPECT_EQ(FrameAddr(out.data() + 7), kSystem);
+    EXPECT_EQ(frame::Address(out.data() + 7), kSystem);
 
     out = Exchange(e, UnitRequest(kSystem, 1, 3));
     ASSERT_EQ(out.size(), 136u);
-    EXPECT_TRUE(FrameCrcOk(out.data(), out.size()));
+    EXPECT_TRUE(frame::Check(out.data(), out.size()));
     EXPECT_EQ(out[16 + 19 * 2], 'E');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[16 + 19 * 2])), "ETH ");
     EXPECT_EQ(out[16], 0);  // slot 0 is empty
 
     // The serial number goes to the board like a command, wrapped.
-    Bytes plain = UnitRequest(1000000003, SimEngine::kTestFunction, 36, {4, 0});
+    Bytes plain = UnitRequest(1000000003, frame::kFnHardwareTest, 36, {4, 0});
     out = Exchange(e, Wrap(plain));
     ASSERT_EQ(out.size(), 24u);
     const uint8_t* r = out.data() + 8;
-    EXPECT_EQ(r[5], 0x80 | SimEngine::kTestFunction);
+    EXPECT_EQ(r[5], 0x80 | frame::kFnHardwareTest);
     EXPECT_EQ(r[6], 0);
     EXPECT_EQ(r[10], 0x04);
     EXPECT_EQ(r[13], 0x01);
@@ -246,18 +253,18 @@ TEST(SimController, LoneBoardAnswersTheSearchItself) {
     SimEngine e(0, kBoard);
     Bytes out = Exchange(e, UnitRequest(SimEngine::kSearchAddr, 0, 0));
     ASSERT_EQ(out.size(), 16u);
-    EXPECT_EQ(FrameAddr(out.data() + 7), SimEngine::kLoneBoardAddr);
+    EXPECT_EQ(frame::Address(out.data() + 7), SimEngine::kLoneBoardAddr);
 
     out = Exchange(e, UnitRequest(SimEngine::kLoneBoardAddr, 1, 0));
     ASSERT_EQ(out.size(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out[11]), 5), std::string("GSMM\0", 5));
 
     // Commands reach it at its own address and at the lone board's.
-    e.m_Board.m_Image.SetU16(0, 60);
+    e.m_Board.m_Image.SetU16(kModemRestart, 60);
     for (uint32_t a : {kBoard, SimEngine::kLoneBoardAddr}) {
         out = Exchange(e, Request(2, false, {}, a));
         ASSERT_EQ(out.size(), 16u);
-        EXPECT_EQ(FrameAddr(out.data()), a);
+        EXPECT_EQ(frame::Address(out.data()), a);
         EXPECT_EQ(out[9], 60);
     }
 }

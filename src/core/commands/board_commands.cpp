@@ -10,66 +10,41 @@
 
 namespace zentavo {
 
-namespace {
-
-constexpr uint8_t kFunction = 0x55;
-constexpr uint8_t kWrite = 0x80;
-
 using namespace layout;
 
+// A read whose reply values go into the image unchanged, or turned from
+// high byte first when they are 16-bit fields.
+enum class Order : uint8_t { Bytes, U16 };
+
+struct SimpleRead {
+    uint8_t code;
+    int sub;             // 65's sub-command (d0 = 1, d1 = sub in the request), -1 none
+    uint8_t blocks;      // the request's blocks (fill pattern)
+    uint8_t skip;        // reply data bytes before the values
+    Order order;
+    std::size_t image;   // where the values go
+    std::size_t size;    // bytes
+    const char* name;    // for board error messages
+};
+
+// A write whose request data are image bytes as they are (16-bit fields
+// go low byte first, as the image keeps them).
+struct SimpleWrite {
+    uint8_t code;
+    int sub;             // 65's sub-command (d0 = 1, d1 = sub, values from d2), -1 none
+    uint8_t blocks;      // block count of the fill pattern
+    uint16_t length;     // header and data bytes: the request's block count follows
+    std::size_t image;
+    std::size_t size;
+    const char* param;   // group log name
+    const char* name;    // for board error messages
+};
+
+namespace {
+
+constexpr int kNoSub = -1;
+
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
-
-constexpr DispatchEntry kDispatch[] = {
-    {1, 1, &CBoardCommands::ReadModemRestart, &CBoardCommands::WriteModemRestart},
-    {2, 2, &CBoardCommands::ReadGsmInactivity, &CBoardCommands::WriteGsmInactivity},
-    {3, 3, &CBoardCommands::ReadTcpMode, &CBoardCommands::WriteTcpMode},
-    {4, 4, &CBoardCommands::ReadOfficePhone, &CBoardCommands::WriteOfficePhone},
-    {5, 5, &CBoardCommands::ReadTcpServerRestart, &CBoardCommands::WriteTcpServerRestart},
-    {6, 6, &CBoardCommands::ReadTcpInactivity, &CBoardCommands::WriteTcpInactivity},
-    {7, 10, &CBoardCommands::ReadApn, &CBoardCommands::WriteApn},
-    {11, 11, &CBoardCommands::ReadCurrentIp, nullptr},
-    {12, 12, &CBoardCommands::ReadServerPort, &CBoardCommands::WriteServerPort},
-    {13, 13, &CBoardCommands::ReadSmsCentre, &CBoardCommands::WriteSmsCentre},
-    {14, 14, &CBoardCommands::ReadAtMode, &CBoardCommands::WriteAtMode},
-    {15, 15, &CBoardCommands::ReadTimeoutsMode, &CBoardCommands::WriteTimeoutsMode},
-    {16, 18, &CBoardCommands::ReadStdTimeouts, &CBoardCommands::WriteStdTimeouts},
-    {19, 21, &CBoardCommands::ReadTcpTimeouts, &CBoardCommands::WriteTcpTimeouts},
-    {22, 25, &CBoardCommands::ReadPeriodicSms, &CBoardCommands::WritePeriodicSms},
-    {26, 31, &CBoardCommands::ReadPowerLossSms, &CBoardCommands::WritePowerLossSms},
-    {32, 43, &CBoardCommands::ReadTcpClient, &CBoardCommands::WriteTcpClient},
-    {44, 46, &CBoardCommands::ReadConnState, nullptr},
-    {47, 55, &CBoardCommands::ReadWhitePhones, &CBoardCommands::WriteWhitePhones},
-    {56, 64, &CBoardCommands::ReadWhiteIps, &CBoardCommands::WriteWhiteIps},
-    {65, 67, &CBoardCommands::ReadLinkQuality, nullptr},
-    {68, 70, &CBoardCommands::ReadModemId, nullptr},
-    {71, 71, &CBoardCommands::ReadProtocolType, &CBoardCommands::WriteProtocolType},
-    {72, 72, &CBoardCommands::ReadSerialPort, &CBoardCommands::WriteSerialPort},
-    {73, 90, &CBoardCommands::ReadEthernet, &CBoardCommands::WriteEthernet},
-    {92, 92, &CBoardCommands::ReadHostRequest, &CBoardCommands::WriteHostRequest},
-    {93, 93, &CBoardCommands::ReadNodeFlags, &CBoardCommands::WriteNodeFlags},
-    {94, 96, &CBoardCommands::ReadImmediateMasks, &CBoardCommands::WriteImmediateMasks},
-    {97, 112, &CBoardCommands::ReadDiscreteMasks, &CBoardCommands::WriteDiscreteMasks},
-    {113, 176, &CBoardCommands::ReadAlarmSms, &CBoardCommands::WriteAlarmSms},
-    {177, 190, &CBoardCommands::ReadWifi, &CBoardCommands::WriteWifi},
-    {191, 203, &CBoardCommands::ReadWifiStation, &CBoardCommands::WriteWifiStation},
-    {204, 223, &CBoardCommands::ReadWifiSoftAp, &CBoardCommands::WriteWifiSoftAp},
-    {225, 256, &CBoardCommands::ReadTcpConnection, &CBoardCommands::WriteTcpConnection},
-    {258, 271, &CBoardCommands::ReadEthernetNoClient, &CBoardCommands::WriteEthernetNoClient},
-    {272, 286, &CBoardCommands::ReadEthernetClient, &CBoardCommands::WriteEthernetClient},
-};
-
-constexpr ControlCommand kControls[] = {
-    {1, 0, 0x80, "(0) перезапуск модема после закрытия активного соединения"},
-    {2, 26, 0x80, "(26) перезапуск TCP-сервера (после закрытия активного соединения)"},
-    {3, 40, 0x80, "(40) перезапуск TCP-клиента (после закрытия активного соединения)"},
-    {4, 85, 0x00, nullptr},
-};
-
-const DispatchEntry* FindEntry(int groupId) {
-    for (const auto& e : kDispatch)
-        if (groupId >= e.first && groupId <= e.last) return &e;
-    return nullptr;
-}
 
 // Command names of the 65 sub-commands (shared by read and write).
 constexpr const char* kName65Sub1 =
@@ -86,6 +61,182 @@ constexpr const char* kName65Sub2 =
     "// (2) чтение/запись массива масок с флагами \n"
     "передавать или нет данные счётчиков импульсов карты дискретных входов во внеплановых "
     "посылках ";
+
+constexpr SimpleRead kReads[] = {
+    // code sub blocks skip order image size name
+    {2, kNoSub, 2, 0, Order::U16, kModemRestart, 2,
+     "(2) получение периода перезапуска модема (в минутах)"},
+    {4, kNoSub, 2, 0, Order::Bytes, kGsmInactivity, 1,
+     "(4) получение таймаута на отсутствие передачи данных по GSM-соединению (в минутах)"},
+    {22, kNoSub, 2, 0, Order::Bytes, kTcpMode, 1,
+     "(22) получение режима использования TCP для передачи данных (разрешено/запрещено)"},
+    {28, kNoSub, 2, 0, Order::U16, kTcpServerRestart, 2,
+     "(28) получение периода перезапуска TCP-сервера (в минутах)"},
+    {30, kNoSub, 2, 0, Order::Bytes, kTcpInactivity, 1,
+     "(30) получение таймаута на отсутствие передачи данных по TCP-соединению (в минутах)"},
+    {25, kNoSub, 2, 0, Order::Bytes, kCurrentIp, 4, "(25) получение текущего IP-адреса"},
+    {34, kNoSub, 2, 0, Order::U16, kServerPort, 2, "(34) получение серверного TCP-порта"},
+    {54, kNoSub, 2, 0, Order::Bytes, kAtMode, 1,
+     "(54) получение режима передачи AT-команд в модем (разрешено/запрещено)"},
+    {60, kNoSub, 2, 0, Order::Bytes, kTimeoutsMode, 1,
+     "(60) получение режима изменения таймаутов связи с модемом (разрешено/запрещено)"},
+    {62, kNoSub, 2, 0, Order::U16, kStdTimeouts, 4,
+     "(62) получение стандартных таймаутов чтения данных"},
+    {64, kNoSub, 2, 0, Order::U16, kTcpTimeouts, 4,
+     "(64) получение таймаутов чтения данных по TCP-соединению"},
+    {82, kNoSub, 2, 0, Order::Bytes, kConnState, 2,
+     "(82) получение текущего и прежнего состояния соединения"},
+    {67, kNoSub, 2, 0, Order::Bytes, kProtocol, 1,
+     "(67) Команда - читать тип дополнительного протокола"},
+    {88, kNoSub, 3, 1, Order::Bytes, kTransparentBaud, 1,
+     "(88) чтение параметров настройки последовательного порта"},
+    {44, kNoSub, 2, 0, Order::Bytes, kWhiteIps, kWhiteIpsSize,
+     "(44) чтение списка IP адресов, с которых разрешено принимать команды "},
+    {68, kNoSub, 3, 0, Order::Bytes, kEthernet, kEthernetSize,
+     "(68) Настройки параметров для работы через Ethernet "},
+    {72, kNoSub, 3, 0, Order::Bytes, kEthernetNoClient, kEthernetNoClientSize,
+     "(72) Настройки платы Ethernet без параметров клиента "},
+    {69, kNoSub, 3, 0, Order::Bytes, kWifi, kWifiSize, "(69) Настройка Wi-Fi модема"},
+    {70, kNoSub, 3, 0, Order::Bytes, kWifiStation, kWifiStationSize,
+     "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема"},
+    {71, kNoSub, 3, 0, Order::Bytes, kWifiSoftAp, kWifiSoftApSize,
+     "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема"},
+    {47, kNoSub, 3, 0, Order::Bytes, kAlarmSms, kAlarmSmsSize,
+     "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях"},
+    {65, 0, 2, 2, Order::Bytes, kNodeFlags, 1, kName65Sub0},
+    {65, 3, 2, 2, Order::Bytes, kImmediateMasks, kImmediateMasksSize, kName65Sub3},
+    {65, 2, 2, 2, Order::Bytes, kDiscreteMasks, kDiscreteMasksSize, kName65Sub2},
+};
+
+constexpr SimpleWrite kWrites[] = {
+    // code sub blocks length image size param name
+    {1, kNoSub, 2, 11, kModemRestart, 2, "Период перезапуска модема",
+     "(1) установка периода перезапуска модема (в минутах, 0 - не используется)"},
+    {3, kNoSub, 2, 11, kGsmInactivity, 1, "Таймаут на отсутствие передачи данных по GSM-соединению",
+     "(3) установка таймаута на отсутствие передачи данных по GSM-соединению (в минутах, 0 - "
+     "не используется)"},
+    {21, kNoSub, 2, 11, kTcpMode, 1, "Режим использования TCP для передачи данных",
+     "(21) установка режима использования TCP для передачи данных (разрешено/запрещено)"},
+    {27, kNoSub, 2, 12, kTcpServerRestart, 2, "Период перезапуска TCP-сервера",
+     "(27) установка периода перезапуска TCP-сервера (в минутах)"},
+    {29, kNoSub, 2, 11, kTcpInactivity, 1, "Таймаут на отсутствие передачи данных по TCP-соединению",
+     "(29) установка таймаута на отсутствие передачи данных по TCP-соединению"},
+    {33, kNoSub, 2, 12, kServerPort, 2, "Серверный TCP-порт", "(33) установка серверного TCP-порта"},
+    {53, kNoSub, 2, 11, kAtMode, 1, "Режим передачи AT-команд в модем",
+     "(53) установка режима передачи AT-команд в модем (разрешено/запрещено)"},
+    {59, kNoSub, 2, 11, kTimeoutsMode, 1, "Режим изменения таймаутов связи с модемом",
+     "(59) установка режима изменения таймаутов связи с модемом"},
+    // The parameter name starts with a Latin C, as the board's tools always logged it.
+    {61, kNoSub, 2, 14, kStdTimeouts, 4, "Cтандартные таймауты чтения данных",
+     "(61) установка стандартных таймаутов чтения данных"},
+    {63, kNoSub, 2, 14, kTcpTimeouts, 4, "",
+     "(63) установка таймаутов чтения данных по TCP-соединению"},
+    {43, kNoSub, 2, 42, kWhiteIps, kWhiteIpsSize, "Список разрешённых IP адресов",
+     "(43) запись списка IP адресов, с которых разрешено принимать команды"},
+    {66, kNoSub, 2, 11, kProtocol, 1, "Выбор дополнительного протокола обмена",
+     "(66) Команда - установить тип дополнительного протокола"},
+    {68, kNoSub, 3, 90, kEthernet, kEthernetSize, "Параметры для настройки Ethernet",
+     "(68) Настройки параметров для работы через Ethernet"},
+    {72, kNoSub, 3, 50, kEthernetNoClient, kEthernetNoClientSize, "Параметры для настройки Ethernet",
+     "(72) Настройки платы Ethernet без параметров клиента"},
+    {69, kNoSub, 3, 43, kWifi, kWifiSize, "Параметры для настройки WiFi",
+     "(69) Параметры настройки Wi-Fi модема"},
+    {70, kNoSub, 3, 147, kWifiStation, kWifiStationSize,
+     "Параметры для настройки режима \"Station mode\" Wi-Fi модема",
+     "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема"},
+    {71, kNoSub, 3, 155, kWifiSoftAp, kWifiSoftApSize,
+     "Параметры для настройки режима \"SoftAP\" Wi-Fi модема",
+     "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема"},
+    {47, kNoSub, 3, 259, kAlarmSms, kAlarmSmsSize,
+     "Параметры SMS, которое передается при возникновении аварийного события",
+     "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях"},
+    {65, 0, 2, 12, kNodeFlags, 1, "Маска с флагами - передавать ли данные от заданного узла учёта",
+     kName65Sub0},
+    {65, 3, 2, 19, kImmediateMasks, kImmediateMasksSize,
+     "Маска с флагами - внеочередная передача данных при изменении флага ошибки", kName65Sub3},
+    // Slots 1-6 of both mask arrays; the installed-boards mask is not sent.
+    {65, 2, 2, 24, kDiscreteMasks, kDiscreteMasksWritten,
+     "Массивы масок с флагами - настройки для карт дискретных входов", kName65Sub2},
+};
+
+// Row of a command in a table, found when the program is built: a dispatch
+// entry naming a command without a row does not compile.
+template <typename Row, std::size_t N>
+constexpr std::size_t RowOf(const Row (&rows)[N], uint8_t code, int sub) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].code == code && rows[i].sub == sub) return i;
+    throw "no row for this command";
+}
+
+}  // namespace
+
+template <uint8_t Code, int Sub>
+int CBoardCommands::Read() {
+    constexpr std::size_t row = RowOf(kReads, Code, Sub);
+    return RunRead(kReads[row]);
+}
+
+template <uint8_t Code, int Sub>
+int CBoardCommands::Write() {
+    constexpr std::size_t row = RowOf(kWrites, Code, Sub);
+    return RunWrite(kWrites[row]);
+}
+
+namespace {
+
+using C = CBoardCommands;
+
+constexpr DispatchEntry kDispatch[] = {
+    {1, 1, &C::Read<2>, &C::Write<1>},                      // modem restart period
+    {2, 2, &C::Read<4>, &C::Write<3>},                      // GSM inactivity time-out
+    {3, 3, &C::Read<22>, &C::Write<21>},                    // TCP mode
+    {4, 4, &C::ReadOfficePhone, &C::WriteOfficePhone},      // 24 / 23
+    {5, 5, &C::Read<28>, &C::Write<27>},                    // TCP server restart period
+    {6, 6, &C::Read<30>, &C::Write<29>},                    // TCP inactivity time-out
+    {7, 10, &C::ReadApn, &C::WriteApn},                     // 32 / 31
+    {11, 11, &C::Read<25>, nullptr},                        // current IP address
+    {12, 12, &C::Read<34>, &C::Write<33>},                  // server TCP port
+    {13, 13, &C::ReadSmsCentre, &C::WriteSmsCentre},        // - / 35
+    {14, 14, &C::Read<54>, &C::Write<53>},                  // AT-command mode
+    {15, 15, &C::Read<60>, &C::Write<59>},                  // time-out change mode
+    {16, 18, &C::Read<62>, &C::Write<61>},                  // standard read time-outs
+    {19, 21, &C::Read<64>, &C::Write<63>},                  // TCP read time-outs
+    {22, 25, &C::ReadPeriodicSms, &C::WritePeriodicSms},    // 37 / 36
+    {26, 31, &C::ReadPowerLossSms, &C::WritePowerLossSms},  // 45 / 46
+    {32, 43, &C::ReadTcpClient, &C::WriteTcpClient},        // 39 / 38
+    {44, 46, &C::Read<82>, nullptr},                        // connection state
+    {47, 55, &C::ReadWhitePhones, &C::WriteWhitePhones},    // 42 / 41
+    {56, 64, &C::Read<44>, &C::Write<43>},                  // allowed IP addresses
+    {65, 67, &C::ReadLinkQuality, nullptr},                 // 87
+    {68, 70, &C::ReadModemId, nullptr},                     // 86
+    {71, 71, &C::Read<67>, &C::Write<66>},                  // additional protocol type
+    {72, 72, &C::Read<88>, &C::WriteSerialPort},            // transparent-mode port, 88
+    {73, 90, &C::Read<68>, &C::Write<68>},                  // Ethernet
+    {92, 92, &C::ReadHostRequest, &C::WriteHostRequest},    // 65 / 1
+    {93, 93, &C::Read<65, 0>, &C::Write<65, 0>},            // node flags mask
+    {94, 96, &C::Read<65, 3>, &C::Write<65, 3>},            // immediate-transfer masks
+    {97, 112, &C::Read<65, 2>, &C::Write<65, 2>},           // discrete-input board masks
+    {113, 176, &C::Read<47>, &C::Write<47>},                // alarm-event SMS
+    {177, 190, &C::Read<69>, &C::Write<69>},                // Wi-Fi
+    {191, 203, &C::Read<70>, &C::Write<70>},                // Wi-Fi station mode
+    {204, 223, &C::Read<71>, &C::Write<71>},                // Wi-Fi SoftAP
+    {225, 256, &C::ReadTcpConnection, &C::WriteTcpConnection},      // 89
+    {258, 271, &C::Read<72>, &C::Write<72>},                        // Ethernet without client
+    {272, 286, &C::ReadEthernetClient, &C::WriteEthernetClient},    // 73
+};
+
+constexpr ControlCommand kControls[] = {
+    {1, 0, frame::kWriteFlag, "(0) перезапуск модема после закрытия активного соединения"},
+    {2, 26, frame::kWriteFlag, "(26) перезапуск TCP-сервера (после закрытия активного соединения)"},
+    {3, 40, frame::kWriteFlag, "(40) перезапуск TCP-клиента (после закрытия активного соединения)"},
+    {4, 85, 0x00, nullptr},
+};
+
+const DispatchEntry* FindEntry(int groupId) {
+    for (const auto& e : kDispatch)
+        if (groupId >= e.first && groupId <= e.last) return &e;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -136,19 +287,16 @@ int CBoardCommands::Control(int row) {
 // ---- common steps ----
 
 void CBoardCommands::Prepare(int m, uint8_t flags, uint8_t code) {
-    uint8_t* r = m_Port.m_Request;
-    for (int i = 0; i < 8 * m - 8; ++i) r[7 + i] = static_cast<uint8_t>(i);
-    r[6] = flags;
-    r[7] = code;
+    frame::BeginRequest(m_Port.m_Request, m, flags, code);
 }
 
 int CBoardCommands::Send(int blocks) {
-    return m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr, kFunction,
-                              m_Link.m_NoVorta);
+    return m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr,
+                              frame::kFnBoard, m_Link.m_NoVorta);
 }
 
 const uint8_t* CBoardCommands::Reply() const {
-    return m_Link.m_NoVorta ? m_Port.m_Answer : m_Port.m_Answer + 8;
+    return m_Link.m_NoVorta ? m_Port.m_Answer : frame::Inner(m_Port.m_Answer);
 }
 
 void CBoardCommands::CheckReadError(const char* name) {
@@ -158,7 +306,8 @@ void CBoardCommands::CheckReadError(const char* name) {
 }
 
 void CBoardCommands::LogParam(const char* paramName) {
-    if (m_GroupLog) m_GroupLog->ParamLine(Cp("Запись параметра: ") + Cp(paramName));
+    if (m_GroupLog && paramName)
+        m_GroupLog->ParamLine(Cp("Запись параметра: ") + Cp(paramName));
 }
 
 int CBoardCommands::FinishWrite(const char* name) {
@@ -171,38 +320,41 @@ int CBoardCommands::FinishWrite(const char* name) {
     return m_Production ? 2 : 0;
 }
 
-int CBoardCommands::ReadCopy(uint8_t code, int m, const char* name, std::size_t dataOff,
-                             std::size_t imageOff, std::size_t size) {
-    Prepare(m, 0, code);
-    if (Send(m) != 0) return 1;
-    CheckReadError(name);
-    std::memcpy(&m_Image.m_Data[imageOff], ReplyData() + dataOff, size);
+int CBoardCommands::RunRead(const SimpleRead& row) {
+    Prepare(row.blocks, 0, row.code);
+    if (row.sub != kNoSub) {
+        Data()[0] = 1;
+        Data()[1] = static_cast<uint8_t>(row.sub);
+    }
+    if (Send(row.blocks) != 0) return 1;
+    CheckReadError(row.name);
+    const uint8_t* d = ReplyData() + row.skip;
+    if (row.order == Order::U16) {
+        for (std::size_t i = 0; i + 1 < row.size; i += 2)
+            m_Image.SetU16(row.image + i, static_cast<uint16_t>((d[i] << 8) | d[i + 1]));
+    } else {
+        std::memcpy(&m_Image.m_Data[row.image], d, row.size);
+    }
     return 0;
 }
 
-int CBoardCommands::ReadU16(uint8_t code, const char* name, std::size_t imageOff, int count) {
-    Prepare(2, 0, code);
-    if (Send(2) != 0) return 1;
-    CheckReadError(name);
-    const uint8_t* d = ReplyData();
-    for (int i = 0; i < count; ++i)
-        m_Image.SetU16(imageOff + 2 * i, static_cast<uint16_t>((d[2 * i] << 8) | d[2 * i + 1]));
-    return 0;
-}
-
-int CBoardCommands::WriteCopy(uint8_t code, int m, uint16_t n, const char* param,
-                              const char* name, std::size_t imageOff, std::size_t size) {
-    LogParam(param);
-    Prepare(m, kWrite, code);
-    std::memcpy(Data(), &m_Image.m_Data[imageOff], size);
-    if (Send(CComPort::BlockCount(n)) != 0) return 1;
-    return FinishWrite(name);
+int CBoardCommands::RunWrite(const SimpleWrite& row) {
+    LogParam(row.param);
+    Prepare(row.blocks, frame::kWriteFlag, row.code);
+    uint8_t* d = Data();
+    if (row.sub != kNoSub) {
+        *d++ = 1;
+        *d++ = static_cast<uint8_t>(row.sub);
+    }
+    std::memcpy(d, &m_Image.m_Data[row.image], row.size);
+    if (Send(CComPort::BlockCount(row.length)) != 0) return 1;
+    return FinishWrite(row.name);
 }
 
 int CBoardCommands::WriteCounted(uint8_t code, const char* param, const char* name,
                                  std::size_t lenOff, std::size_t textOff, uint8_t maxLen) {
     LogParam(param);
-    Prepare(2, kWrite, code);
+    Prepare(2, frame::kWriteFlag, code);
     // The converter keeps the length within the field; a raw image may not.
     const uint8_t len = std::min(m_Image.m_Data[lenOff], maxLen);
     uint8_t* d = Data();
@@ -212,89 +364,9 @@ int CBoardCommands::WriteCounted(uint8_t code, const char* param, const char* na
     return FinishWrite(name);
 }
 
-// ---- simple reads ----
+// ---- reads ----
 
-int CBoardCommands::ReadModemRestart() {
-    return ReadU16(2, "(2) получение периода перезапуска модема (в минутах)", 0, 1);
-}
-int CBoardCommands::ReadGsmInactivity() {
-    return ReadCopy(4,  2,
-        "(4) получение таймаута на отсутствие передачи данных по GSM-соединению (в минутах)",
-        0, 2, 1);
-}
-int CBoardCommands::ReadTcpMode() {
-    return ReadCopy(22, 2,
-        "(22) получение режима использования TCP для передачи данных (разрешено/запрещено)",
-        0, 3, 1);
-}
-int CBoardCommands::ReadTcpServerRestart() {
-    return ReadU16(28, "(28) получение периода перезапуска TCP-сервера (в минутах)", 73, 1);
-}
-int CBoardCommands::ReadTcpInactivity() {
-    return ReadCopy(30, 2,
-        "(30) получение таймаута на отсутствие передачи данных по TCP-соединению (в минутах)",
-        0, 75, 1);
-}
-int CBoardCommands::ReadCurrentIp() {
-    return ReadCopy(25, 2, "(25) получение текущего IP-адреса", 0, 69, 4);
-}
-int CBoardCommands::ReadServerPort() {
-    return ReadU16(34, "(34) получение серверного TCP-порта", 207, 1);
-}
 int CBoardCommands::ReadSmsCentre() { return 0; }
-int CBoardCommands::ReadAtMode() {
-    return ReadCopy(54, 2,
-        "(54) получение режима передачи AT-команд в модем (разрешено/запрещено)", 0, 230, 1);
-}
-int CBoardCommands::ReadTimeoutsMode() {
-    return ReadCopy(60, 2,
-        "(60) получение режима изменения таймаутов связи с модемом (разрешено/запрещено)",
-        0, 231, 1);
-}
-int CBoardCommands::ReadStdTimeouts() {
-    return ReadU16(62, "(62) получение стандартных таймаутов чтения данных", 232, 2);
-}
-int CBoardCommands::ReadTcpTimeouts() {
-    return ReadU16(64, "(64) получение таймаутов чтения данных по TCP-соединению", 236, 2);
-}
-int CBoardCommands::ReadConnState() {
-    return ReadCopy(82, 2, "(82) получение текущего и прежнего состояния соединения", 0, 547,
-                    2);
-}
-int CBoardCommands::ReadProtocolType() {
-    return ReadCopy(67, 2, "(67) Команда - читать тип дополнительного протокола", 0, 549, 1);
-}
-int CBoardCommands::ReadSerialPort() {
-    return ReadCopy(88, 3, "(88) чтение параметров настройки последовательного порта", 1, 809,
-                    1);
-}
-int CBoardCommands::ReadWhiteIps() {
-    return ReadCopy(44, 2,
-        "(44) чтение списка IP адресов, с которых разрешено принимать команды ", 0, 776, 32);
-}
-int CBoardCommands::ReadEthernet() {
-    return ReadCopy(68, 3, "(68) Настройки параметров для работы через Ethernet ", 0, 816, 79);
-}
-int CBoardCommands::ReadEthernetNoClient() {
-    return ReadCopy(72, 3, "(72) Настройки платы Ethernet без параметров клиента ", 0, 895, 39);
-}
-int CBoardCommands::ReadWifi() {
-    return ReadCopy(69, 3, "(69) Настройка Wi-Fi модема", 0, 1311, 32);
-}
-int CBoardCommands::ReadWifiStation() {
-    return ReadCopy(70, 3,
-        "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема", 0, 1343,
-        136);
-}
-int CBoardCommands::ReadWifiSoftAp() {
-    return ReadCopy(71, 3,
-        "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема", 0, 1479, 144);
-}
-int CBoardCommands::ReadAlarmSms() {
-    return ReadCopy(47, 3,
-        "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях", 0, 1063,
-        248);
-}
 
 int CBoardCommands::ReadLinkQuality() {
     Prepare(2, 0, 87);
@@ -305,16 +377,14 @@ int CBoardCommands::ReadLinkQuality() {
     return 0;
 }
 
-// ---- text reads ----
-
 int CBoardCommands::ReadOfficePhone() {
     Prepare(2, 0, 24);
     if (Send(2) != 0) return 1;
     CheckReadError("(24) получение телефонного номера диспетчерской");
     const uint8_t* d = ReplyData();
-    const uint8_t n = std::min<uint8_t>(d[0], 63);
-    m_Image.m_Data[4] = n;
-    std::memcpy(&m_Image.m_Data[5], d + 1, n);
+    const uint8_t n = std::min(d[0], kOfficePhoneMax);
+    m_Image.m_Data[kOfficePhoneLen] = n;
+    std::memcpy(&m_Image.m_Data[kOfficePhone], d + 1, n);
     return 0;
 }
 
@@ -323,13 +393,13 @@ int CBoardCommands::ReadApn() {
     if (Send(2) != 0) return 1;
     CheckReadError("(32) получение APN-параметров");
     const uint8_t* d = ReplyData();
-    const uint8_t a = std::min<uint8_t>(d[0], 63);
-    const uint8_t b = std::min<uint8_t>(d[1], 31);
-    const uint8_t c = std::min<uint8_t>(d[2], 31);
-    m_Image.m_Data[76] = a;
-    m_Image.m_Data[77] = b;
-    m_Image.m_Data[78] = c;
-    std::memcpy(&m_Image.m_Data[79], d + 3, static_cast<std::size_t>(a + b + c));
+    const uint8_t a = std::min(d[0], kApnServerMax);
+    const uint8_t b = std::min(d[1], kApnUserMax);
+    const uint8_t c = std::min(d[2], kApnPasswordMax);
+    m_Image.m_Data[kApnServerLen] = a;
+    m_Image.m_Data[kApnUserLen] = b;
+    m_Image.m_Data[kApnPasswordLen] = c;
+    std::memcpy(&m_Image.m_Data[kApnTexts], d + 3, static_cast<std::size_t>(a + b + c));
     return 0;
 }
 
@@ -338,12 +408,12 @@ int CBoardCommands::ReadPeriodicSms() {
     if (Send(2) != 0) return 1;
     CheckReadError("(37) получение параметров периодической СМС");
     const uint8_t* d = ReplyData();
-    m_Image.m_Data[240] = d[0];
-    m_Image.m_Data[241] = d[1];
-    m_Image.m_Data[242] = d[2];
-    const uint8_t n = std::min<uint8_t>(d[3], 63);
-    m_Image.m_Data[243] = n;
-    std::memcpy(&m_Image.m_Data[244], d + 4, n);
+    m_Image.m_Data[kPeriodicSmsDays] = d[0];
+    m_Image.m_Data[kPeriodicSmsHour] = d[1];
+    m_Image.m_Data[kPeriodicSmsMinute] = d[2];
+    const uint8_t n = std::min(d[3], kPeriodicSmsPhoneMax);
+    m_Image.m_Data[kPeriodicSmsPhoneLen] = n;
+    std::memcpy(&m_Image.m_Data[kPeriodicSmsPhone], d + 4, n);
     return 0;
 }
 
@@ -351,14 +421,15 @@ int CBoardCommands::ReadPowerLossSms() {
     Prepare(2, 0, 45);
     if (Send(2) != 0) return 1;
     CheckReadError("(45) чтение параметров SMS, которое отсылается при пропадании электропитания");
+    // The number's 16 characters, a NUL, then the fields; the delay high byte first.
     const uint8_t* d = ReplyData();
-    std::memcpy(&m_Image.m_Data[308], d, 16);
-    m_Image.m_Data[325] = d[17];
-    m_Image.m_Data[326] = d[18];
-    m_Image.m_Data[327] = d[19];
-    m_Image.SetU16(328, static_cast<uint16_t>((d[20] << 8) | d[21]));
-    m_Image.m_Data[330] = d[22];
-    m_Image.m_Data[331] = d[23];
+    std::memcpy(&m_Image.m_Data[kPowerSmsPhone], d, 16);
+    m_Image.m_Data[kPowerSmsBoard1] = d[17];
+    m_Image.m_Data[kPowerSmsBoard2] = d[18];
+    m_Image.m_Data[kPowerSmsSending] = d[19];
+    m_Image.SetU16(kPowerSmsDelay, static_cast<uint16_t>((d[20] << 8) | d[21]));
+    m_Image.m_Data[kPowerSmsRepeats] = d[22];
+    m_Image.m_Data[kPowerSmsInterval] = d[23];
     return 0;
 }
 
@@ -371,12 +442,12 @@ int CBoardCommands::ReadWhitePhones() {
     // but the next still starts after its terminator. Never past the buffer.
     const uint8_t* p = ReplyData();
     const uint8_t* end = m_Port.m_Answer + CComPort::kBufSize;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
         uint8_t* field = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
         const std::size_t avail = p < end ? static_cast<std::size_t>(end - p) : 0;
         const std::size_t full = TextLen(p, avail);
-        const std::size_t keep = std::min<std::size_t>(full, 16);
-        std::memset(field, 0, 17);
+        const std::size_t keep = std::min(full, kWhitePhoneSize - 1);
+        std::memset(field, 0, kWhitePhoneSize);
         std::memcpy(field, p, keep);
         p += std::min(full + 1, avail);
     }
@@ -386,11 +457,11 @@ int CBoardCommands::ReadWhitePhones() {
 int CBoardCommands::ReadModemId() {
     if (m_CommitIdType) m_CommitIdType();
     Prepare(2, 0, 86);
-    Data()[0] = m_Image.m_Data[808];
+    Data()[0] = m_Image.m_Data[kIdType];
     if (Send(2) != 0) return 1;
     CheckReadError("// (86) запрос идентификатора модема");
     const uint8_t* d = ReplyData();
-    m_Image.m_Data[808] = d[0];
+    m_Image.m_Data[kIdType] = d[0];
     m_Image.m_ModemIdText.assign(reinterpret_cast<const char*>(d + 2), d[1]);
     return 0;
 }
@@ -416,7 +487,7 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
         Data()[0] = static_cast<uint8_t>(k);
         Data()[1] = 0;
         from = 2;
-        to = kTcpRecords + kTcpRecordSize * static_cast<std::size_t>(k);
+        to = TcpRecord(k);
     }
     if (Send(2) != 0) return 1;
     CheckReadError(name);
@@ -429,8 +500,8 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
     uint8_t* rec = &m_Image.m_Data[to];
     std::memcpy(rec, d + from, kTcpRecordSize);
     // Port and restart period come high byte first; the image keeps them low first.
-    CComPort::SwapBytes(rec + 5, 1, 2);
-    CComPort::SwapBytes(rec + 17, 1, 2);
+    CComPort::SwapBytes(rec + kTcpPort, 1, 2);
+    CComPort::SwapBytes(rec + kTcpRestart, 1, 2);
     return 0;
 }
 
@@ -458,21 +529,7 @@ int CBoardCommands::ReadEthernetClient() {
                       k, d[0]);
         m_Port.BoardErrorText(ReplyError(), Cp(text));
     }
-    std::memcpy(&m_Image.m_Data[kEthClients + kEthClientSize * static_cast<std::size_t>(k)], d,
-                kEthClientSize);
-    return 0;
-}
-
-// ---- additional protocol (65) ----
-
-int CBoardCommands::ReadSub65(uint8_t sub, const char* name, std::size_t imageOff,
-                              std::size_t size) {
-    Prepare(2, 0, 65);
-    Data()[0] = 1;
-    Data()[1] = sub;
-    if (Send(2) != 0) return 1;
-    CheckReadError(name);
-    std::memcpy(&m_Image.m_Data[imageOff], ReplyData() + 2, size);
+    std::memcpy(&m_Image.m_Data[EthClient(k)], d, kEthClientSize);
     return 0;
 }
 
@@ -483,117 +540,72 @@ int CBoardCommands::ReadHostRequest() {
     if (Send(2) != 0) return 1;
     CheckReadError(kName65Sub1);
     const uint8_t* d = ReplyData() + 2;
-    const std::size_t n = TextLen(d, 64);
+    const std::size_t n = TextLen(d, kHostRequestMax);
     std::memcpy(&m_Image.m_Data[kHostRequest], d, n);
     m_Image.m_Data[kHostRequest + n] = 0;
-    m_Image.m_Data[kHostRequest + 64] = 0;
+    m_Image.m_Data[kHostRequest + kHostRequestMax] = 0;
     return 0;
 }
 
-int CBoardCommands::ReadNodeFlags() { return ReadSub65(0, kName65Sub0, 553, 1); }
-int CBoardCommands::ReadImmediateMasks() { return ReadSub65(3, kName65Sub3, 632, 2); }
-int CBoardCommands::ReadDiscreteMasks() { return ReadSub65(2, kName65Sub2, 619, 13); }
-
 // ---- writes ----
 
-int CBoardCommands::WriteModemRestart() {
-    return WriteCopy(1, 2, 11, "Период перезапуска модема",
-        "(1) установка периода перезапуска модема (в минутах, 0 - не используется)", 0, 2);
-}
-int CBoardCommands::WriteGsmInactivity() {
-    return WriteCopy(3, 2, 11, "Таймаут на отсутствие передачи данных по GSM-соединению",
-        "(3) установка таймаута на отсутствие передачи данных по GSM-соединению (в минутах, 0 - "
-        "не используется)",
-        2, 1);
-}
-int CBoardCommands::WriteTcpMode() {
-    return WriteCopy(21, 2, 11, "Режим использования TCP для передачи данных",
-        "(21) установка режима использования TCP для передачи данных (разрешено/запрещено)", 3,
-        1);
-}
 int CBoardCommands::WriteOfficePhone() {
     return WriteCounted(23, "Телефонный номер диспетчерской",
-                        "(23) установка телефонного номера диспетчерской", 4, 5, 63);
+                        "(23) установка телефонного номера диспетчерской", kOfficePhoneLen,
+                        kOfficePhone, kOfficePhoneMax);
 }
-int CBoardCommands::WriteTcpServerRestart() {
-    return WriteCopy(27, 2, 12, "Период перезапуска TCP-сервера",
-                     "(27) установка периода перезапуска TCP-сервера (в минутах)", 73, 2);
+
+int CBoardCommands::WriteSmsCentre() {
+    // The only write that leaves no line in the group log.
+    return WriteCounted(35, nullptr, "(35) установка телефонного номера SMS-центра",
+                        kSmsCentreLen, kSmsCentre, kSmsCentreMax);
 }
-int CBoardCommands::WriteTcpInactivity() {
-    return WriteCopy(29, 2, 11, "Таймаут на отсутствие передачи данных по TCP-соединению",
-        "(29) установка таймаута на отсутствие передачи данных по TCP-соединению", 75, 1);
-}
+
 int CBoardCommands::WriteApn() {
     LogParam("APN-параметры");
-    Prepare(2, kWrite, 31);
-    const uint8_t a = std::min<uint8_t>(m_Image.m_Data[76], 63);
-    const uint8_t b = std::min<uint8_t>(m_Image.m_Data[77], 31);
-    const uint8_t c = std::min<uint8_t>(m_Image.m_Data[78], 31);
+    Prepare(2, frame::kWriteFlag, 31);
+    const uint8_t a = std::min(m_Image.m_Data[kApnServerLen], kApnServerMax);
+    const uint8_t b = std::min(m_Image.m_Data[kApnUserLen], kApnUserMax);
+    const uint8_t c = std::min(m_Image.m_Data[kApnPasswordLen], kApnPasswordMax);
     uint8_t* d = Data();
     d[0] = a;
     d[1] = b;
     d[2] = c;
-    std::memcpy(d + 3, &m_Image.m_Data[79], static_cast<std::size_t>(a + b + c));
+    std::memcpy(d + 3, &m_Image.m_Data[kApnTexts], static_cast<std::size_t>(a + b + c));
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(a + b + c + 13))) != 0) return 1;
     return FinishWrite("(31) установка APN-параметров");
 }
-int CBoardCommands::WriteServerPort() {
-    return WriteCopy(33, 2, 12, "Серверный TCP-порт", "(33) установка серверного TCP-порта", 207,
-                     2);
-}
-int CBoardCommands::WriteSmsCentre() {
-    // The only write that leaves no line in the group log.
-    Prepare(2, kWrite, 35);
-    const uint8_t len = std::min<uint8_t>(m_Image.m_Data[209], 19);
-    Data()[0] = len;
-    std::memcpy(Data() + 1, &m_Image.m_Data[210], len);
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 11))) != 0) return 1;
-    return FinishWrite("(35) установка телефонного номера SMS-центра");
-}
-int CBoardCommands::WriteAtMode() {
-    return WriteCopy(53, 2, 11, "Режим передачи AT-команд в модем",
-        "(53) установка режима передачи AT-команд в модем (разрешено/запрещено)", 230, 1);
-}
-int CBoardCommands::WriteTimeoutsMode() {
-    return WriteCopy(59, 2, 11, "Режим изменения таймаутов связи с модемом",
-                     "(59) установка режима изменения таймаутов связи с модемом", 231, 1);
-}
-int CBoardCommands::WriteStdTimeouts() {
-    // The parameter name starts with a Latin C, as the board's tools always logged it.
-    return WriteCopy(61, 2, 14, "Cтандартные таймауты чтения данных",
-                     "(61) установка стандартных таймаутов чтения данных", 232, 4);
-}
-int CBoardCommands::WriteTcpTimeouts() {
-    return WriteCopy(63, 2, 14, "", "(63) установка таймаутов чтения данных по TCP-соединению",
-                     236, 4);
-}
+
 int CBoardCommands::WritePeriodicSms() {
     LogParam("Параметры периодической СМС");
-    Prepare(2, kWrite, 36);
+    Prepare(2, frame::kWriteFlag, 36);
     uint8_t* d = Data();
-    d[0] = m_Image.m_Data[240];
-    d[1] = m_Image.m_Data[241];
-    d[2] = m_Image.m_Data[242];
-    const uint8_t len = std::min<uint8_t>(m_Image.m_Data[243], 63);
+    d[0] = m_Image.m_Data[kPeriodicSmsDays];
+    d[1] = m_Image.m_Data[kPeriodicSmsHour];
+    d[2] = m_Image.m_Data[kPeriodicSmsMinute];
+    const uint8_t len = std::min(m_Image.m_Data[kPeriodicSmsPhoneLen], kPeriodicSmsPhoneMax);
     d[3] = len;
-    std::memcpy(d + 4, &m_Image.m_Data[244], len);
+    std::memcpy(d + 4, &m_Image.m_Data[kPeriodicSmsPhone], len);
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14))) != 0) return 1;
     return FinishWrite("(36) установка параметров периодического SMS");
 }
+
 int CBoardCommands::WritePowerLossSms() {
     LogParam("Параметры SMS, которое передается при переключении питания на аккумулятор");
-    Prepare(2, kWrite, 46);
+    Prepare(2, frame::kWriteFlag, 46);
+    // The number padded to 16 with NULs, d16 not set (the board ignores it),
+    // two fixed bytes, then the fields as the image holds them.
     uint8_t* d = Data();
-    const std::size_t len = TextLen(&m_Image.m_Data[308], 16);
+    const std::size_t len = TextLen(&m_Image.m_Data[kPowerSmsPhone], 16);
     std::memset(d, 0, 16);
-    std::memcpy(d, &m_Image.m_Data[308], len);
+    std::memcpy(d, &m_Image.m_Data[kPowerSmsPhone], len);
     d[17] = 1;
     d[18] = 16;
-    d[19] = m_Image.m_Data[327];
-    d[20] = m_Image.m_Data[328];
-    d[21] = m_Image.m_Data[329];
-    d[22] = m_Image.m_Data[330];
-    d[23] = m_Image.m_Data[331];
+    d[19] = m_Image.m_Data[kPowerSmsSending];
+    d[20] = m_Image.m_Data[kPowerSmsDelay];
+    d[21] = m_Image.m_Data[kPowerSmsDelay + 1];
+    d[22] = m_Image.m_Data[kPowerSmsRepeats];
+    d[23] = m_Image.m_Data[kPowerSmsInterval];
     if (Send(CComPort::BlockCount(59)) != 0) return 1;
     return FinishWrite(
         "(46) запись параметров SMS, которое отсылается при пропадании электропитания");
@@ -601,7 +613,7 @@ int CBoardCommands::WritePowerLossSms() {
 
 int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const char* name, int k) {
     LogParam(param);
-    Prepare(2, kWrite, code);
+    Prepare(2, frame::kWriteFlag, code);
     uint8_t* d = Data();
     std::size_t at = 0;
     std::size_t from = kTcpRecord0;
@@ -610,14 +622,15 @@ int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const cha
         d[0] = static_cast<uint8_t>(k);
         d[1] = 0;
         at = 2;
-        from = kTcpRecords + kTcpRecordSize * static_cast<std::size_t>(k);
+        from = TcpRecord(k);
         extra = 32;
     }
     // The record goes as the image holds it (16-bit fields low byte first);
     // the name is padded to 32 and a full-length name gets a NUL after it.
     std::memcpy(d + at, &m_Image.m_Data[from], kTcpRecordSize);
-    const std::size_t nameLen = TextLen(d + at + 19, 32);
-    std::memset(d + at + 19 + nameLen, 0, 32 - nameLen + 1);
+    uint8_t* name32 = d + at + kTcpName;
+    const std::size_t nameLen = TextLen(name32, kTcpNameSize);
+    std::memset(name32 + nameLen, 0, kTcpNameSize - nameLen + 1);
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(nameLen + extra))) != 0) return 1;
     return FinishWrite(name);
 }
@@ -635,12 +648,12 @@ int CBoardCommands::WriteTcpConnection() {
 
 int CBoardCommands::WriteWhitePhones() {
     LogParam("Список разрешённых телефонов");
-    Prepare(2, kWrite, 41);
+    Prepare(2, frame::kWriteFlag, 41);
     uint8_t* d = Data();
     std::size_t total = 0;
-    for (int i = 0; i < 8; ++i) {
-        const uint8_t* num = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * static_cast<std::size_t>(i)];
-        const std::size_t len = TextLen(num, 16);
+    for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
+        const uint8_t* num = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
+        const std::size_t len = TextLen(num, kWhitePhoneSize - 1);
         std::memcpy(d + total, num, len);
         total += len;
         d[total++] = 0;
@@ -651,42 +664,20 @@ int CBoardCommands::WriteWhitePhones() {
         "(41) запись списка белых телефонных номеров, возможные символы: '+','0'-'9'");
 }
 
-int CBoardCommands::WriteWhiteIps() {
-    return WriteCopy(43, 2, 42, "Список разрешённых IP адресов",
-        "(43) запись списка IP адресов, с которых разрешено принимать команды", 776, 32);
-}
-
-int CBoardCommands::WriteProtocolType() {
-    LogParam("Выбор дополнительного протокола обмена");
-    Prepare(2, kWrite, 66);
-    Data()[0] = m_Image.m_Data[549];
-    if (Send(2) != 0) return 1;
-    return FinishWrite("(66) Команда - установить тип дополнительного протокола");
-}
-
 int CBoardCommands::WriteSerialPort() {
     LogParam("Скорость обмена для прозрачного протокола");
-    Prepare(3, kWrite, 88);
+    Prepare(3, frame::kWriteFlag, 88);
     Data()[0] = 1;
-    Data()[1] = m_Image.m_Data[809];
+    Data()[1] = m_Image.m_Data[kTransparentBaud];
     if (Send(3) != 0) return 1;
     return FinishWrite("(88) запись параметров настройки последовательного порта");
 }
 
-int CBoardCommands::WriteEthernet() {
-    return WriteCopy(68, 3, 90, "Параметры для настройки Ethernet",
-                     "(68) Настройки параметров для работы через Ethernet", 816, 79);
-}
-int CBoardCommands::WriteEthernetNoClient() {
-    return WriteCopy(72, 3, 50, "Параметры для настройки Ethernet",
-                     "(72) Настройки платы Ethernet без параметров клиента", 895, 39);
-}
 int CBoardCommands::WriteEthernetClient() {
     const int k = EthernetClientIndex();
     LogParam("Параметры для настройки Ethernet для нескольких соединений");
-    Prepare(3, kWrite, 73);
-    std::memcpy(Data(), &m_Image.m_Data[kEthClients + kEthClientSize * static_cast<std::size_t>(k)],
-                kEthClientSize);
+    Prepare(3, frame::kWriteFlag, 73);
+    std::memcpy(Data(), &m_Image.m_Data[EthClient(k)], kEthClientSize);
     // The board files the record under its first byte. The image holds there
     // what the board last said (0 for a connection never read, e.g. after
     // loading a file), which would overwrite connection 0: send the index.
@@ -695,71 +686,18 @@ int CBoardCommands::WriteEthernetClient() {
     return FinishWrite(
         "(73) Настройки параметров клиента платы Ethernet для нескольких соединений");
 }
-int CBoardCommands::WriteWifi() {
-    return WriteCopy(69, 3, 43, "Параметры для настройки WiFi",
-                     "(69) Параметры настройки Wi-Fi модема", 1311, 32);
-}
-int CBoardCommands::WriteWifiStation() {
-    return WriteCopy(70, 3, 147,
-        "Параметры для настройки режима \"Station mode\" Wi-Fi модема",
-        "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема", 1343,
-        136);
-}
-int CBoardCommands::WriteWifiSoftAp() {
-    return WriteCopy(71, 3, 155, "Параметры для настройки режима \"SoftAP\" Wi-Fi модема",
-        "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема", 1479, 144);
-}
-int CBoardCommands::WriteAlarmSms() {
-    return WriteCopy(47, 3, 259,
-        "Параметры SMS, которое передается при возникновении аварийного события",
-        "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях", 1063,
-        248);
-}
-
-int CBoardCommands::WriteSub65(uint8_t sub, uint16_t n, const char* param, const char* name,
-                               std::size_t imageOff, std::size_t size) {
-    LogParam(param);
-    Prepare(2, kWrite, 65);
-    Data()[0] = 1;
-    Data()[1] = sub;
-    std::memcpy(Data() + 2, &m_Image.m_Data[imageOff], size);
-    if (Send(CComPort::BlockCount(n)) != 0) return 1;
-    return FinishWrite(name);
-}
 
 int CBoardCommands::WriteHostRequest() {
     LogParam("Строка запроса к сайту");
-    Prepare(2, kWrite, 65);
+    Prepare(2, frame::kWriteFlag, 65);
     uint8_t* d = Data();
     d[0] = 1;
     d[1] = 1;
-    const std::size_t len = TextLen(&m_Image.m_Data[kHostRequest], 64);
-    std::memset(d + 2, 0, 65);
+    const std::size_t len = TextLen(&m_Image.m_Data[kHostRequest], kHostRequestMax);
+    std::memset(d + 2, 0, kHostRequestMax + 1);
     std::memcpy(d + 2, &m_Image.m_Data[kHostRequest], len);
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14))) != 0) return 1;
     return FinishWrite(kName65Sub1);
-}
-
-int CBoardCommands::WriteNodeFlags() {
-    return WriteSub65(0, 12, "Маска с флагами - передавать ли данные от заданного узла учёта",
-                      kName65Sub0, 553, 1);
-}
-
-int CBoardCommands::WriteImmediateMasks() {
-    LogParam("Маска с флагами - внеочередная передача данных при изменении флага ошибки");
-    Prepare(2, kWrite, 65);
-    Data()[0] = 1;
-    Data()[1] = 3;
-    Data()[2] = m_Image.m_Data[632];
-    Data()[3] = m_Image.m_Data[633];
-    if (Send(CComPort::BlockCount(19)) != 0) return 1;
-    return FinishWrite(kName65Sub3);
-}
-
-int CBoardCommands::WriteDiscreteMasks() {
-    // Slots 1-6 of both mask arrays; the installed-boards mask is not sent.
-    return WriteSub65(2, 24, "Массивы масок с флагами - настройки для карт дискретных входов",
-                      kName65Sub2, 619, 12);
 }
 
 }  // namespace zentavo

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "link/board_frame.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "params/settings_image.h"
@@ -33,6 +34,9 @@ public:
 
 class CBoardCommands;
 using BoardHandler = int (CBoardCommands::*)();
+// Rows of the simple-command table (board_commands.cpp).
+struct SimpleRead;
+struct SimpleWrite;
 
 // One row of the dispatch table: the GroupIds first..last share the handlers.
 struct DispatchEntry {
@@ -46,7 +50,7 @@ struct DispatchEntry {
 struct ControlCommand {
     int row;
     uint8_t code;
-    uint8_t flags;         // byte 6 before SendRequest adds 0x40
+    uint8_t flags;         // byte 6 before SendRequest adds frame::kPlainRequest
     const char* name;      // UTF-8 command name for BoardErrorText; nullptr: reply not examined
 };
 
@@ -83,76 +87,36 @@ public:
     int Control(int row);
     static const ControlCommand* ControlForRow(int row);
 
-    // Read handlers.
-    int ReadModemRestart();        // 2
-    int ReadGsmInactivity();       // 4
-    int ReadTcpMode();             // 22
+    // The simple reads and writes: rows of the table in board_commands.cpp,
+    // found by command code (and, for 65, sub-command) when the program is built.
+    template <uint8_t Code, int Sub = -1> int Read();
+    template <uint8_t Code, int Sub = -1> int Write();
+
+    // Read handlers with more to do than a copy.
     int ReadOfficePhone();         // 24
-    int ReadTcpServerRestart();    // 28
-    int ReadTcpInactivity();       // 30
     int ReadApn();                 // 32
-    int ReadCurrentIp();           // 25
-    int ReadServerPort();          // 34
     int ReadSmsCentre();           // none: the board cannot report it
-    int ReadAtMode();              // 54
-    int ReadTimeoutsMode();        // 60
-    int ReadStdTimeouts();         // 62
-    int ReadTcpTimeouts();         // 64
     int ReadPeriodicSms();         // 37
     int ReadPowerLossSms();        // 45
     int ReadTcpClient();           // 39
-    int ReadConnState();           // 82
     int ReadWhitePhones();         // 42
-    int ReadWhiteIps();            // 44
     int ReadLinkQuality();         // 87
     int ReadModemId();             // 86
-    int ReadProtocolType();        // 67
-    int ReadSerialPort();          // 88
-    int ReadEthernet();            // 68
     int ReadHostRequest();         // 65 / 1
-    int ReadNodeFlags();           // 65 / 0
-    int ReadImmediateMasks();      // 65 / 3
-    int ReadDiscreteMasks();       // 65 / 2
-    int ReadAlarmSms();            // 47
-    int ReadWifi();                // 69
-    int ReadWifiStation();         // 70
-    int ReadWifiSoftAp();          // 71
     int ReadTcpConnection();       // 89
-    int ReadEthernetNoClient();    // 72
     int ReadEthernetClient();      // 73
 
-    // Write handlers.
-    int WriteModemRestart();       // 1
-    int WriteGsmInactivity();      // 3
-    int WriteTcpMode();            // 21
+    // Write handlers with more to do than a copy.
     int WriteOfficePhone();        // 23
-    int WriteTcpServerRestart();   // 27
-    int WriteTcpInactivity();      // 29
     int WriteApn();                // 31
-    int WriteServerPort();         // 33
     int WriteSmsCentre();          // 35
-    int WriteAtMode();             // 53
-    int WriteTimeoutsMode();       // 59
-    int WriteStdTimeouts();        // 61
-    int WriteTcpTimeouts();        // 63
     int WritePeriodicSms();        // 36
     int WritePowerLossSms();       // 46
     int WriteTcpClient();          // 38
     int WriteWhitePhones();        // 41
-    int WriteWhiteIps();           // 43
-    int WriteProtocolType();       // 66
     int WriteSerialPort();         // 88
-    int WriteEthernet();           // 68
     int WriteHostRequest();        // 65 / 1
-    int WriteNodeFlags();          // 65 / 0
-    int WriteImmediateMasks();     // 65 / 3
-    int WriteDiscreteMasks();      // 65 / 2
-    int WriteAlarmSms();           // 47
-    int WriteWifi();               // 69
-    int WriteWifiStation();        // 70
-    int WriteWifiSoftAp();         // 71
     int WriteTcpConnection();      // 89
-    int WriteEthernetNoClient();   // 72
     int WriteEthernetClient();     // 73
 
     // Connection index of commands 89 and 73 for the current group.
@@ -162,32 +126,23 @@ public:
 private:
     // Fill pattern for m blocks from byte 7, then byte 6 and the code.
     void Prepare(int m, uint8_t flags, uint8_t code);
-    uint8_t* Data() { return m_Port.m_Request + 8; }
+    uint8_t* Data() { return m_Port.m_Request + frame::kData; }
     int Send(int blocks);
     // The board's reply frame (inside the system block's when wrapped).
     const uint8_t* Reply() const;
-    const uint8_t* ReplyData() const { return Reply() + 8; }
-    uint8_t ReplyError() const { return static_cast<uint8_t>(Reply()[6] & 0x1F); }
+    const uint8_t* ReplyData() const { return Reply() + frame::kData; }
+    uint8_t ReplyError() const { return frame::ErrorCode(Reply()); }
     // Shows the board error of a read reply, if any.
     void CheckReadError(const char* name);
     // The common end of a write: board error handling and the result.
     int FinishWrite(const char* name);
     void LogParam(const char* paramName);
 
-    // Read of one command whose reply fields are copied without interpretation.
-    int ReadCopy(uint8_t code, int m, const char* name, std::size_t dataOff, std::size_t imageOff,
-                 std::size_t size);
-    // Read of a command with 16-bit high-byte-first fields at the given
-    // data/image offsets (count fields of 2 bytes each).
-    int ReadU16(uint8_t code, const char* name, std::size_t imageOff, int count);
-    // Write of a command whose data is a plain copy of image bytes.
-    int WriteCopy(uint8_t code, int m, uint16_t n, const char* param, const char* name,
-                  std::size_t imageOff, std::size_t size);
+    int RunRead(const SimpleRead& row);
+    int RunWrite(const SimpleWrite& row);
+    // A length byte and that many characters (at most maxLen) from the image.
     int WriteCounted(uint8_t code, const char* param, const char* name, std::size_t lenOff,
                      std::size_t textOff, uint8_t maxLen);
-    int ReadSub65(uint8_t sub, const char* name, std::size_t imageOff, std::size_t size);
-    int WriteSub65(uint8_t sub, uint16_t n, const char* param, const char* name,
-                   std::size_t imageOff, std::size_t size);
     int ReadClientRecord(uint8_t code, const char* name, int k);
     int WriteClientRecord(uint8_t code, const char* param, const char* name, int k);
 

@@ -28,8 +28,8 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 // The reply's error code; a frame too short to carry one counts as failed.
-bool ReplyClean(const uint8_t* frame, std::size_t length) {
-    return length > 6 && (frame[6] & 0x1F) == 0;
+bool ReplyClean(const uint8_t* reply, std::size_t length) {
+    return length > frame::kFlags && frame::ErrorCode(reply) == 0;
 }
 
 bool Contains(std::string_view text, std::string_view what) {
@@ -121,15 +121,11 @@ CProduction::CProduction(CComPort& port, CBoardCommands& commands, Profile& prof
       m_ProgramFolder(std::move(programFolder)) {}
 
 void CProduction::Prepare(uint8_t byte7) {
-    uint8_t* r = m_Port.m_Request;
-    for (int i = 0; i < 8; ++i) r[7 + i] = static_cast<uint8_t>(i);
-    r[6] = 0;
-    r[7] = byte7;
+    frame::BeginRequest(m_Port.m_Request, 2, 0, byte7);
 }
 
 std::size_t CProduction::AnswerLength() const {
-    return std::min<std::size_t>(static_cast<std::size_t>(m_Port.m_Answer[4]) * 8,
-                                 CComPort::kBufSize);
+    return std::min<std::size_t>(frame::Length(m_Port.m_Answer), CComPort::kBufSize);
 }
 
 int CProduction::SearchSystemBlock(uint32_t& unit) {
@@ -159,8 +155,8 @@ int CProduction::CheckLoneBoard(bool& passed) {
 
 int CProduction::RequestSerial(uint32_t& serial) {
     Prepare(kEepromArrayRequest);
-    m_Port.m_Request[8] = 4;
-    m_Port.m_Request[9] = 0;
+    m_Port.m_Request[frame::kData] = 4;
+    m_Port.m_Request[frame::kData + 1] = 0;
     const LinkSettings& l = m_Commands.m_Link;
     if (m_Port.SendRequest(2, l.m_Address, l.m_VortaThroughAddr, kHardwareTestFunction,
                            l.m_NoVorta) != 0)
@@ -169,12 +165,12 @@ int CProduction::RequestSerial(uint32_t& serial) {
     std::size_t n = AnswerLength();
     const uint8_t* reply = m_Port.m_Answer;
     if (l.m_NoVorta == 0) {
-        reply += 8;
-        n = n > 8 ? n - 8 : 0;
+        reply = frame::Inner(reply);
+        n = n > frame::kBlockSize ? n - frame::kBlockSize : 0;
     }
-    if (n <= 6) return 1;
-    if ((reply[6] & 0x1F) != 0) {
-        m_Port.BoardErrorText(reply[6], Cp(kSerialCommandName));
+    if (n <= frame::kFlags) return 1;
+    if (frame::ErrorCode(reply) != 0) {
+        m_Port.BoardErrorText(reply[frame::kFlags], Cp(kSerialCommandName));
         return 1;
     }
     return SerialReplyValue(reply, n, serial) ? 0 : 1;

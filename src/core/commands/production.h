@@ -27,6 +27,7 @@
 
 #include "commands/board_commands.h"
 #include "host.h"
+#include "link/board_frame.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "storage/profile.h"
@@ -40,10 +41,10 @@ inline constexpr uint32_t kFirstSlotAddr = 1000000001;        // the board in sl
 inline constexpr int kSlotCount = 6;
 inline constexpr std::size_t kSlotEntryOffset = 16;  // in the slot-table reply
 inline constexpr std::size_t kSlotEntrySize = 19;
-inline constexpr uint8_t kSearchFunction = 0;
-inline constexpr uint8_t kControllerFunction = 1;   // slot table (byte 7 = 3), board check (0)
+inline constexpr uint8_t kSearchFunction = frame::kFnSearch;
+inline constexpr uint8_t kControllerFunction = frame::kFnUnitInfo;  // slot table (byte 7 = 3), board check (0)
 inline constexpr uint8_t kSlotTableRequest = 3;
-inline constexpr uint8_t kHardwareTestFunction = 27;
+inline constexpr uint8_t kHardwareTestFunction = frame::kFnHardwareTest;
 inline constexpr uint8_t kEepromArrayRequest = 36;  // d0 = 4: the serial number
 inline constexpr int32_t kProductionBaud = 115200;
 inline constexpr int32_t kGsmProfile = 1;

@@ -7,7 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "link/crc16.h"
+#include "link/board_frame.h"
+#include "params/cp1251.h"
 
 namespace zentavo {
 namespace {
@@ -15,75 +16,34 @@ namespace {
 std::atomic<uint32_t> g_BytesSent{0};
 std::atomic<uint32_t> g_BytesReceived{0};
 
-// Windows-1251 texts.
-constexpr const char kPortOpened[] =
-    "COM \xEF\xEE\xF0\xF2 %s \xEE\xF2\xEA\xF0\xFB\xF2, \xF1\xEA\xEE\xF0\xEE\xF1\xF2\xFC "
-    "\xEE\xE1\xEC\xE5\xED\xE0 %d";
-constexpr const char kPortClosed[] = "COM \xEF\xEE\xF0\xF2 \xE7\xE0\xEA\xF0\xFB\xF2";
-constexpr const char kDuringCommand[] =
-    "\xCF\xF0\xE8 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xE8 \xEA\xEE\xEC\xE0\xED\xE4\xFB: \n";
-constexpr const char kErrorOccurred[] = "\xE2\xEE\xE7\xED\xE8\xEA\xEB\xE0 \xEE\xF8\xE8\xE1\xEA\xE0: \n";
-constexpr const char kUnknownError[] =
-    "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 "
-    "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB";
+// Texts for the user, converted to Windows-1251 where they are used.
+constexpr const char kPortOpened[] = "COM порт %s открыт, скорость обмена %d";
+constexpr const char kPortClosed[] = "COM порт закрыт";
+constexpr const char kDuringCommand[] = "При выполнении команды: \n";
+constexpr const char kErrorOccurred[] = "возникла ошибка: \n";
+constexpr const char kUnknownError[] = "Неизвестная ошибка выполнения команды";
 
 // Board error codes 1..7.
 constexpr const char* kBoardErrors[] = {
-    "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF/\xE7\xE0\xEF\xF0\xE5\xF9\xE5\xED\xED\xE0\xFF "
-    "\xEA\xEE\xEC\xE0\xED\xE4\xE0",
-    "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 "
-    "\xEA\xEE\xEC\xE0\xED\xE4\xFB",
-    "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xE0\xFF \xE4\xEB\xE8\xED\xE0 "
-    "\xE7\xE0\xEF\xF0\xEE\xF1\xE0 (\xEF\xEE\xEA\xE0 \xED\xE5 \xF0\xE5\xE0\xEB\xE8\xE7\xEE\xE2\xE0"
-    "\xED\xE0)",
-    "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xE0\xFF \xE4\xEB\xE8\xED\xE0 "
-    "\xE7\xE0\xEF\xF0\xEE\xF8\xE5\xED\xED\xEE\xE3\xEE \xEE\xF2\xE2\xE5\xF2\xE0",
-    "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xE0\xFF \xE4\xEB\xE8\xED\xE0 "
-    "\xE7\xE0\xEF\xF0\xEE\xF1\xE0 - \xED\xE5 \xEF\xEE\xEC\xE5\xF9\xE0\xE5\xF2\xF1\xFF \xE2 "
-    "\xE1\xF3\xF4\xE5\xF0 \xED\xE0\xE7\xED\xE0\xF7\xE5\xED\xE8\xFF",
-    "\xD0\xE5\xE0\xEB\xE8\xE7\xEE\xE2\xE0\xED\xEE (\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE "
-    "\xE4\xE0\xED\xED\xFB\xF5 \xEF\xF0\xE8 \xE7\xE0\xEF./\xF7\xF2.) \xEC\xE5\xED\xE5\xE5 "
-    "\xF7\xE5\xEC \xE7\xE0\xEF\xF0\xEE\xF8\xE5\xED\xEE",
-    "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE8\xFF \xEA\xEE\xEC\xE0\xED\xE4\xFB",
+    "Неизвестная/запрещенная команда",
+    "Недопустимый параметр команды",
+    "Слишком большая длина запроса (пока не реализована)",
+    "Слишком большая длина запрошенного ответа",
+    "Слишком большая длина запроса - не помещается в буфер назначения",
+    "Реализовано (количество данных при зап./чт.) менее чем запрошено",
+    "Ошибка выполнения команды",
 };
 
 constexpr int kTries = 5;
 constexpr int kHeaderReads = 25;
-constexpr int kMaxAnswer = 512;
+// The command whose replies also repeat a sub-command (data byte 1).
+constexpr uint8_t kCommandSub = 65;
+constexpr std::size_t kSubCommand = frame::kData + 1;
 // Replies to another command are dropped without a new send; bounded so that
 // a chattering line cannot hold a try forever.
 constexpr int kMaxDropped = 24;
 
 std::string SysText(int err) { return std::to_string(err) + " " + std::strerror(err); }
-
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// Seals a frame whose block count is in byte 4; 0 or more than 133 blocks is
-// left as it is.
-void Seal(uint8_t* f) {
-    const int n = f[4];
-    if (n == 0 || n > CComPort::kMaxBlocks) return;
-    const std::size_t len = static_cast<std::size_t>(n) * 8;
-    const uint16_t crc = Crc16Kermit(f, len - 2);
-    f[len - 2] = static_cast<uint8_t>(crc & 0xFF);
-    f[len - 1] = static_cast<uint8_t>(crc >> 8);
-}
-
-bool CrcMatches(const uint8_t* f, uint16_t length) {
-    const int n = f[4];
-    if (n == 0 || n > CComPort::kMaxBlocks) return false;
-    const std::size_t len = static_cast<std::size_t>(n) * 8;
-    if (length < len) return false;  // cut short: the tail is stale buffer
-    const uint16_t crc = Crc16Kermit(f, len - 2);
-    return f[len - 2] == (crc & 0xFF) && f[len - 1] == (crc >> 8);
-}
 
 }  // namespace
 
@@ -143,7 +103,8 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
     m_IntervalTimeout = intervalTimeout;
     m_TotalTimeout = totalTimeout;
     char buf[512];
-    std::snprintf(buf, sizeof buf, kPortOpened, device.c_str(), static_cast<int>(baudRate));
+    std::snprintf(buf, sizeof buf, Utf8ToCp1251(kPortOpened).c_str(), device.c_str(),
+                  static_cast<int>(baudRate));
     m_Message = buf;
     g_BytesSent = 0;
     g_BytesReceived = 0;
@@ -156,7 +117,7 @@ int CComPort::Close() {
     int err = 0;
     const bool wasOpen = m_Transport->IsOpen();
     if (m_Transport->Close(err)) {
-        m_Message = kPortClosed;
+        m_Message = Utf8ToCp1251(kPortClosed);
         return 0;
     }
     m_Message = "CloseHandle failed with error " + SysText(err);
@@ -251,7 +212,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
             m_Message = "Too few bytes read";
             return false;
         }
-        if (Le32(buf) == m_ExpectedAddr && (m_NeedReplyFlag != 1 || (buf[5] & 0x80))) {
+        if (frame::Address(buf) == m_ExpectedAddr && (m_NeedReplyFlag != 1 || frame::IsReply(buf))) {
             header = true;
             break;
         }
@@ -260,9 +221,9 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
         m_Message = "Bad answer";
         return false;
     }
-    std::size_t total = 8;
-    const std::size_t frameLen = static_cast<std::size_t>(buf[4]) * 8;
-    if (frameLen <= kMaxAnswer && frameLen > 8) {
+    std::size_t total = frame::kBlockSize;
+    const std::size_t frameLen = frame::Length(buf);
+    if (frameLen <= frame::kMaxReply && frameLen > frame::kBlockSize) {
         while (total < frameLen) {
             std::size_t got = 0;
             if (!ReadBlock(buf + total, frameLen - total, got, lineErrors)) {
@@ -292,21 +253,16 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
         ShowError();
         return 1;
     }
-    PutLe32(m_Request, address);
+    frame::SetHeader(m_Request, address, static_cast<uint8_t>(blocks), function);
+    m_Request[frame::kFlags] |= frame::kPlainRequest;
     m_ExpectedAddr = address;
-    m_Request[4] = static_cast<uint8_t>(blocks);
-    m_Request[5] = function;
-    m_Request[6] |= 0x40;
     if (direct == 0) {
-        std::memmove(m_Request + 8, m_Request, static_cast<std::size_t>(blocks) * 8);
-        std::memset(m_Request, 0, 8);
-        m_Request[4] = static_cast<uint8_t>(blocks + 1);
-        PutLe32(m_Request, throughAddr);
+        frame::Wrap(m_Request, throughAddr);
         m_ExpectedAddr = throughAddr;
-        m_Request[5] = 0x40;
+    } else {
+        frame::Seal(m_Request);
     }
-    Seal(m_Request);
-    const uint16_t frameLen = static_cast<uint16_t>(m_Request[4] * 8);
+    const uint16_t frameLen = static_cast<uint16_t>(frame::Length(m_Request));
 
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (!Write(m_Request, frameLen)) {
@@ -317,18 +273,22 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
         for (int dropped = 0; dropped <= kMaxDropped; ++dropped) {
             uint16_t length = 0;
             if (!ReadAnswer(m_Answer, length)) break;
-            if (!CrcMatches(m_Answer, length)) {
+            if (!frame::Check(m_Answer, length)) {
                 m_Message = "Bad CRC";
                 break;
             }
-            if ((m_Answer[5] & 0x7F) == 0x55 && m_Answer[7] != (m_Request[7] & 0x7F)) {
+            // A direct reply to another command; through the system block
+            // the outer header's function is not the board's.
+            if (frame::FunctionOf(m_Answer) == frame::kFnBoard &&
+                m_Answer[frame::kCommand] != (m_Request[frame::kCommand] & frame::kCommandMask)) {
                 if (dropped == kMaxDropped) m_Message = "Bad answer";
                 continue;
             }
             // Command 65's replies are told apart by their sub-command. Other
             // functions carry other data there (the search reply an address).
-            if ((m_Answer[5] & 0x7F) == 0x55 && m_Answer[7] == 0x41 &&
-                m_Answer[9] != m_Request[9]) {
+            if (frame::FunctionOf(m_Answer) == frame::kFnBoard &&
+                m_Answer[frame::kCommand] == kCommandSub &&
+                m_Answer[kSubCommand] != m_Request[kSubCommand]) {
                 if (dropped == kMaxDropped) m_Message = "Bad answer";
                 continue;
             }
@@ -344,12 +304,12 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
 }
 
 std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandName) {
-    const int c = code & 0x1F;
-    std::string text = kDuringCommand;
+    const int c = code & frame::kErrorMask;
+    std::string text = Utf8ToCp1251(kDuringCommand);
     text += commandName;
     text += " \n";
-    text += kErrorOccurred;
-    text += (c >= 1 && c <= 7) ? kBoardErrors[c - 1] : kUnknownError;
+    text += Utf8ToCp1251(kErrorOccurred);
+    text += Utf8ToCp1251((c >= 1 && c <= 7) ? kBoardErrors[c - 1] : kUnknownError);
     if (m_Silent == 0 && m_Host) m_Host->ShowMessage(text, MsgIcon::None);
     return text;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host.h"
+#include "link/board_frame.h"
 #include "link/link_settings.h"
 #include "link/transport.h"
 
@@ -51,13 +52,13 @@ public:
 
     std::atomic<int> m_Silent{0};
     std::string m_Message;  // cp1251
-    uint8_t m_Answer[1064] = {};
-    uint8_t m_Request[1064] = {};
+    uint8_t m_Answer[frame::kMaxLength] = {};
+    uint8_t m_Request[frame::kMaxLength] = {};
     uint32_t m_ExpectedAddr = 0;
     int m_NeedReplyFlag = 0;
 
-    static constexpr int kMaxBlocks = 133;
-    static constexpr int kBufSize = 1064;
+    static constexpr int kMaxBlocks = frame::kMaxBlocks;
+    static constexpr int kBufSize = static_cast<int>(frame::kMaxLength);
 
 private:
     void Notify();

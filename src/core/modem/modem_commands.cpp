@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/board_frame.h"
 #include "params/cp1251.h"
 
 namespace zentavo {
 namespace {
-
-constexpr uint8_t kFunction = 0x55;
-constexpr uint8_t kWrite = 0x80;
-constexpr uint8_t kErrorMask = 0x1F;
 
 constexpr uint8_t kAtSend = 55;
 constexpr uint8_t kAtAnswer = 56;
@@ -34,35 +31,33 @@ std::string AtTooLongText(std::size_t n) {
 CModemCommands::CModemCommands(CComPort& port) : m_Port(port) {}
 
 void CModemCommands::Prepare(uint8_t flags, uint8_t code) {
-    uint8_t* r = m_Port.m_Request;
-    for (int i = 0; i < 8; ++i) r[7 + i] = static_cast<uint8_t>(i);  // the two-block pattern
-    r[6] = flags;
-    r[7] = code;
+    frame::BeginRequest(m_Port.m_Request, 2, flags, code);  // the two-block pattern
 }
 
 ModemExchange CModemCommands::Exchange(int blocks) {
-    if (m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr, kFunction,
+    if (m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr, frame::kFnBoard,
                            m_Link.m_NoVorta) != 0)
         return ModemExchange::Failed;
     return BoardErrorCode() == 0 ? ModemExchange::Done : ModemExchange::BoardError;
 }
 
 const uint8_t* CModemCommands::Reply() const {
-    return m_Link.m_NoVorta ? m_Port.m_Answer : m_Port.m_Answer + 8;
+    return m_Link.m_NoVorta ? m_Port.m_Answer : frame::Inner(m_Port.m_Answer);
 }
 
 const uint8_t* CModemCommands::ReplyData(std::size_t& available) const {
-    // The accepted frame passed its CRC over m_Answer[4] blocks; a board
-    // reply inside the system block's may claim more than that holds.
-    const std::size_t outer = static_cast<std::size_t>(m_Port.m_Answer[4]) * 8;
-    const std::size_t offset = m_Link.m_NoVorta ? 0 : 8;
+    // The accepted frame passed its CRC over the blocks its header counts; a
+    // board reply inside the system block's may claim more than that holds.
+    const std::size_t outer = frame::Length(m_Port.m_Answer);
+    const std::size_t offset = m_Link.m_NoVorta ? 0 : frame::kBlockSize;
     std::size_t length = outer > offset ? outer - offset : 0;
-    length = std::min(length, static_cast<std::size_t>(Reply()[4]) * 8);
-    available = length > 10 ? length - 10 : 0;  // header and CRC
-    return Reply() + 8;
+    length = std::min(length, frame::Length(Reply()));
+    constexpr std::size_t kFraming = frame::kData + frame::kCrcSize;  // header and CRC
+    available = length > kFraming ? length - kFraming : 0;
+    return Reply() + frame::kData;
 }
 
-uint8_t CModemCommands::BoardErrorCode() const { return static_cast<uint8_t>(Reply()[6] & kErrorMask); }
+uint8_t CModemCommands::BoardErrorCode() const { return frame::ErrorCode(Reply()); }
 
 std::string CModemCommands::ReportBoardError(const std::string& name) {
     return m_Port.BoardErrorText(BoardErrorCode(), name);
@@ -74,8 +69,8 @@ ModemExchange CModemCommands::SendAt(std::string_view bytes) {
         m_Message = AtTooLongText(bytes.size());
         return ModemExchange::Refused;
     }
-    Prepare(kWrite, kAtSend);
-    uint8_t* d = m_Port.m_Request + 8;
+    Prepare(frame::kWriteFlag, kAtSend);
+    uint8_t* d = m_Port.m_Request + frame::kData;
     d[0] = static_cast<uint8_t>(bytes.size());
     std::memcpy(d + 1, bytes.data(), bytes.size());
     return Exchange(AtBlockCount(bytes.size()));
@@ -103,7 +98,7 @@ ModemExchange CModemCommands::FetchAnswer(std::vector<uint8_t>& answer) {
 ModemExchange CModemCommands::ReadRecord(uint16_t requested, IntegralRecord& record) {
     record = IntegralRecord{};
     Prepare(0, kRecord);
-    uint8_t* d = m_Port.m_Request + 8;
+    uint8_t* d = m_Port.m_Request + frame::kData;
     d[2] = static_cast<uint8_t>(requested & 0xFF);
     d[3] = static_cast<uint8_t>(requested >> 8);
     const ModemExchange r = Exchange(kRecordRequest);
