@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
 #include "commands/settings_jobs.h"
+#include "config/program_config.h"
 #include "params/cp1251.h"
+#include "remote/connection_job.h"
 #include "params/settings_tree.h"
 #include "storage/profile.h"
 #include "storage/settings_file.h"
@@ -82,6 +85,13 @@ const char* HelpText() {
         "                              (по умолчанию ProdSettingLog.txt в папке программы);\n"
         "                              скорость 115200, ответы с битом ответа. На\n"
         "                              стандартный вывод: серийный номер платы и результат\n"
+        "  connect [--phone НОМЕР]     установить соединение с удаленным модемом через\n"
+        "                              внешний модем на порту: BeforeConnSeq.txt, затем\n"
+        "                              набор номера по AtCmdToConn.txt (по умолчанию\n"
+        "                              +79169876543); после него команды платы идут к\n"
+        "                              удаленной плате до hangup\n"
+        "  hangup                      завершить сеанс связи (DisConnSeq.txt)\n"
+        "  abort                       прервать соединение (StopConnSeq.txt)\n"
         "\n"
         "Параметры:\n"
         "  --port УСТРОЙСТВО           путь к последовательному порту (например /dev/ttyUSB0)\n"
@@ -100,22 +110,34 @@ const char* HelpText() {
         "  --sim-settings ФАЙЛ         имитируемая плата начинает с настройками из файла\n"
         "  --sim-dump ФАЙЛ             по окончании записать настройки имитируемой платы в\n"
         "                              файл настроек\n"
+        "  --files ПАПКА               папка файлов последовательностей для connect, hangup\n"
+        "                              и abort (по умолчанию files рядом с программой)\n"
+        "  --wait-answer MS            время ожидания ответа внешнего модема, мс (2000)\n"
+        "  --wait-connect MS           время ожидания соединения при наборе номера, мс\n"
+        "                              (50000)\n"
         "  --help                      эта справка\n"
         "\n"
-        "Сообщения выводятся в стандартный поток ошибок в UTF-8.\n"
+        "Сообщения выводятся в стандартный поток ошибок в UTF-8; строки обмена с внешним\n"
+        "модемом (connect, hangup, abort) - в стандартный вывод. SIGINT или SIGTERM\n"
+        "останавливает их перед следующим запросом или во время ожидания ответа.\n"
         "\n"
         "Коды завершения:\n"
-        "  0  успешно\n"
-        "  1  ошибка чтения или записи файла настроек или профиля (в модем ничего не передано)\n"
+        "  0  успешно (для connect, hangup и abort - \"Процесс завершен\")\n"
+        "  1  ошибка чтения или записи файла настроек или профиля (в модем ничего не передано),\n"
+        "     или файл последовательности не открывается или не читается\n"
         "  2  ошибка в командной строке, или блок без команды чтения/записи\n"
         "  3  не удалось открыть порт\n"
-        "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов)\n"
+        "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов);\n"
+        "     для connect, hangup и abort - неправильный ответ, ошибка чтения или записи,\n"
+        "     остановка\n"
         "  5  модем ответил кодом ошибки\n"
         "  6  плата не найдена (produce)\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::vector<std::string> positional;
+    std::string modemOption;  // the last option only connect, hangup and abort take
+    bool phoneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -172,6 +194,19 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             if (!value(o.m_Output)) return false;
         } else if (a == "--log") {
             if (!value(o.m_Log)) return false;
+        } else if (a == "--files") {
+            if (!value(o.m_FilesDir)) return false;
+        } else if (a == "--wait-answer") {
+            if (!number(0, 4294967295LL, n)) return false;
+            o.m_WaitAnswer = static_cast<uint32_t>(n);
+            modemOption = a;
+        } else if (a == "--wait-connect") {
+            if (!number(0, 4294967295LL, n)) return false;
+            o.m_WaitConnect = static_cast<uint32_t>(n);
+            modemOption = a;
+        } else if (a == "--phone") {
+            if (!value(o.m_Phone)) return false;
+            phoneGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "неизвестный параметр " + a;
             return false;
@@ -227,8 +262,28 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         if (!want(2)) return false;
         o.m_Command = Command::Produce;
         o.m_File = positional[1];
+    } else if (cmd == "connect" || cmd == "hangup" || cmd == "abort") {
+        if (!want(1)) return false;
+        o.m_Command = cmd == "connect" ? Command::Connect
+                      : cmd == "hangup" ? Command::Hangup : Command::Abort;
     } else {
         error = "неизвестная команда " + cmd;
+        return false;
+    }
+    const bool modemCommand = o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
+                              o.m_Command == Command::Abort;
+    if (!modemCommand && (!modemOption.empty() || !o.m_FilesDir.empty())) {
+        error = (o.m_FilesDir.empty() ? modemOption : std::string("--files")) +
+                " допустим только с connect, hangup и abort";
+        return false;
+    }
+    if (phoneGiven && o.m_Command != Command::Connect) {
+        error = "--phone допустим только с connect";
+        return false;
+    }
+    if (modemCommand && o.m_Simulate) {
+        error = "--simulate имитирует плату, а не внешний модем; для connect, hangup и abort "
+                "запустите zentavo-boardsim --external-modem и укажите его порт в --port";
         return false;
     }
     if (!o.m_Output.empty() && o.m_Command != Command::ReadAll && o.m_Command != Command::Read) {
@@ -259,8 +314,70 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
     return true;
 }
 
+std::string FilesFolder(const Options& o) {
+    return o.m_FilesDir.empty() ? o.m_ProgramFolder + "files" : o.m_FilesDir;
+}
+
+namespace {
+
+volatile std::sig_atomic_t g_StopSignal = 0;
+extern "C" void OnStopSignal(int) { g_StopSignal = 1; }
+
+// The modem dialogue on standard output, the boxes on standard error.
+class ModemHost : public StderrHost {
+public:
+    void LogLine(const std::string& line) override {
+        std::cout << Cp1251ToUtf8(line) << '\n' << std::flush;
+    }
+};
+
+LinkSettings LinkOf(const Options& o, const std::string& port) {
+    LinkSettings link;
+    link.PortName = port;
+    link.BaudRate = o.m_Baud;
+    link.m_TimeOut = o.m_TimeOut;
+    link.m_Address = o.m_Address;
+    link.m_VortaThroughAddr = o.m_Through;
+    link.m_NoVorta = o.m_Direct ? 1 : 0;
+    return link;
+}
+
+int RunConnection(const Options& o) {
+    ModemHost host;
+    const LinkSettings link = LinkOf(o, o.m_Port);
+    CComPort port(&host);
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    const ConnectionCommand command = o.m_Command == Command::Connect ? ConnectionCommand::Connect
+                                      : o.m_Command == Command::Hangup ? ConnectionCommand::End
+                                                                       : ConnectionCommand::Abort;
+    ConnectionJob job(MakeConnectionSetup(command, FilesFolder(o), link, o.m_WaitAnswer,
+                                          o.m_WaitConnect, Utf8ToCp1251(o.m_Phone)));
+    job.m_AlsoStop = [] { return g_StopSignal != 0; };
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    runner.Run(job);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    switch (job.Result()) {
+        case PassResult::Succeeded: return kExitOk;
+        case PassResult::FileFailed: return kExitFile;
+        case PassResult::OpenFailed: return kExitOpen;
+        case PassResult::Stopped: Say("остановлено"); return kExitExchange;
+        case PassResult::WriteFailed:
+        case PassResult::ReadFailed:
+        case PassResult::WrongAnswer: return kExitExchange;
+    }
+    return kExitExchange;
+}
+
+}  // namespace
+
 int Run(const Options& o) {
     if (o.m_Command == Command::Produce) return RunProduce(o);
+    if (o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
+        o.m_Command == Command::Abort)
+        return RunConnection(o);
     StderrHost host;
 
     Profile profile;
@@ -295,8 +412,7 @@ int Run(const Options& o) {
     }
 
     std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link;
-    link.PortName = o.m_Port;
+    LinkSettings link = LinkOf(o, o.m_Port);
     if (o.m_Simulate) {
         std::string error;
         int failed = kExitOpen;
@@ -307,11 +423,6 @@ int Run(const Options& o) {
         }
         link.PortName = sim->DevicePath();
     }
-    link.BaudRate = o.m_Baud;
-    link.m_TimeOut = o.m_TimeOut;
-    link.m_Address = o.m_Address;
-    link.m_VortaThroughAddr = o.m_Through;
-    link.m_NoVorta = o.m_Direct ? 1 : 0;
 
     CComPort port(&host);
     ButtonEnable enable;
@@ -325,6 +436,9 @@ int Run(const Options& o) {
         case Command::Read: r = runner.Run(ReadSelectedJob{board, row}); break;
         case Command::Write: r = runner.Run(WriteSelectedJob{board, row}); break;
         case Command::Control: r = runner.Run(ControlJob{board, o.m_ControlRow}); break;
+        case Command::Connect:
+        case Command::Hangup:
+        case Command::Abort:  // run above
         case Command::None:
         case Command::Help:
         case Command::Produce: return kExitUsage;

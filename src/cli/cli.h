@@ -21,7 +21,9 @@ enum Exit : int {
     kExitNotFound = 6,    // produce: no board answered the identification
 };
 
-enum class Command { None, Help, ReadAll, WriteAll, Read, Write, Control, Produce };
+enum class Command {
+    None, Help, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup, Abort
+};
 
 struct Options {
     Command m_Command = Command::None;
@@ -43,7 +45,15 @@ struct Options {
     int m_ControlRow = 0;           // 1..4
     std::string m_Log;              // produce --log FILE; empty: the program's folder
     std::string m_ProgramFolder;    // where the program lies, with its separator
+    // The external modem's commands (connect, hangup, abort).
+    std::string m_FilesDir;         // --files: the sequence files; empty: ProgramFolder + "files"
+    uint32_t m_WaitAnswer = 2000;   // --wait-answer MS (WaitAnsTime)
+    uint32_t m_WaitConnect = 50000; // --wait-connect MS (ConnectWaitAnsTime)
+    std::string m_Phone = "+79169876543";  // --phone (UTF-8)
 };
+
+// The folder of the sequence files for these options.
+std::string FilesFolder(const Options& o);
 
 // Parses argv; on a usage error returns false with the reason (UTF-8).
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);

@@ -50,6 +50,21 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--simulate", "--log", "l.txt", "write-all", "f"}, false, Command::None},
         {{"--simulate", "produce", "f.dat", "--log"}, false, Command::None},
         {{"produce", "f.dat"}, false, Command::None},                      // no port
+        // the external modem's commands
+        {{"--port", "/dev/x", "connect"}, true, Command::Connect},
+        {{"--port", "/dev/x", "connect", "--phone", "+7916", "--files", "f", "--wait-answer", "0",
+          "--wait-connect", "4294967295"},
+         true, Command::Connect},
+        {{"--port", "/dev/x", "hangup"}, true, Command::Hangup},
+        {{"--port", "/dev/x", "abort", "--wait-answer", "300"}, true, Command::Abort},
+        {{"connect"}, false, Command::None},                                   // no port
+        {{"--simulate", "connect"}, false, Command::None},                     // a board, not a modem
+        {{"--port", "/dev/x", "hangup", "--phone", "1"}, false, Command::None},
+        {{"--port", "/dev/x", "read-all", "--files", "f"}, false, Command::None},
+        {{"--port", "/dev/x", "read-all", "--wait-answer", "5"}, false, Command::None},
+        {{"--port", "/dev/x", "connect", "now"}, false, Command::None},
+        {{"--port", "/dev/x", "connect", "--wait-connect", "-1"}, false, Command::None},
+        {{"--port", "/dev/x", "connect", "--wait-connect", "4294967296"}, false, Command::None},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -82,14 +97,35 @@ TEST(CliArgs, OptionsReachTheirFields) {
     EXPECT_EQ(o.m_ControlRow, 3);
 }
 
+TEST(CliArgs, ModemOptionsReachTheirFields) {
+    Options o;
+    std::string error;
+    EXPECT_EQ(o.m_WaitAnswer, 2000u);
+    EXPECT_EQ(o.m_WaitConnect, 50000u);
+    EXPECT_EQ(o.m_Phone, "+79169876543");
+    ASSERT_TRUE(ParseArgs({"--port", "/dev/x", "--phone", "+7 916", "--files", "/tmp/seq",
+                           "--wait-answer", "700", "--wait-connect", "9000", "connect"},
+                          o, error))
+        << error;
+    EXPECT_EQ(o.m_Phone, "+7 916");
+    EXPECT_EQ(o.m_WaitAnswer, 700u);
+    EXPECT_EQ(o.m_WaitConnect, 9000u);
+    EXPECT_EQ(FilesFolder(o), "/tmp/seq");
+    o.m_FilesDir.clear();
+    o.m_ProgramFolder = "/opt/zentavo/";
+    EXPECT_EQ(FilesFolder(o), "/opt/zentavo/files");
+}
+
 TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
     const std::string help = HelpText();
     for (const char* word : {"read-all", "write-all", "read GROUPID", "write GROUPID", "control",
                              "restart-modem", "restart-tcp-server", "restart-tcp-client",
                              "end-session", "--port", "--baud", "--timeout", "--address",
                              "--through", "--direct", "--profile", "--profile-file",
-                             "--simulate", "--help", "-o", "produce", "--log", "  0  ", "  1  ",
-                             "  2  ", "  3  ", "  4  ", "  5  ", "  6  "})
+                             "--simulate", "--help", "-o", "produce", "--log", "connect",
+                             "hangup", "abort", "--phone", "--files", "--wait-answer",
+                             "--wait-connect", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ",
+                             "  6  "})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

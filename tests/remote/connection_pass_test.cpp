@@ -6,10 +6,12 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "link/transport.h"
+#include "remote/connection_job.h"
 #include "remote/connection_pass.h"
 #include "remote/sequence_file.h"
 #include "remote_test_util.h"
@@ -269,6 +271,64 @@ TEST(ModemAnswer, ReadsUntilThePauseAfterTheLastCharacter) {
               AnswerStatus::Stopped);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
     port.Close();
+}
+
+}  // namespace
+}  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+// The passes as a job on the runner: each pass opens through the job's
+// context, the runner's stop request is the dialog's "Стоп".
+TEST_F(PassTest, AsAJobOnTheRunner) {
+    File(Sequence::BeforeConn, "ATE0\r\nOK\r\n");
+    File(Sequence::Dial, "ATD\r\nCONNECT 9600\r\n");
+    m_Replies = {{"ATE0\r", "\r\nOK\r\n"}, {"ATD+79169876543\r", "\r\nCONNECT 9600\r\n"}};
+    ButtonEnable enable;
+    LinkSettings link;
+    link.PortName = "memory";
+    JobRunner runner(m_Port, [&link] { return link; }, enable, m_Host);
+    ConnectionJob job(Setup(ConnectionCommand::Connect));
+    job.m_PauseMs = 0;
+    EXPECT_EQ(runner.Run(job), JobResult::Done);
+    EXPECT_EQ(job.Result(), PassResult::Succeeded);
+    EXPECT_EQ(m_Line->m_Opens, 2);
+    EXPECT_FALSE(m_Port.IsOpen());
+    EXPECT_EQ(enable.Get(2), 1);
+
+    // A dial that never answers, stopped from the interface thread.
+    m_Replies.erase("ATD+79169876543\r");
+    ConnectionSetup slow = Setup(ConnectionCommand::Connect);
+    slow.m_ConnectWaitAnsTime = 50000;
+    auto waiting = std::make_shared<ConnectionJob>(slow);
+    waiting->m_PauseMs = 0;
+    std::atomic<bool> dialled{false};
+    m_OnWrite = [&dialled](const std::string& sent) {  // on the worker
+        if (sent.rfind("ATD", 0) == 0) dialled = true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(runner.Start(waiting));
+    EXPECT_EQ(enable.Get(2), 0);  // board commands grey while it runs
+    while (!dialled && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    runner.RequestStop();
+    while (runner.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    runner.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(runner.LastResult(), JobResult::Stopped);
+    EXPECT_EQ(waiting->Result(), PassResult::Stopped);
+    EXPECT_FALSE(m_Port.IsOpen());
+    EXPECT_EQ(enable.Get(2), 1);
+}
+
+TEST(ConnectionJobResult, MapsEveryPassResult) {
+    EXPECT_EQ(JobResultOf(PassResult::Succeeded), JobResult::Done);
+    EXPECT_EQ(JobResultOf(PassResult::Stopped), JobResult::Stopped);
+    EXPECT_EQ(JobResultOf(PassResult::OpenFailed), JobResult::OpenFailed);
+    for (PassResult r : {PassResult::FileFailed, PassResult::WriteFailed, PassResult::ReadFailed,
+                         PassResult::WrongAnswer})
+        EXPECT_EQ(JobResultOf(r), JobResult::ExchangeFailed);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
         r.m_CallFault = fault;
         ASSERT_TRUE(m_Modem->AddRemote(kPhone, r));
         ASSERT_TRUE(m_Modem->AddRemote(kOther, sim::RemoteOptions{}));
-        m_Modem->WithRemote(kPhone, [](sim::SimEngine& e) { e.m_Board.m_Image.SetU16(0, 1440); });
+        m_Modem->WithRemote(kPhone, [](sim::SimEngine& e) { e.m_Board.m_Image.SetU16(0, 777); });
         m_Server.SetPeer(m_Modem.get());
         ASSERT_TRUE(m_Server.Start()) << m_Server.m_Message;
         m_Link.PortName = m_Server.SlavePath();
@@ -91,7 +91,7 @@ TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
     SettingsBoard board(m_Port, m_Tree);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
     EXPECT_EQ(m_Host.Events(), (Events{"info: Данные считаны из модема"}));
-    EXPECT_EQ(m_Tree.m_Image.U16(0), 1440);
+    EXPECT_EQ(m_Tree.m_Image.U16(0), 777);
     EXPECT_GT(m_Modem->RequestLog(kPhone).size(), 20u);
     EXPECT_TRUE(m_Modem->RequestLog(kOther).empty());
 
@@ -178,7 +178,7 @@ TEST_F(RemoteE2E, ACarrierLostInAReadAllFailsThatJobOnly) {
     EXPECT_EQ(m_Modem->CallNumber(), "");
     ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
-    EXPECT_EQ(m_Tree.m_Image.U16(0), 1440);
+    EXPECT_EQ(m_Tree.m_Image.U16(0), 777);
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST(ExternalModem, TheCallCarriesFramesToItsOwnBoardAtTheGsmRate) {
     RemoteOptions other;
     ASSERT_TRUE(b.modem.AddRemote("+70000000001", other));
     Connect(b);
-    b.modem.WithRemote(kNumber, [](SimEngine& e) { e.m_Board.m_Image.SetU16(0, 1440); });
+    b.modem.WithRemote(kNumber, [](SimEngine& e) { e.m_Board.m_Image.SetU16(0, 777); });
     b.Wait(10ms);
     const auto sent = b.now;
     const Bytes req = ReadRequest(2);
@@ -274,8 +274,8 @@ TEST(ExternalModem, TheCallCarriesFramesToItsOwnBoardAtTheGsmRate) {
     ASSERT_EQ(reply.m_Bytes.size(), 24u);
     EXPECT_EQ(reply.m_Bytes[0], 0x57);  // from the system block
     EXPECT_EQ(reply.m_Bytes[8 + 7], 2);
-    EXPECT_EQ(reply.m_Bytes[16], 0x05);  // 1440, high byte first
-    EXPECT_EQ(reply.m_Bytes[17], 0xA0);
+    EXPECT_EQ(reply.m_Bytes[16], 0x03);  // 777, high byte first
+    EXPECT_EQ(reply.m_Bytes[17], 0x09);
     EXPECT_EQ(b.modem.RequestLog(kNumber).size(), 1u);
     EXPECT_TRUE(b.modem.RequestLog("+70000000001").empty());
 }
