@@ -7,6 +7,7 @@
 #include <map>
 
 #include "params/cp1251.h"
+#include "remote/group_report.h"
 #include "remote/group_run.h"
 #include "remote/phone_list.h"
 #include "storage_test_util.h"
@@ -309,6 +310,29 @@ TEST_F(GroupRunTest, GroupModeOffTheWriteLinesLogAndRecordNothing) {
 TEST_F(GroupRunTest, ReportSkipsOnlyTheNumberAddedLast) {
     for (const char* n : {"A", "A", "B", "A", "A"}) m_Run.AddToReport(n);
     EXPECT_EQ(m_Run.FailureReport(), (Rows{"A", "B", "A"}));
+}
+
+TEST(GroupReport, CsvRowsQuoteWhatNeedsIt) {
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 14;
+    tm.tm_min = 7;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    const std::time_t at = std::mktime(&tm);
+    std::vector<NumberRecord> records(3);
+    records[0] = {"+79161234567", 2, NumberResult::Written, "", at};
+    records[1] = {"8,916", 1, NumberResult::CallFailed,
+                  Utf8ToCp1251("Ошибка: неправильный ответ; Получен ответ: \"BUSY\""), at};
+    records[2] = {"5", 0, NumberResult::NotDialled, "", 0};
+    EXPECT_EQ(GroupReportCsv(records),
+              "number,calls,result,last_error,last_attempt\r\n"
+              "+79161234567,2,written,,2024-03-05 14:07:09\r\n"
+              "\"8,916\",1,call failed,"
+              "\"Ошибка: неправильный ответ; Получен ответ: \"\"BUSY\"\"\",2024-03-05 14:07:09\r\n"
+              "5,0,not dialled,,\r\n");
 }
 
 TEST(GroupState, Transitions) {
