@@ -92,6 +92,10 @@ const char* HelpText() {
         "                              удаленной плате до hangup\n"
         "  hangup                      завершить сеанс связи (DisConnSeq.txt)\n"
         "  abort                       прервать соединение (StopConnSeq.txt)\n"
+        "  group НОМЕРА ФАЙЛ           записать файл настроек во все удалённые модемы из\n"
+        "                              списка номеров телефонов НОМЕРА (по номеру в строке)\n"
+        "                              через внешний модем на порту; журнал - на стандартный\n"
+        "                              вывод; SIGINT/SIGTERM - остановка после текущего номера\n"
         "\n"
         "Параметры:\n"
         "  --port УСТРОЙСТВО           путь к последовательному порту (например /dev/ttyUSB0)\n"
@@ -110,11 +114,16 @@ const char* HelpText() {
         "  --sim-settings ФАЙЛ         имитируемая плата начинает с настройками из файла\n"
         "  --sim-dump ФАЙЛ             по окончании записать настройки имитируемой платы в\n"
         "                              файл настроек\n"
-        "  --files ПАПКА               папка файлов последовательностей для connect, hangup\n"
-        "                              и abort (по умолчанию files рядом с программой)\n"
+        "  --files ПАПКА               папка файлов последовательностей для connect, hangup,\n"
+        "                              abort и group (по умолчанию files рядом с программой)\n"
         "  --wait-answer MS            время ожидания ответа внешнего модема, мс (2000)\n"
         "  --wait-connect MS           время ожидания соединения при наборе номера, мс\n"
         "                              (50000)\n"
+        "  --max-passes N              group: не более N проходов по списку (по умолчанию -\n"
+        "                              пока список не опустеет или не будет остановки)\n"
+        "  --remaining ФАЙЛ            group: записать в ФАЙЛ оставшиеся номера\n"
+        "  --report ФАЙЛ               group: отчёт CSV (номер, звонков, итог, последняя\n"
+        "                              ошибка, время последней попытки)\n"
         "  --help                      эта справка\n"
         "\n"
         "Сообщения выводятся в стандартный поток ошибок в UTF-8; строки обмена с внешним\n"
@@ -131,7 +140,11 @@ const char* HelpText() {
         "     для connect, hangup и abort - неправильный ответ, ошибка чтения или записи,\n"
         "     остановка\n"
         "  5  модем ответил кодом ошибки\n"
-        "  6  плата не найдена (produce)\n";
+        "  6  плата не найдена (produce)\n"
+        "\n"
+        "group: 0 - настройки записаны во все модемы, 4 - остались номера, 5 - модем\n"
+        "ответил кодом ошибки на запись; 1 - не прочитан файл списка или настроек, либо не\n"
+        "записан файл --remaining или --report.\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -190,6 +203,13 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             if (!value(o.m_SimSettings)) return false;
         } else if (a == "--sim-dump") {
             if (!value(o.m_SimDump)) return false;
+        } else if (a == "--max-passes") {
+            if (!number(1, 1000000, n)) return false;
+            o.m_MaxPasses = static_cast<int>(n);
+        } else if (a == "--remaining") {
+            if (!value(o.m_Remaining)) return false;
+        } else if (a == "--report") {
+            if (!value(o.m_Report)) return false;
         } else if (a == "-o") {
             if (!value(o.m_Output)) return false;
         } else if (a == "--log") {
@@ -266,15 +286,20 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         if (!want(1)) return false;
         o.m_Command = cmd == "connect" ? Command::Connect
                       : cmd == "hangup" ? Command::Hangup : Command::Abort;
+    } else if (cmd == "group") {
+        if (!want(3)) return false;
+        o.m_Command = Command::Group;
+        o.m_PhoneFile = positional[1];
+        o.m_File = positional[2];
     } else {
         error = "неизвестная команда " + cmd;
         return false;
     }
     const bool modemCommand = o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
-                              o.m_Command == Command::Abort;
+                              o.m_Command == Command::Abort || o.m_Command == Command::Group;
     if (!modemCommand && (!modemOption.empty() || !o.m_FilesDir.empty())) {
         error = (o.m_FilesDir.empty() ? modemOption : std::string("--files")) +
-                " допустим только с connect, hangup и abort";
+                " допустим только с connect, hangup, abort и group";
         return false;
     }
     if (phoneGiven && o.m_Command != Command::Connect) {
@@ -282,8 +307,13 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         return false;
     }
     if (modemCommand && o.m_Simulate) {
-        error = "--simulate имитирует плату, а не внешний модем; для connect, hangup и abort "
-                "запустите zentavo-boardsim --external-modem и укажите его порт в --port";
+        error = "--simulate имитирует плату, а не внешний модем; для connect, hangup, abort и "
+                "group запустите zentavo-boardsim --external-modem и укажите его порт в --port";
+        return false;
+    }
+    if (o.m_Command != Command::Group &&
+        (o.m_MaxPasses != 0 || !o.m_Remaining.empty() || !o.m_Report.empty())) {
+        error = "--max-passes, --remaining и --report допустимы только с group";
         return false;
     }
     if (!o.m_Output.empty() && o.m_Command != Command::ReadAll && o.m_Command != Command::Read) {
@@ -378,6 +408,7 @@ int Run(const Options& o) {
     if (o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
         o.m_Command == Command::Abort)
         return RunConnection(o);
+    if (o.m_Command == Command::Group) return RunGroup(o);
     StderrHost host;
 
     Profile profile;
@@ -441,7 +472,8 @@ int Run(const Options& o) {
         case Command::Abort:  // run above
         case Command::None:
         case Command::Help:
-        case Command::Produce: return kExitUsage;
+        case Command::Produce:
+        case Command::Group: return kExitUsage;
     }
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())

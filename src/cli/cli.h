@@ -22,7 +22,8 @@ enum Exit : int {
 };
 
 enum class Command {
-    None, Help, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup, Abort
+    None, Help, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup, Abort,
+    Group
 };
 
 struct Options {
@@ -50,6 +51,11 @@ struct Options {
     uint32_t m_WaitAnswer = 2000;   // --wait-answer MS (WaitAnsTime)
     uint32_t m_WaitConnect = 50000; // --wait-connect MS (ConnectWaitAnsTime)
     std::string m_Phone = "+79169876543";  // --phone (UTF-8)
+    // The group run.
+    std::string m_PhoneFile;        // the phone list
+    int m_MaxPasses = 0;            // --max-passes N; 0: until the list is empty or a stop
+    std::string m_Remaining;        // --remaining FILE: the numbers left
+    std::string m_Report;           // --report FILE: one CSV row per number
 };
 
 // The folder of the sequence files for these options.
@@ -85,5 +91,7 @@ public:
     MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override;
     void LogLine(const std::string& line) override;
 };
+// The group command (group_command.cpp).
+int RunGroup(const Options& o);
 
 }  // namespace zentavo::cli

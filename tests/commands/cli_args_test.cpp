@@ -65,6 +65,13 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--port", "/dev/x", "connect", "now"}, false, Command::None},
         {{"--port", "/dev/x", "connect", "--wait-connect", "-1"}, false, Command::None},
         {{"--port", "/dev/x", "connect", "--wait-connect", "4294967296"}, false, Command::None},
+        // the group run
+        {{"--port", "/dev/x", "group", "phones.txt", "f.dat"}, true, Command::Group},
+        {{"--port", "/dev/x", "group", "phones.txt"}, false, Command::None},
+        {{"--simulate", "group", "phones.txt", "f.dat"}, false, Command::None},
+        {{"--port", "/dev/x", "--max-passes", "0", "group", "p", "f"}, false, Command::None},
+        {{"--port", "/dev/x", "--report", "r.csv", "read-all"}, false, Command::None},
+        {{"--port", "/dev/x", "--wait-answer", "-1", "group", "p", "f"}, false, Command::None},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -116,6 +123,24 @@ TEST(CliArgs, ModemOptionsReachTheirFields) {
     EXPECT_EQ(FilesFolder(o), "/opt/zentavo/files");
 }
 
+TEST(CliArgs, GroupOptionsReachTheirFields) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseArgs({"--port", "/dev/x", "--files", "seq", "--wait-answer", "300",
+                           "--wait-connect", "9000", "--max-passes", "3", "--remaining", "left.txt",
+                           "--report", "r.csv", "group", "phones.txt", "fleet.dat"},
+                          o, error))
+        << error;
+    EXPECT_EQ(FilesFolder(o), "seq");
+    EXPECT_EQ(o.m_WaitAnswer, 300u);
+    EXPECT_EQ(o.m_WaitConnect, 9000u);
+    EXPECT_EQ(o.m_MaxPasses, 3);
+    EXPECT_EQ(o.m_Remaining, "left.txt");
+    EXPECT_EQ(o.m_Report, "r.csv");
+    EXPECT_EQ(o.m_PhoneFile, "phones.txt");
+    EXPECT_EQ(o.m_File, "fleet.dat");
+}
+
 TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
     const std::string help = HelpText();
     for (const char* word : {"read-all", "write-all", "read GROUPID", "write GROUPID", "control",
@@ -124,8 +149,8 @@ TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
                              "--through", "--direct", "--profile", "--profile-file",
                              "--simulate", "--help", "-o", "produce", "--log", "connect",
                              "hangup", "abort", "--phone", "--files", "--wait-answer",
-                             "--wait-connect", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ",
-                             "  6  "})
+                             "--wait-connect", "group", "--max-passes", "--remaining", "--report",
+                             "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -36,7 +36,11 @@ void CGroupRun::LogError(const std::string& text) {
 }
 
 void CGroupRun::SetLastError(const std::string& text) {
-    if (m_HaveCurrent) RecordOf(m_Current).m_LastError = text;
+    // The first failure of an attempt is its cause; what follows (ending a
+    // call that never came up) is not.
+    if (!m_HaveCurrent) return;
+    NumberRecord& rec = RecordOf(m_Current);
+    if (rec.m_LastError.empty()) rec.m_LastError = text;
 }
 
 void CGroupRun::ParamLine(const std::string& line) {

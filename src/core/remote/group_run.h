@@ -75,7 +75,7 @@ struct NumberRecord {
     std::string m_Number;       // Windows-1251, as in the list
     int m_Calls = 0;            // connect attempts
     NumberResult m_Result = NumberResult::NotDialled;
-    std::string m_LastError;    // the last "Ошибка..." text logged for it
+    std::string m_LastError;    // the first "Ошибка..." text of its last attempt
     std::time_t m_LastAttempt = 0;
 };
 
@@ -100,8 +100,8 @@ public:
     // start). Ends with the state back at 0.
     GroupRunEnd Run(std::vector<std::string> rows, IGroupSteps& steps);
 
-    // Logging for the steps. LogError also remembers the text as the current
-    // number's last error; SetLastError only remembers it.
+    // Logging for the steps. LogError also notes the text as the current
+    // number's error (the first of an attempt stays); SetLastError only notes it.
     void Log(const std::string& text) { m_Log.Log(text); }
     void LogError(const std::string& text);
     void SetLastError(const std::string& text);

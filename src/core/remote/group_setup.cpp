@@ -6,8 +6,10 @@
 
 namespace zentavo {
 
-CGroupSetup::CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock)
-    : m_Log(config.LogFileBase("LoadManyModemSettings"), std::move(clock)),
+CGroupSetup::CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock,
+                         const std::string& logPrefix)
+    : m_Log(logPrefix.empty() ? config.LogFileBase("LoadManyModemSettings") : logPrefix,
+            std::move(clock)),
       m_Rows(PhonePlaceholderRows()),
       m_Config(config),
       m_Enable(enable) {}

@@ -25,7 +25,10 @@ struct GroupBox {
 
 class CGroupSetup {
 public:
-    CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock = {});
+    // `logPrefix`: the group log file without its date; empty: the program's
+    // files/Log/LoadManyModemSettings.
+    CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock = {},
+                const std::string& logPrefix = {});
 
     // Start-up: group mode from ManyPhonesCheck; with it on, the list file of
     // PhoneNumbersFileName is loaded (no box) and the mode line logged. The

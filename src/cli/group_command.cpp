@@ -1,0 +1,151 @@
+// zentavo-cli group: the group run for fleets driven from scripts. The group
+// log goes to standard output, boxes and warnings to standard error; SIGINT
+// or SIGTERM is the stop command.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "cli.h"
+#include "commands/settings_jobs.h"
+#include "params/cp1251.h"
+#include "remote/group_job.h"
+#include "remote/group_report.h"
+#include "remote/phone_list.h"
+#include "storage/atomic_file.h"
+#include "storage/profile.h"
+#include "storage/settings_file.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+// Lock-free, so the signal handler may set it.
+std::atomic<int> g_Stop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnGroupStopSignal(int sig) {
+    g_Stop.store(1);
+    // A second signal ends the program the usual way.
+    std::signal(sig, SIG_DFL);
+}
+
+class GroupHost : public IHost {
+public:
+    MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons) override {
+        std::cerr << Cp1251ToUtf8(text) << '\n';
+        return MsgResult::Cancel;  // the question about saving the numbers left: --remaining does that
+    }
+};
+
+void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
+
+// Restores the signal dispositions on every way out.
+struct StopSignals {
+    StopSignals() {
+        g_Stop.store(0);
+        m_Int = std::signal(SIGINT, OnGroupStopSignal);
+        m_Term = std::signal(SIGTERM, OnGroupStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, m_Int);
+        std::signal(SIGTERM, m_Term);
+    }
+    void (*m_Int)(int);
+    void (*m_Term)(int);
+};
+
+}  // namespace
+
+int RunGroup(const Options& o) {
+    GroupHost host;
+
+    Profile profile;
+    profile.m_ProfileType = o.m_Profile;
+    if (o.m_Profile == kFileProfile) {
+        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
+    } else {
+        profile.BuildProfile(&host);
+    }
+    SettingsTree tree;
+    tree.ResetForProfile(profile.Gate());
+    // Both files are read before the port is touched: a bad file dials nobody.
+    if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
+
+    const std::string files = FilesFolder(o);
+    MemoryConfigStore store;
+    CProgramConfig config(&store, &host);
+    config.SetProgramFolder(o.m_ProgramFolder);
+    ButtonEnable enable;
+    CGroupSetup setup(config, enable, {}, files + "/Log/LoadManyModemSettings");
+    setup.m_Log.SetSink([](const std::string& line) {
+        std::fputs((Cp1251ToUtf8(line) + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    });
+    setup.ToggleMode();  // the run logs only in group mode
+    const GroupBox loaded = setup.OpenList(o.m_PhoneFile);
+    if (loaded.m_Icon == MsgIcon::Error) {
+        Say(Cp1251ToUtf8(loaded.m_Text));
+        return kExitFile;
+    }
+
+    LinkSettings link;
+    link.PortName = o.m_Port;
+    link.BaudRate = o.m_Baud;
+    link.m_TimeOut = o.m_TimeOut;
+    link.m_Address = o.m_Address;
+    link.m_VortaThroughAddr = o.m_Through;
+    link.m_NoVorta = o.m_Direct ? 1 : 0;
+    CComPort port(&host);
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    SettingsBoard board(port, tree);
+    IGroupView view;
+
+    GroupJobSettings s;
+    s.m_FilesFolder = files;
+    s.m_WaitAnsTime = o.m_WaitAnswer;
+    s.m_ConnectWaitAnsTime = o.m_WaitConnect;
+    s.m_MaxPasses = o.m_MaxPasses;
+    GroupRunJob job(board, setup, view, setup.m_Rows, s);
+
+    StopSignals signals;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done) {
+            if (g_Stop.load()) {
+                RequestGroupStop(setup, runner);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const JobResult r = runner.Run(job);
+    done = true;
+    watcher.join();
+
+    if (r == JobResult::OpenFailed || !job.HasRun()) return kExitOpen;
+    const CGroupRun& run = job.RunState();
+    int status = kExitOk;
+    if (!o.m_Remaining.empty()) {
+        std::string message;
+        if (!SavePhoneList(o.m_Remaining, run.Rows(), message)) {
+            Say(Cp1251ToUtf8(message));
+            status = kExitFile;
+        }
+    }
+    if (!o.m_Report.empty()) {
+        std::string why;
+        if (!WriteFileAtomic(o.m_Report, GroupReportCsv(run.Records()), why)) {
+            Say(Cp1251ToUtf8(FileMessage("Ошибка записи в файл ", o.m_Report, why)));
+            status = kExitFile;
+        }
+    }
+    if (!run.Rows().empty()) return kExitExchange;
+    if (run.ErrorFlag()) return kExitBoardError;
+    return status;
+}
+
+}  // namespace zentavo::cli
