@@ -20,12 +20,14 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 #include "dialogs.h"
+#include "group_parts.h"
 #include "qt_text.h"
 #include "storage/settings_file.h"
 #include "tree_view.h"
@@ -36,7 +38,6 @@ namespace {
 
 constexpr int kVersionMajor = 2;
 constexpr int kVersionMinor = 22;
-constexpr int kPhoneListWidth = 120;  // the phone list's only column
 const char* const kNoData = "Нет данных";
 // Where the toolbar's docking state is kept (base64 of the toolkit's state).
 const char* const kToolBarSection = "ToolBar";
@@ -239,7 +240,6 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
     m_Config.SetProgramPath(options.argv0);
     m_Config.ReadConfiguration(options.args, &m_Enable, options.forceDefault);
     m_RunDevice = options.runDevice;
-    m_Group = m_Config.m_Values.ManyPhonesCheck == 1;
     m_SettingsPath = m_Config.DefaultSettingsPath();
 
     m_Profile.m_ProfileType = m_Config.m_Values.ProfileType;
@@ -284,7 +284,9 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
 }
 
 CZentavoView::~CZentavoView() {
-    // The worker may be waiting for this thread; serve it until it ends.
+    // A group run stops at its next look; the worker may be waiting for this
+    // thread: serve it until it ends.
+    if (m_GroupParts) m_GroupParts->StopForClose();
     WaitForJob();
     m_Runner.reset();
 }
@@ -312,10 +314,14 @@ void CZentavoView::CreateDefaultPages() {
 
     m_SettingsPage = new QWidget(this);
     m_SettingsPage->setObjectName(QStringLiteral("settingsPage"));
-    m_PhoneList = new QListWidget(m_SettingsPage);
-    m_PhoneList->setObjectName(QStringLiteral("phoneList"));
-    m_LogList = new QListWidget(m_SettingsPage);
-    m_LogList->setObjectName(QStringLiteral("logList"));
+    m_GroupParts = new CGroupParts(
+        m_Config, m_Enable, m_Host, *m_Runner, m_Board,
+        [this](bool save) {
+            return PickFile(save, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)"),
+                            QStringLiteral("txt"));
+        },
+        m_SettingsPage);
+    connect(m_GroupParts, &CGroupParts::modeChanged, this, [this] { DoLayout(); });
     m_Settings.ResetForProfile(m_Profile.Gate());
     m_SettingsView = new ParamTreeView(&m_Settings, true, m_SettingsPage);
     m_SettingsView->setObjectName(QStringLiteral("settingsTree"));
@@ -339,7 +345,7 @@ void CZentavoView::CreateDefaultPages() {
     m_AtCombo->setEditable(true);
 
     const QFont font = m_SettingsView->font();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_Tabs, m_IntList, m_ModemList, m_LogList})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_Tabs, m_IntList, m_ModemList, LogList()})
         w->setFont(font);
 
     for (int t = 1; t <= 4; ++t) PageOf(t)->hide();
@@ -426,18 +432,19 @@ void CZentavoView::DoLayout() {
     page->show();
     switch (m_CurrentTab) {
     case 0:
-        if (!m_Group) {
+        if (!GroupMode()) {
             m_SettingsView->setGeometry(0, 0, W, pageH);
-            m_PhoneList->setGeometry(0, 0, 0, 0);
-            m_LogList->setGeometry(0, 0, 0, 0);
+            PhoneList()->setGeometry(0, 0, 0, 0);
+            LogList()->setGeometry(0, 0, 0, 0);
             m_SettingsView->SizeColumns();
         } else {
             const int q = H / 4;
             const int h = std::max(0, H - t - 4 - q);
-            const int w = kPhoneListWidth;
-            m_PhoneList->setGeometry(-1, -1, w, h);
+            // As wide as its only column.
+            const int w = m_GroupParts->PhoneColumnWidth();
+            PhoneList()->setGeometry(-1, -1, w, h);
             m_SettingsView->setGeometry(w, 0, std::max(0, W - w), h);
-            m_LogList->setGeometry(0, h, W, q);
+            LogList()->setGeometry(0, h, W, q);
         }
         break;
     case 1:
@@ -456,21 +463,24 @@ void CZentavoView::DoLayout() {
 }
 
 void CZentavoView::SetGroupMode(bool on) {
-    m_Group = on;
-    if (on)
-        m_Enable.Set(7);
-    else
-        m_Enable.Clear(7);
-    DoLayout();
+    if (m_GroupParts && m_GroupParts->GroupMode() != on) m_GroupParts->ToggleMode();
+}
+
+bool CZentavoView::GroupMode() const { return m_GroupParts && m_GroupParts->GroupMode(); }
+QTreeWidget* CZentavoView::PhoneList() const {
+    return m_GroupParts ? m_GroupParts->PhoneList() : nullptr;
+}
+QListWidget* CZentavoView::LogList() const {
+    return m_GroupParts ? m_GroupParts->LogList() : nullptr;
 }
 
 EnableState CZentavoView::CurrentEnableState() const {
     EnableState s;
     s.tab = CurrentTab();
-    s.group = m_Group;
+    s.group = GroupMode();
     for (int i = 0; i < ButtonEnable::kSlots; ++i) s.flags[i] = m_Enable.Get(i);
     s.periodicRunning = m_Periodic.load();
-    s.groupState = m_GroupState.load();
+    s.groupState = m_GroupParts ? m_GroupParts->State() : 0;
     s.lastSymbol = m_Config.m_Values.LastSymbol;
     return s;
 }
@@ -525,6 +535,28 @@ void CZentavoView::OnCommand(int command) {
     case Action::PeriodicToggle:
         return;  // the terminal and buffer work comes with its own pages
     case Action::NotTabDependent:
+        break;
+    }
+    switch (command) {
+    case cmd::GroupMode:
+        if (m_GroupParts) m_GroupParts->ToggleMode();
+        return;
+    case cmd::GroupOpen:
+        if (m_GroupParts) m_GroupParts->OpenList();
+        return;
+    case cmd::GroupSaveFile:
+        if (m_GroupParts) m_GroupParts->SaveList();
+        return;
+    case cmd::GroupStart:
+        if (m_GroupParts) m_GroupParts->Start();
+        return;
+    case cmd::GroupStop:
+        if (m_GroupParts) m_GroupParts->Stop();
+        return;
+    case cmd::GroupWrite:
+        if (m_GroupParts) m_GroupParts->Toolbar(tab == 0);
+        return;
+    default:
         break;
     }
     switch (command) {

@@ -25,6 +25,7 @@
 
 class QTabBar;
 class QListWidget;
+class QTreeWidget;
 class QComboBox;
 class QPushButton;
 class QLabel;
@@ -35,6 +36,7 @@ class QMenu;
 namespace zentavo::gui {
 
 class ParamTreeView;
+class CGroupParts;
 
 // Registers the icons (safe to call more than once).
 void InitResources();
@@ -85,9 +87,9 @@ public:
     // Waits for a running job, keeping the interface thread serving it.
     void WaitForJob();
 
-    // Group mode (its commands come later; the view reads it for rules and layout).
+    // Group mode: switches it as command 32844 does when it differs.
     void SetGroupMode(bool on);
-    bool GroupMode() const { return m_Group; }
+    bool GroupMode() const;
 
     // Parts ------------------------------------------------------------------
     CProgramConfig& Config() { return m_Config; }
@@ -102,8 +104,10 @@ public:
     ParamTreeView* SettingsView() const { return m_SettingsView; }
     ParamTreeView* CommandsView() const { return m_CommandsView; }
     QWidget* SettingsPage() const { return m_SettingsPage; }
-    QListWidget* PhoneList() const { return m_PhoneList; }
-    QListWidget* LogList() const { return m_LogList; }
+    QTreeWidget* PhoneList() const;
+    QListWidget* LogList() const;
+    // The group parts of the settings page (null in production mode).
+    CGroupParts* Group() const { return m_GroupParts; }
     QListWidget* IntegralList() const { return m_IntList; }
     QListWidget* ModemList() const { return m_ModemList; }
     QWidget* AtPage() const { return m_AtPage; }
@@ -162,16 +166,13 @@ private:
     std::string m_RunDevice;
     std::string m_SettingsPath;
     bool m_ProductionFileLoaded = false;
-    bool m_Group = false;
     std::atomic<bool> m_Periodic{false};
-    std::atomic<int> m_GroupState{0};
     int m_CurrentTab = 0;
 
     QTabBar* m_Tabs = nullptr;
     QWidget* m_SettingsPage = nullptr;
     ParamTreeView* m_SettingsView = nullptr;
-    QListWidget* m_PhoneList = nullptr;
-    QListWidget* m_LogList = nullptr;
+    CGroupParts* m_GroupParts = nullptr;
     ParamTreeView* m_CommandsView = nullptr;
     QListWidget* m_IntList = nullptr;
     QListWidget* m_ModemList = nullptr;

@@ -1,0 +1,253 @@
+// The group parts of the window under the offscreen platform: the first
+// tab's layout and commands in group mode, the phone-list file commands, and
+// runs against the simulated external modem over a pseudo-terminal, filled
+// into the phone list and the log from the worker.
+#include <QtTest>
+
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "group_parts.h"
+#include "gui_test_util.h"
+#include "sim_external_modem.h"
+#include "sim_server.h"
+#include "tree_view.h"
+
+using namespace zentavo;
+using namespace zentavo::gui;
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+}
+
+QStringList Rows(QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
+bool LogHas(QListWidget* log, const QString& text) {
+    for (int i = 0; i < log->count(); ++i)
+        if (log->item(i)->text().endsWith(QStringLiteral("    ") + text)) return true;
+    return false;
+}
+
+// A window in group mode whose link is the simulated external modem.
+class GroupWindow {
+public:
+    explicit GroupWindow(const std::vector<std::string>& numbers) {
+        sim::ExternalModemOptions mo;
+        mo.m_DialDelayMs = 20;
+        mo.m_GuardMs = 100;
+        mo.m_GsmBaud = 0;
+        m_Modem = std::make_unique<sim::SimExternalModem>(mo);
+        for (const auto& n : numbers) m_Modem->AddRemote(n, {});
+        m_Server.SetPeer(m_Modem.get());
+        m_Ok = m_Server.Start();
+        const std::string files = m_Fx.Folder() + "files/";
+        std::filesystem::create_directories(files + "Log");
+        WriteBytes(files + "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
+        WriteBytes(files + "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
+        WriteBytes(files + "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+        m_Fx.m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 1);
+        m_Fx.m_Store.SetInt(kConfigSection, "m_TimeOut", 300);
+        m_Fx.m_Store.SetInt(kConfigSection, "WaitAnsTime", 150);
+        m_Fx.m_Store.SetInt(kConfigSection, "ConnectWaitAnsTime", 1500);
+        m_Frame = m_Fx.Make("/type:default", m_Server.SlavePath());
+        View()->Port().SetCloseDelayMs(0);
+        View()->SelectProfile(0);
+        m_Frame->resize(1000, 700);
+        m_Frame->show();
+    }
+    ~GroupWindow() {
+        m_Frame.reset();
+        m_Server.Stop();
+    }
+    CZentavoView* View() { return m_Frame->View(); }
+    CGroupParts* Group() { return View()->Group(); }
+    // Runs the command and serves the worker until the run has ended.
+    bool RunUntilIdle(int command, const std::function<void()>& during = {}) {
+        View()->OnCommand(command);
+        QElapsedTimer t;
+        t.start();
+        while (View()->JobRunning() && t.elapsed() < 60000) {
+            if (during) during();
+            QTest::qWait(5);
+        }
+        return !View()->JobRunning();
+    }
+    bool Saw(const QString& text) const {
+        for (const auto& s : m_Fx.m_Messages)
+            if (s.text == text) return true;
+        return false;
+    }
+
+    test::WindowFixture m_Fx;
+    std::unique_ptr<sim::SimExternalModem> m_Modem;
+    sim::SimServer m_Server;
+    bool m_Ok = false;
+    std::unique_ptr<CMainFrame> m_Frame;
+};
+
+}  // namespace
+
+class GroupWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void LayoutCommandsAndPlaceholders() {
+        test::WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(900, 700);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        CZentavoView* v = f->View();
+        QVERIFY(!v->GroupMode());
+        QTreeWidget* phones = v->PhoneList();
+        QCOMPARE(phones->headerItem()->text(0), QStringLiteral("Номер телефона"));
+        QCOMPARE(phones->columnWidth(0), 200);
+        QCOMPARE(Rows(phones), QStringList({QStringLiteral("Нет данных..."),
+                                             QStringLiteral("Нет данных..."),
+                                             QStringLiteral("Нет данных..."),
+                                             QStringLiteral("...")}));
+        f->UpdateCommandUI();
+        QVERIFY(!f->Action(cmd::GroupOpen)->isEnabled());
+        QVERIFY(!f->Action(cmd::GroupWrite)->isEnabled());
+        QVERIFY(f->Action(cmd::ReadAll)->isEnabled());
+
+        v->OnCommand(cmd::GroupMode);
+        QVERIFY(v->GroupMode());
+        QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ManyPhonesCheck", 0), 1);
+        QVERIFY(LogHas(v->LogList(), QStringLiteral("Включен режим настройки группы модемов")));
+        const int W = v->width(), H = v->height(), t = v->TabHeight();
+        const int q = H / 4, h = H - t - 4 - q;
+        QCOMPARE(phones->geometry(), QRect(-1, -1, 200, h));
+        QCOMPARE(v->SettingsView()->geometry(), QRect(200, 0, W - 200, h));
+        QCOMPARE(v->LogList()->geometry(), QRect(0, h, W, q));
+        // The list is as wide as its column.
+        phones->setColumnWidth(0, 150);
+        QCOMPARE(phones->geometry(), QRect(-1, -1, 150, h));
+        f->UpdateCommandUI();
+        for (int c : {cmd::ReadAll, cmd::WriteAll, cmd::ReadSelected, cmd::WriteSelected})
+            QVERIFY(!f->Action(c)->isEnabled());
+        for (int c : {cmd::GroupOpen, cmd::GroupSaveFile, cmd::GroupStart, cmd::GroupStop,
+                      cmd::GroupWrite})
+            QVERIFY(f->Action(c)->isEnabled());
+        QVERIFY(f->Action(cmd::GroupMode)->isChecked());
+        v->SetCurrentTab(1);
+        f->UpdateCommandUI();
+        QVERIFY(!f->Action(cmd::GroupWrite)->isEnabled());
+    }
+
+    void OpenAndSaveTheList() {
+        test::WindowFixture fx;
+        fx.m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 1);
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        const std::string list = fx.Folder() + "phones.txt";
+        WriteBytes(list, "+79000000001\r\n+79000000002\r\n");
+        QString next = QString::fromStdString(list);
+        v->m_FileDialogHook = [&](bool, const QString& filter) {
+            [&] { QCOMPARE(filter, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)")); }();
+            return next;
+        };
+        v->OnCommand(cmd::GroupOpen);
+        QCOMPARE(Rows(v->PhoneList()),
+                 QStringList({QStringLiteral("+79000000001"), QStringLiteral("+79000000002")}));
+        QCOMPARE(fx.m_Messages.back().text,
+                 QStringLiteral("Настройки модема считаны из файла ") + next);
+        QVERIFY(LogHas(v->LogList(), QStringLiteral("Номера телефонов считаны из файла: ") + next));
+        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+
+        next = QString::fromStdString(fx.Folder() + "saved.txt");
+        v->OnCommand(cmd::GroupSaveFile);
+        QCOMPARE(fx.m_Messages.back().text, QStringLiteral("Номера телефонов записаны в файл ") + next);
+        QCOMPARE(ReadBytes(fx.Folder() + "saved.txt"), std::string("+79000000001\r\n+79000000002\r\n"));
+
+        next.clear();  // Cancel: nothing changes, every command comes back
+        v->OnCommand(cmd::GroupOpen);
+        QCOMPARE(v->PhoneList()->topLevelItemCount(), 2);
+        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+    }
+
+    void ToolbarRunWritesEveryNumber() {
+        GroupWindow w({"+79000000001", "+79000000002"});
+        QVERIFY(w.m_Ok);
+        CZentavoView* v = w.View();
+        v->m_FileDialogHook = [&](bool, const QString&) {
+            const std::string list = w.m_Fx.Folder() + "phones.txt";
+            WriteBytes(list, "+79000000001\r\n+79000000002\r\n");
+            return QString::fromStdString(list);
+        };
+        v->OnCommand(cmd::GroupOpen);
+        bool onlySlot7 = true;
+        bool sawRunning = false;
+        QVERIFY(w.RunUntilIdle(cmd::GroupWrite, [&] {
+            if (w.Group()->State() != 1) return;
+            sawRunning = true;
+            for (int i = 0; i < 10; ++i)
+                if ((v->Enable().Get(i) == 1) != (i == 7)) onlySlot7 = false;
+        }));
+        QVERIFY(sawRunning);
+        QVERIFY(onlySlot7);
+        QCOMPARE(w.Group()->State(), 0);
+        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        QCOMPARE(v->PhoneList()->topLevelItemCount(), 0);
+        QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));
+        QVERIFY(LogHas(v->LogList(), QStringLiteral("Подключение к модему номер +79000000002")));
+        QVERIFY(v->LogList()->count() <= 100);
+        QCOMPARE(v->LogList()->currentRow(), v->LogList()->count() - 1);
+        QCOMPARE(w.m_Modem->CallCount("+79000000001"), 1);
+        QCOMPARE(w.m_Modem->CallCount("+79000000002"), 1);
+    }
+
+    void StopWhileDiallingAsksAndSavesTheRest() {
+        GroupWindow w({"+79000000001", "+79000000002", "+79000000003"});
+        QVERIFY(w.m_Ok);
+        w.m_Modem->SetCallFault("+79000000001", {sim::CallFault::Silent, -1, 0});
+        CZentavoView* v = w.View();
+        const std::string left = w.m_Fx.Folder() + "left.txt";
+        int dialogs = 0;
+        v->m_FileDialogHook = [&](bool save, const QString&) {
+            ++dialogs;
+            if (save) return QString::fromStdString(left);
+            const std::string list = w.m_Fx.Folder() + "phones.txt";
+            WriteBytes(list, "+79000000001\r\n+79000000002\r\n+79000000003\r\n");
+            return QString::fromStdString(list);
+        };
+        v->OnCommand(cmd::GroupOpen);
+        bool stopped = false;
+        QVERIFY(w.RunUntilIdle(cmd::GroupStart, [&] {
+            if (!stopped && w.m_Modem->CallCount("+79000000001") == 1) {
+                v->OnCommand(cmd::GroupStop);
+                stopped = true;
+            }
+        }));
+        QVERIFY(stopped);
+        QVERIFY(w.Saw(QStringLiteral("Сохранить список оставшихся номеров?")));
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(Rows(v->PhoneList()),
+                 QStringList({QStringLiteral("+79000000001"), QStringLiteral("+79000000002"),
+                              QStringLiteral("+79000000003")}));
+        QCOMPARE(ReadBytes(left), std::string("+79000000001\r\n+79000000002\r\n+79000000003\r\n"));
+        QVERIFY(LogHas(v->LogList(),
+                       QStringLiteral("Дана команда завершения передачи настроек группе модемов. "
+                                      "Дождитесь её выполнения")));
+        QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));
+        QCOMPARE(w.m_Modem->CallCount("+79000000002"), 0);
+    }
+};
+
+QTEST_MAIN(GroupWindowTest)
+#include "gui_group_tests.moc"
