@@ -348,6 +348,29 @@ std::string FilesFolder(const Options& o) {
     return o.m_FilesDir.empty() ? o.m_ProgramFolder + "files" : o.m_FilesDir;
 }
 
+LinkSettings LinkOf(const Options& o, const std::string& port) {
+    LinkSettings link;
+    link.PortName = port;
+    link.BaudRate = o.m_Baud;
+    link.m_TimeOut = o.m_TimeOut;
+    link.m_Address = o.m_Address;
+    link.m_VortaThroughAddr = o.m_Through;
+    link.m_NoVorta = o.m_Direct ? 1 : 0;
+    return link;
+}
+
+bool LoadProfileTree(const Options& o, IHost& host, SettingsTree& tree) {
+    Profile profile;
+    profile.m_ProfileType = o.m_Profile;
+    if (o.m_Profile == kFileProfile) {
+        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return false;
+    } else {
+        profile.BuildProfile(&host);
+    }
+    tree.ResetForProfile(profile.Gate());
+    return true;
+}
+
 namespace {
 
 volatile std::sig_atomic_t g_StopSignal = 0;
@@ -361,16 +384,6 @@ public:
     }
 };
 
-LinkSettings LinkOf(const Options& o, const std::string& port) {
-    LinkSettings link;
-    link.PortName = port;
-    link.BaudRate = o.m_Baud;
-    link.m_TimeOut = o.m_TimeOut;
-    link.m_Address = o.m_Address;
-    link.m_VortaThroughAddr = o.m_Through;
-    link.m_NoVorta = o.m_Direct ? 1 : 0;
-    return link;
-}
 
 int RunConnection(const Options& o) {
     ModemHost host;
@@ -411,16 +424,8 @@ int Run(const Options& o) {
     if (o.m_Command == Command::Group) return RunGroup(o);
     StderrHost host;
 
-    Profile profile;
-    profile.m_ProfileType = o.m_Profile;
-    if (o.m_Profile == kFileProfile) {
-        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
-    } else {
-        profile.BuildProfile(&host);
-    }
-
     SettingsTree tree;
-    tree.ResetForProfile(profile.Gate());
+    if (!LoadProfileTree(o, host, tree)) return kExitFile;
 
     // A file to write is loaded before the port is touched: a bad file sends nothing.
     if (o.m_Command == Command::WriteAll || o.m_Command == Command::Write) {

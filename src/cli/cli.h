@@ -7,6 +7,7 @@
 
 #include "host.h"
 #include "link/link_settings.h"
+#include "params/settings_tree.h"
 
 namespace zentavo::cli {
 
@@ -60,6 +61,11 @@ struct Options {
 
 // The folder of the sequence files for these options.
 std::string FilesFolder(const Options& o);
+// The link settings of the options, on `port`.
+LinkSettings LinkOf(const Options& o, const std::string& port);
+// The settings tree of the options' profile; false (told on `host`) when
+// the profile file cannot be read.
+bool LoadProfileTree(const Options& o, IHost& host, SettingsTree& tree);
 
 // Parses argv; on a usage error returns false with the reason (UTF-8).
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);

@@ -16,7 +16,6 @@
 #include "remote/group_report.h"
 #include "remote/phone_list.h"
 #include "storage/atomic_file.h"
-#include "storage/profile.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
@@ -63,15 +62,8 @@ struct StopSignals {
 int RunGroup(const Options& o) {
     GroupHost host;
 
-    Profile profile;
-    profile.m_ProfileType = o.m_Profile;
-    if (o.m_Profile == kFileProfile) {
-        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
-    } else {
-        profile.BuildProfile(&host);
-    }
     SettingsTree tree;
-    tree.ResetForProfile(profile.Gate());
+    if (!LoadProfileTree(o, host, tree)) return kExitFile;
     // Both files are read before the port is touched: a bad file dials nobody.
     if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
 
@@ -92,13 +84,7 @@ int RunGroup(const Options& o) {
         return kExitFile;
     }
 
-    LinkSettings link;
-    link.PortName = o.m_Port;
-    link.BaudRate = o.m_Baud;
-    link.m_TimeOut = o.m_TimeOut;
-    link.m_Address = o.m_Address;
-    link.m_VortaThroughAddr = o.m_Through;
-    link.m_NoVorta = o.m_Direct ? 1 : 0;
+    const LinkSettings link = LinkOf(o, o.m_Port);
     CComPort port(&host);
     JobRunner runner(port, [&link] { return link; }, enable, host);
     SettingsBoard board(port, tree);

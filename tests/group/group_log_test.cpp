@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "params/cp1251.h"
+#include "group_test_util.h"
 #include "remote/group_log.h"
 #include "storage_test_util.h"
 
@@ -13,17 +14,8 @@ namespace {
 using testing::ReadBytes;
 using testing::ScratchDir;
 
-// A local time that prints as the fields given, whatever the time zone.
 std::time_t At(int year, int mon, int day, int h, int m, int s) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = mon - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = h;
-    tm.tm_min = m;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    return test::LocalAt(year, mon, day, h, m, s);
 }
 
 class GroupLogTest : public ::testing::Test {

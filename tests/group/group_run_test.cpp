@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "group_test_util.h"
 #include "params/cp1251.h"
 #include "remote/group_report.h"
 #include "remote/group_run.h"
@@ -313,15 +314,7 @@ TEST_F(GroupRunTest, ReportSkipsOnlyTheNumberAddedLast) {
 }
 
 TEST(GroupReport, CsvRowsQuoteWhatNeedsIt) {
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = 14;
-    tm.tm_min = 7;
-    tm.tm_sec = 9;
-    tm.tm_isdst = -1;
-    const std::time_t at = std::mktime(&tm);
+    const std::time_t at = test::LocalAt(2024, 3, 5, 14, 7, 9);
     std::vector<NumberRecord> records(3);
     records[0] = {"+79161234567", 2, NumberResult::Written, "", at};
     records[1] = {"8,916", 1, NumberResult::CallFailed,
