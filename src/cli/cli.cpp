@@ -96,6 +96,19 @@ const char* HelpText() {
         "                              списка номеров телефонов НОМЕРА (по номеру в строке)\n"
         "                              через внешний модем на порту; журнал - на стандартный\n"
         "                              вывод; SIGINT/SIGTERM - остановка после текущего номера\n"
+        "  at [--end cr|crlf|ctrl-z|esc] [--fetch-after MS] ТЕКСТ\n"
+        "                              передать АТ-команду модему платы (команда 55) с\n"
+        "                              завершающим символом (по умолчанию cr), через MS мс\n"
+        "                              (по умолчанию 500) принять ответ (команда 56) и\n"
+        "                              вывести его строки\n"
+        "  at-answer                   принять и вывести последний ответ модема платы\n"
+        "  modem-buffer                прочитать и вывести буфер модема (команда 83)\n"
+        "  integral-buffer [--follow] [--period S] [--log ФАЙЛ]\n"
+        "                              прочитать интегральный буфер (команда 81) до\n"
+        "                              последней записи; --follow - читать периодически с\n"
+        "                              паузой S с (1-255, по умолчанию 3) до SIGINT/SIGTERM,\n"
+        "                              затем дочитать оставшиеся записи; --log - дописывать\n"
+        "                              строки записей в ФАЙЛ (только с --follow)\n"
         "\n"
         "Параметры:\n"
         "  --port УСТРОЙСТВО           путь к последовательному порту (например /dev/ttyUSB0)\n"
@@ -129,6 +142,8 @@ const char* HelpText() {
         "Сообщения выводятся в стандартный поток ошибок в UTF-8; строки обмена с внешним\n"
         "модемом (connect, hangup, abort) - в стандартный вывод. SIGINT или SIGTERM\n"
         "останавливает их перед следующим запросом или во время ожидания ответа.\n"
+        "Строки, которые окно показало бы на вкладке модема платы (at, at-answer,\n"
+        "modem-buffer, integral-buffer), - в стандартный вывод в UTF-8.\n"
         "\n"
         "Коды завершения:\n"
         "  0  успешно (для connect, hangup и abort - \"Процесс завершен\")\n"
@@ -227,6 +242,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         } else if (a == "--phone") {
             if (!value(o.m_Phone)) return false;
             phoneGiven = true;
+        } else if (const int m = ParseModemOption(args, i, o, error); m != 0) {
+            if (m < 0) return false;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "неизвестный параметр " + a;
             return false;
@@ -291,9 +308,17 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         o.m_Command = Command::Group;
         o.m_PhoneFile = positional[1];
         o.m_File = positional[2];
+    } else if (const int m = ParseModemCommand(positional, o, error); m != 0) {
+        if (m < 0) return false;
     } else {
         error = "неизвестная команда " + cmd;
         return false;
+    }
+    for (const auto& [option, command] : o.m_CommandOptions) {
+        if (o.m_Command != command) {
+            error = "параметр " + option + " не относится к команде " + cmd;
+            return false;
+        }
     }
     const bool modemCommand = o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
                               o.m_Command == Command::Abort || o.m_Command == Command::Group;
@@ -320,8 +345,9 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         error = "-o допустим только с read-all и read";
         return false;
     }
-    if (!o.m_Log.empty() && o.m_Command != Command::Produce) {
-        error = "--log допустим только с produce";
+    if (!o.m_Log.empty() && o.m_Command != Command::Produce &&
+        !(o.m_Command == Command::IntegralBuffer && o.m_Follow)) {
+        error = "--log допустим только с produce и integral-buffer --follow";
         return false;
     }
     if (o.m_Profile == kFileProfile && o.m_ProfileFile.empty()) {
@@ -416,8 +442,24 @@ int RunConnection(const Options& o) {
 
 }  // namespace
 
+bool LinkFor(const Options& o, std::unique_ptr<ISimulatedBoard>& sim, LinkSettings& link,
+             int& status) {
+    link = LinkOf(o, o.m_Port);
+    if (!o.m_Simulate) return true;
+    std::string error;
+    status = kExitOpen;
+    sim = StartSimulatedBoard(o, error, status);
+    if (!sim) {
+        Say(error);
+        return false;
+    }
+    link.PortName = sim->DevicePath();
+    return true;
+}
+
 int Run(const Options& o) {
     if (o.m_Command == Command::Produce) return RunProduce(o);
+    if (IsModemCommand(o.m_Command)) return RunModem(o);
     if (o.m_Command == Command::Connect || o.m_Command == Command::Hangup ||
         o.m_Command == Command::Abort)
         return RunConnection(o);
@@ -448,17 +490,8 @@ int Run(const Options& o) {
     }
 
     std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link = LinkOf(o, o.m_Port);
-    if (o.m_Simulate) {
-        std::string error;
-        int failed = kExitOpen;
-        sim = StartSimulatedBoard(o, error, failed);
-        if (!sim) {
-            Say(error);
-            return failed;
-        }
-        link.PortName = sim->DevicePath();
-    }
+    LinkSettings link;
+    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
 
     CComPort port(&host);
     ButtonEnable enable;
@@ -478,7 +511,11 @@ int Run(const Options& o) {
         case Command::None:
         case Command::Help:
         case Command::Produce:
-        case Command::Group: return kExitUsage;
+        case Command::Group:
+        case Command::At:
+        case Command::AtAnswer:
+        case Command::ModemBuffer:
+        case Command::IntegralBuffer: return kExitUsage;
     }
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -24,7 +25,7 @@ enum Exit : int {
 
 enum class Command {
     None, Help, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup, Abort,
-    Group
+    Group, At, AtAnswer, ModemBuffer, IntegralBuffer
 };
 
 struct Options {
@@ -45,7 +46,8 @@ struct Options {
     std::string m_File;             // settings file to write to the board
     int m_GroupId = 0;
     int m_ControlRow = 0;           // 1..4
-    std::string m_Log;              // produce --log FILE; empty: the program's folder
+    std::string m_Log;              // --log FILE: produce's log (empty: the program's folder),
+                                    // integral-buffer --follow's record lines
     std::string m_ProgramFolder;    // where the program lies, with its separator
     // The external modem's commands (connect, hangup, abort).
     std::string m_FilesDir;         // --files: the sequence files; empty: ProgramFolder + "files"
@@ -57,6 +59,14 @@ struct Options {
     int m_MaxPasses = 0;            // --max-passes N; 0: until the list is empty or a stop
     std::string m_Remaining;        // --remaining FILE: the numbers left
     std::string m_Report;           // --report FILE: one CSV row per number
+    // The board's modem (cli_modem.cpp).
+    std::string m_AtText;           // at: the command as given (UTF-8)
+    uint8_t m_LastSymbol = 0;       // at --end: 0 cr, 1 ctrl-z, 2 esc, 3 crlf
+    int m_FetchAfterMs = 500;       // at --fetch-after
+    bool m_Follow = false;          // integral-buffer --follow
+    int m_PeriodSeconds = 3;        // integral-buffer --period
+    // Options that belong to one command, with it, to check once the command is known.
+    std::vector<std::pair<std::string, Command>> m_CommandOptions;
 };
 
 // The folder of the sequence files for these options.
@@ -90,6 +100,21 @@ int RunProduce(const Options& o);
 // The folder of the running program (with its separator): the executable's
 // own folder where the system tells it, else the folder in argv[0].
 std::string ExecutableFolder(const char* argv0);
+
+// The link for a board job: the port given, or a simulated board started
+// into `sim`. False with the exit status when the simulated board did not start.
+bool LinkFor(const Options& o, std::unique_ptr<ISimulatedBoard>& sim, LinkSettings& link,
+             int& status);
+
+// ---- the board's modem (cli_modem.cpp) ----
+// An option of the modem's commands at args[i]: 0 not one of them, 1 taken
+// (i on its value), -1 bad (error says why).
+int ParseModemOption(const std::vector<std::string>& args, std::size_t& i, Options& o,
+                     std::string& error);
+// The modem's command words: 0 not one of them, 1 taken, -1 bad.
+int ParseModemCommand(const std::vector<std::string>& positional, Options& o, std::string& error);
+bool IsModemCommand(Command c);
+int RunModem(const Options& o);
 
 // Prints what a window would show, in UTF-8 on standard error.
 class StderrHost : public IHost {

@@ -58,7 +58,7 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
         std::string start = "Start periodic reading. Period = " +
                             std::to_string(m_State.m_PeriodSeconds.load()) + " sec.";
         if (logging) {
-            m_LogPath = DatedFileName(m_LogBase, m_Clock.Now());
+            m_LogPath = m_FixedLog.empty() ? DatedFileName(m_LogBase, m_Clock.Now()) : m_FixedLog;
             start += "Write data to the file " + Utf8ToCp1251(m_LogPath);
         }
         m_Window.AppendLine(start);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "host.h"
 #include "link/com_port.h"
@@ -57,6 +58,9 @@ public:
 
     End Run();
 
+    // Logs to this very file instead of the dated one under the log base.
+    void SetLogFile(std::string path) { m_FixedLog = std::move(path); }
+
     // The log file of the last periodic reading with logging (empty before).
     const std::string& LogPath() const { return m_LogPath; }
 
@@ -78,6 +82,7 @@ private:
     IClock& m_Clock;
     IntegralReadingState& m_State;
     std::string m_LogBase;
+    std::string m_FixedLog;
     std::string m_LogPath;
     std::FILE* m_Log = nullptr;
     CModemErrorDecoder m_Decoder;

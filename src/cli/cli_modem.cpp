@@ -1,0 +1,214 @@
+// zentavo-cli's commands for the board's modem: at, at-answer, modem-buffer
+// and integral-buffer. The lines a window tab would show go to standard
+// output, the boxes to standard error, both UTF-8.
+#include <signal.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+#include "cli.h"
+#include "modem/clock.h"
+#include "modem/modem_jobs.h"
+#include "params/cp1251.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+// The output window of a script: every line at once on standard output.
+class StdoutWindow : public IOutputWindow {
+public:
+    void RemovePlaceholder() override {}
+    void AppendLine(const std::string& line) override {
+        std::cout << Cp1251ToUtf8(line) << '\n' << std::flush;
+    }
+};
+
+struct EndName {
+    const char* name;
+    uint8_t lastSymbol;
+};
+constexpr EndName kEnds[] = {{"cr", 0}, {"ctrl-z", 1}, {"esc", 2}, {"crlf", 3}};
+
+bool Number(const std::string& s, long long lo, long long hi, long long& v) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < lo || n > hi) return false;
+    v = n;
+    return true;
+}
+
+// The periodic flag the signal handlers clear: a stop request, as the
+// window's second press of "Читать все".
+std::atomic<bool>* g_Periodic = nullptr;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void StopFollowing(int) {
+    if (g_Periodic) g_Periodic->store(false);
+}
+
+// SIGINT and SIGTERM stop the periodic reading while it lives.
+class StopOnSignals {
+public:
+    explicit StopOnSignals(std::atomic<bool>& periodic) {
+        g_Periodic = &periodic;
+        struct sigaction sa {};
+        sa.sa_handler = StopFollowing;
+        sigaction(SIGINT, &sa, &m_OldInt);
+        sigaction(SIGTERM, &sa, &m_OldTerm);
+    }
+    ~StopOnSignals() {
+        sigaction(SIGINT, &m_OldInt, nullptr);
+        sigaction(SIGTERM, &m_OldTerm, nullptr);
+        g_Periodic = nullptr;
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    struct sigaction m_OldInt {};
+    struct sigaction m_OldTerm {};
+};
+
+int ExitOf(JobResult r, bool boardError) {
+    switch (r) {
+        case JobResult::Done: return boardError ? kExitBoardError : kExitOk;
+        case JobResult::OpenFailed: return kExitOpen;
+        case JobResult::ExchangeFailed: return kExitExchange;
+        case JobResult::Stopped: return kExitFile;  // the log file did not open
+        case JobResult::NothingToDo:
+        case JobResult::Busy: return kExitUsage;  // the command did not fit
+    }
+    return kExitUsage;
+}
+
+}  // namespace
+
+bool IsModemCommand(Command c) {
+    return c == Command::At || c == Command::AtAnswer || c == Command::ModemBuffer ||
+           c == Command::IntegralBuffer;
+}
+
+int ParseModemOption(const std::vector<std::string>& args, std::size_t& i, Options& o,
+                     std::string& error) {
+    const std::string& a = args[i];
+    Command owner = Command::None;
+    if (a == "--end" || a == "--fetch-after") owner = Command::At;
+    else if (a == "--follow" || a == "--period") owner = Command::IntegralBuffer;
+    else return 0;
+    o.m_CommandOptions.emplace_back(a, owner);
+    if (a == "--follow") {
+        o.m_Follow = true;
+        return 1;
+    }
+    if (i + 1 >= args.size()) {
+        error = "не задано значение параметра " + a;
+        return -1;
+    }
+    const std::string& v = args[++i];
+    long long n = 0;
+    if (a == "--end") {
+        for (const auto& e : kEnds) {
+            if (v == e.name) {
+                o.m_LastSymbol = e.lastSymbol;
+                return 1;
+            }
+        }
+    } else if (a == "--fetch-after") {
+        if (Number(v, 0, 600000, n)) {
+            o.m_FetchAfterMs = static_cast<int>(n);
+            return 1;
+        }
+    } else if (Number(v, 1, 255, n)) {  // --period
+        o.m_PeriodSeconds = static_cast<int>(n);
+        return 1;
+    }
+    error = "неверное значение параметра " + a + ": " + v;
+    return -1;
+}
+
+int ParseModemCommand(const std::vector<std::string>& positional, Options& o, std::string& error) {
+    const std::string& cmd = positional[0];
+    std::size_t want = 1;
+    if (cmd == "at") {
+        o.m_Command = Command::At;
+        want = 2;
+    } else if (cmd == "at-answer") {
+        o.m_Command = Command::AtAnswer;
+    } else if (cmd == "modem-buffer") {
+        o.m_Command = Command::ModemBuffer;
+    } else if (cmd == "integral-buffer") {
+        o.m_Command = Command::IntegralBuffer;
+    } else {
+        return 0;
+    }
+    if (positional.size() != want) {
+        error = "неверное число аргументов команды " + cmd;
+        return -1;
+    }
+    if (o.m_Command == Command::At) o.m_AtText = positional[1];
+    return 1;
+}
+
+int RunModem(const Options& o) {
+    StderrHost host;
+    std::unique_ptr<ISimulatedBoard> sim;
+    LinkSettings link;
+    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
+
+    CComPort port(&host);
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    StdoutWindow window;
+    SystemClock clock;
+
+    int status = kExitUsage;
+    switch (o.m_Command) {
+        case Command::At: {
+            AtSendJob job(window, Utf8ToCp1251(o.m_AtText), o.m_LastSymbol, false);
+            job.FetchAnswerAfter(o.m_FetchAfterMs, clock);
+            const JobResult r = runner.Run(job);
+            status = ExitOf(r, job.BoardError());
+            break;
+        }
+        case Command::AtAnswer: {
+            AtAnswerJob job(window);
+            const JobResult r = runner.Run(job);
+            status = ExitOf(r, job.BoardError());
+            break;
+        }
+        case Command::ModemBuffer: {
+            ModemBufferJob job(window);
+            const JobResult r = runner.Run(job);
+            status = ExitOf(r, job.BoardError());
+            break;
+        }
+        case Command::IntegralBuffer: {
+            IntegralReadingState state;
+            state.m_Periodic = o.m_Follow;
+            state.m_PeriodSeconds = o.m_PeriodSeconds;
+            state.m_LogToFile = !o.m_Log.empty();
+            IntegralBufferJob job(window, state, clock, std::string());
+            job.SetLogFile(o.m_Log);
+            StopOnSignals stop(state.m_Periodic);
+            const JobResult r = runner.Run(job);
+            status = ExitOf(r, job.End() == CIntegralBufferReader::End::BoardError);
+            break;
+        }
+        default: break;
+    }
+    if (sim) {
+        std::string error;
+        if (!sim->Finish(error)) {
+            std::cerr << error << '\n';
+            if (status == kExitOk) status = kExitFile;
+        }
+    }
+    return status;
+}
+
+}  // namespace zentavo::cli
