@@ -1,5 +1,6 @@
 #include "modem/output_window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,10 @@ bool COutputWindow::Append(std::string line) {
     if (dropped) m_Lines.pop_front();
     m_Lines.push_back(std::move(line));
     return dropped;
+}
+
+void COutputWindow::DropOldest(std::size_t n) {
+    m_Lines.erase(m_Lines.begin(), m_Lines.begin() + static_cast<long>(std::min(n, m_Lines.size())));
 }
 
 void COutputWindow::Clear() { m_Lines.clear(); }

@@ -53,6 +53,8 @@ public:
     void AppendLine(const std::string& line) override { Append(line); }
     // Appends; returns true when the oldest line went first to keep 501.
     bool Append(std::string line);
+    // Removes the n oldest lines (all when there are fewer).
+    void DropOldest(std::size_t n);
     void Clear();
 
     std::size_t Size() const { return m_Lines.size(); }
