@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "main_window.h"
+#include "frame/main_frame.h"
 #include "tree_view.h"
 
 namespace {

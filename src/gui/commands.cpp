@@ -4,11 +4,16 @@ namespace zentavo::gui {
 
 namespace {
 
-constexpr unsigned Tabs(std::initializer_list<int> tabs) {
+constexpr unsigned Tabs(std::initializer_list<Tab> tabs) {
     unsigned m = 0;
-    for (int t : tabs) m |= 1u << t;
+    for (Tab t : tabs) m |= 1u << TabNo(t);
     return m;
 }
+constexpr Tab S = Tab::Settings;
+constexpr Tab C = Tab::Commands;
+constexpr Tab I = Tab::IntegralBuffer;
+constexpr Tab M = Tab::ModemBuffer;
+constexpr Tab A = Tab::AtCommands;
 constexpr unsigned kAnyTab = 0;  // the rule does not test the tab
 
 // The plain rules: not G (when notGroup), slot set (when slot >= 0), tab in
@@ -21,36 +26,36 @@ struct Rule {
 };
 
 constexpr Rule kRules[] = {
-    {cmd::LoadFile, false, 0, Tabs({0})},
-    {cmd::Save, false, 1, Tabs({0, 2, 3, 4})},
-    {cmd::ReadSelected, true, 2, Tabs({0, 4})},
-    {cmd::WriteSelected, true, 3, Tabs({0, 1, 4})},
-    {cmd::ReadAll, true, 4, Tabs({0, 2, 3})},
-    {cmd::WriteAll, true, 5, Tabs({0})},
-    {cmd::ClearWindow, true, -1, Tabs({2, 3, 4})},
-    {cmd::MenuReadSetting, true, 2, Tabs({0})},
-    {cmd::MenuWriteSetting, true, 2, Tabs({0})},
-    {cmd::MenuReadAll, true, 2, Tabs({0})},
-    {cmd::MenuWriteAll, true, 2, Tabs({0})},
-    {cmd::MenuLoadFile, true, 2, Tabs({0})},
-    {cmd::MenuSaveFile, true, 2, Tabs({0})},
-    {cmd::SendToModem, true, 3, Tabs({1})},
-    {cmd::IntRead, true, 4, Tabs({2})},
-    {cmd::IntClear, true, 4, Tabs({2})},
-    {cmd::IntSave, true, 4, Tabs({2})},
-    {cmd::Periodic, true, 6, Tabs({2})},
-    {cmd::IntReadAll, true, 6, Tabs({2})},
-    {cmd::ModRead, true, 2, Tabs({3})},
-    {cmd::ModClear, true, 2, Tabs({3})},
-    {cmd::ModSave, true, 2, Tabs({3})},
-    {cmd::AtSend, true, 3, Tabs({4})},
-    {cmd::AtReceive, true, 3, Tabs({4})},
-    {cmd::AtClear, true, 3, Tabs({4})},
-    {cmd::AtSave, true, 3, Tabs({4})},
-    {cmd::TermCtrlZ, true, 3, Tabs({4})},
-    {cmd::TermEsc, true, 3, Tabs({4})},
-    {cmd::TermCr, true, 3, Tabs({4})},
-    {cmd::TermCrLf, true, 3, Tabs({4})},
+    {cmd::LoadFile, false, 0, Tabs({S})},
+    {cmd::Save, false, 1, Tabs({S, I, M, A})},
+    {cmd::ReadSelected, true, 2, Tabs({S, A})},
+    {cmd::WriteSelected, true, 3, Tabs({S, C, A})},
+    {cmd::ReadAll, true, 4, Tabs({S, I, M})},
+    {cmd::WriteAll, true, 5, Tabs({S})},
+    {cmd::ClearWindow, true, -1, Tabs({I, M, A})},
+    {cmd::MenuReadSetting, true, 2, Tabs({S})},
+    {cmd::MenuWriteSetting, true, 2, Tabs({S})},
+    {cmd::MenuReadAll, true, 2, Tabs({S})},
+    {cmd::MenuWriteAll, true, 2, Tabs({S})},
+    {cmd::MenuLoadFile, true, 2, Tabs({S})},
+    {cmd::MenuSaveFile, true, 2, Tabs({S})},
+    {cmd::SendToModem, true, 3, Tabs({C})},
+    {cmd::IntRead, true, 4, Tabs({I})},
+    {cmd::IntClear, true, 4, Tabs({I})},
+    {cmd::IntSave, true, 4, Tabs({I})},
+    {cmd::Periodic, true, 6, Tabs({I})},
+    {cmd::IntReadAll, true, 6, Tabs({I})},
+    {cmd::ModRead, true, 2, Tabs({M})},
+    {cmd::ModClear, true, 2, Tabs({M})},
+    {cmd::ModSave, true, 2, Tabs({M})},
+    {cmd::AtSend, true, 3, Tabs({A})},
+    {cmd::AtReceive, true, 3, Tabs({A})},
+    {cmd::AtClear, true, 3, Tabs({A})},
+    {cmd::AtSave, true, 3, Tabs({A})},
+    {cmd::TermCtrlZ, true, 3, Tabs({A})},
+    {cmd::TermEsc, true, 3, Tabs({A})},
+    {cmd::TermCr, true, 3, Tabs({A})},
+    {cmd::TermCrLf, true, 3, Tabs({A})},
     {cmd::Connect, true, -1, kAnyTab},
     {cmd::EndCall, true, -1, kAnyTab},
     {cmd::AbortConnect, true, -1, kAnyTab},
@@ -66,7 +71,7 @@ struct Terminator {
 constexpr Terminator kTerminators[] = {
     {cmd::TermCtrlZ, 1}, {cmd::TermEsc, 2}, {cmd::TermCr, 0}, {cmd::TermCrLf, 3}};
 
-bool TabValid(int tab) { return tab >= 0 && tab <= 4; }
+bool TabValid(int tab) { return tab >= 0 && tab < kTabCount; }
 
 }  // namespace
 
@@ -104,7 +109,7 @@ std::optional<EnableResult> EnableRule(int command, const EnableState& s) {
         break;
     case cmd::GroupWrite:
         if (!TabValid(s.tab)) return std::nullopt;
-        r.enabled = s.flags[7] != 0 && s.tab == 0 && s.group;
+        r.enabled = s.flags[7] != 0 && s.tab == TabNo(Tab::Settings) && s.group;
         break;
     default:
         break;  // always enabled
@@ -113,13 +118,15 @@ std::optional<EnableResult> EnableRule(int command, const EnableState& s) {
 }
 
 Action Route(int command, int tab) {
-    auto byTab = [tab](Action t0, Action t1, Action t2, Action t3, Action t4) {
+    // One action per tab, in the order of Tab.
+    auto byTab = [tab](Action settings, Action commands, Action integral, Action modem,
+                       Action at) {
         switch (tab) {
-        case 0: return t0;
-        case 1: return t1;
-        case 2: return t2;
-        case 3: return t3;
-        case 4: return t4;
+        case TabNo(Tab::Settings): return settings;
+        case TabNo(Tab::Commands): return commands;
+        case TabNo(Tab::IntegralBuffer): return integral;
+        case TabNo(Tab::ModemBuffer): return modem;
+        case TabNo(Tab::AtCommands): return at;
         default: return Action::Nothing;
         }
     };

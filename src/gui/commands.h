@@ -75,6 +75,13 @@ inline constexpr int About = 57664;
 inline constexpr int Help = 32808;
 }  // namespace cmd
 
+// The tabs of the default face, in order (the production face has one page
+// in the place of Settings). EnableState::tab holds the number the tab bar
+// reports, which may lie outside these.
+enum class Tab { Settings = 0, Commands = 1, IntegralBuffer = 2, ModemBuffer = 3, AtCommands = 4 };
+inline constexpr int kTabCount = 5;
+inline constexpr int TabNo(Tab t) { return static_cast<int>(t); }
+
 // What the enable rules look at.
 struct EnableState {
     int tab = 0;                 // current tab; outside 0..4 rules testing it keep their state

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo_board.h"
-#include "main_window.h"
+#include "frame/main_frame.h"
 #include "qt_config_store.h"
 
 int main(int argc, char** argv) {

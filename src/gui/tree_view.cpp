@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "main_window.h"
+#include "resources.h"
 #include "qt_text.h"
 
 namespace zentavo::gui {

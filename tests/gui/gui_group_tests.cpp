@@ -114,7 +114,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         CZentavoView* v = f->View();
         QVERIFY(!v->GroupMode());
-        QTreeWidget* phones = v->PhoneList();
+        QTreeWidget* phones = v->Group()->PhoneList();
         QCOMPARE(phones->headerItem()->text(0), QStringLiteral("Номер телефона"));
         QCOMPARE(phones->columnWidth(0), 200);
         QCOMPARE(Rows(phones), QStringList({QStringLiteral("Нет данных..."),
@@ -129,12 +129,12 @@ private slots:
         v->OnCommand(cmd::GroupMode);
         QVERIFY(v->GroupMode());
         QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ManyPhonesCheck", 0), 1);
-        QVERIFY(LogHas(v->LogList(), QStringLiteral("Включен режим настройки группы модемов")));
+        QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Включен режим настройки группы модемов")));
         const int W = v->width(), H = v->height(), t = v->TabHeight();
         const int q = H / 4, h = H - t - 4 - q;
         QCOMPARE(phones->geometry(), QRect(-1, -1, 200, h));
         QCOMPARE(v->SettingsView()->geometry(), QRect(200, 0, W - 200, h));
-        QCOMPARE(v->LogList()->geometry(), QRect(0, h, W, q));
+        QCOMPARE(v->Group()->LogList()->geometry(), QRect(0, h, W, q));
         // The list is as wide as its column.
         phones->setColumnWidth(0, 150);
         QCOMPARE(phones->geometry(), QRect(-1, -1, 150, h));
@@ -145,7 +145,7 @@ private slots:
                       cmd::GroupWrite})
             QVERIFY(f->Action(c)->isEnabled());
         QVERIFY(f->Action(cmd::GroupMode)->isChecked());
-        v->SetCurrentTab(1);
+        v->SetCurrentTab(Tab::Commands);
         f->UpdateCommandUI();
         QVERIFY(!f->Action(cmd::GroupWrite)->isEnabled());
     }
@@ -163,11 +163,11 @@ private slots:
             return next;
         };
         v->OnCommand(cmd::GroupOpen);
-        QCOMPARE(Rows(v->PhoneList()),
+        QCOMPARE(Rows(v->Group()->PhoneList()),
                  QStringList({QStringLiteral("+79000000001"), QStringLiteral("+79000000002")}));
         QCOMPARE(fx.m_Messages.back().text,
                  QStringLiteral("Настройки модема считаны из файла ") + next);
-        QVERIFY(LogHas(v->LogList(), QStringLiteral("Номера телефонов считаны из файла: ") + next));
+        QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Номера телефонов считаны из файла: ") + next));
         for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
 
         next = QString::fromStdString(fx.Folder() + "saved.txt");
@@ -177,7 +177,7 @@ private slots:
 
         next.clear();  // Cancel: nothing changes, every command comes back
         v->OnCommand(cmd::GroupOpen);
-        QCOMPARE(v->PhoneList()->topLevelItemCount(), 2);
+        QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 2);
         for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
     }
 
@@ -203,11 +203,11 @@ private slots:
         QVERIFY(onlySlot7);
         QCOMPARE(w.Group()->State(), 0);
         for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
-        QCOMPARE(v->PhoneList()->topLevelItemCount(), 0);
+        QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 0);
         QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));
-        QVERIFY(LogHas(v->LogList(), QStringLiteral("Подключение к модему номер +79000000002")));
-        QVERIFY(v->LogList()->count() <= 100);
-        QCOMPARE(v->LogList()->currentRow(), v->LogList()->count() - 1);
+        QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Подключение к модему номер +79000000002")));
+        QVERIFY(v->Group()->LogList()->count() <= 100);
+        QCOMPARE(v->Group()->LogList()->currentRow(), v->Group()->LogList()->count() - 1);
         QCOMPARE(w.m_Modem->CallCount("+79000000001"), 1);
         QCOMPARE(w.m_Modem->CallCount("+79000000002"), 1);
     }
@@ -237,11 +237,11 @@ private slots:
         QVERIFY(stopped);
         QVERIFY(w.Saw(QStringLiteral("Сохранить список оставшихся номеров?")));
         QCOMPARE(dialogs, 2);
-        QCOMPARE(Rows(v->PhoneList()),
+        QCOMPARE(Rows(v->Group()->PhoneList()),
                  QStringList({QStringLiteral("+79000000001"), QStringLiteral("+79000000002"),
                               QStringLiteral("+79000000003")}));
         QCOMPARE(ReadBytes(left), std::string("+79000000001\r\n+79000000002\r\n+79000000003\r\n"));
-        QVERIFY(LogHas(v->LogList(),
+        QVERIFY(LogHas(v->Group()->LogList(),
                        QStringLiteral("Дана команда завершения передачи настроек группе модемов. "
                                       "Дождитесь её выполнения")));
         QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));

@@ -115,24 +115,24 @@ private slots:
         struct Case {
             const char* name;
             int command;
-            int tab;
+            Tab tab;
             int commandsRow;
             uint8_t error;
             bool silent;
             const char* confirmation;  // nullptr: must not appear
         } cases[] = {
-            {"board error", cmd::WriteSelected, 1, 1, 3, false, "Команда передана в модем"},
-            {"control ok", cmd::SendToModem, 1, 2, 0, false, "Команда передана в модем"},
-            {"read all, line silent", cmd::ReadAll, 0, 0, 0, true, nullptr},
-            {"write selected, line silent", cmd::WriteSelected, 0, 0, 0, true, nullptr},
+            {"board error", cmd::WriteSelected, Tab::Commands, 1, 3, false, "Команда передана в модем"},
+            {"control ok", cmd::SendToModem, Tab::Commands, 2, 0, false, "Команда передана в модем"},
+            {"read all, line silent", cmd::ReadAll, Tab::Settings, 0, 0, true, nullptr},
+            {"write selected, line silent", cmd::WriteSelected, Tab::Settings, 0, 0, true, nullptr},
         };
         for (const Case& c : cases) {
             JobWindow w;
             w.m_Board.m_Error = c.error;
             if (c.silent) w.m_Board.m_SilentFrom = 0;
             w.View()->SetCurrentTab(c.tab);
-            if (c.tab == 1) w.View()->CommandsView()->SelectRow(c.commandsRow);
-            if (c.tab == 0) w.View()->SettingsView()->SelectRow(w.View()->Settings().FindRowByParamId(1));
+            if (c.tab == Tab::Commands) w.View()->CommandsView()->SelectRow(c.commandsRow);
+            if (c.tab == Tab::Settings) w.View()->SettingsView()->SelectRow(w.View()->Settings().FindRowByParamId(1));
             QVERIFY2(w.RunAndWait(c.command), c.name);
             QVERIFY2(!w.m_Board.m_Requests.empty(), c.name);
             if (c.confirmation) {
@@ -159,7 +159,7 @@ private slots:
         } rows[] = {{1, 0, 0xC0}, {2, 26, 0xC0}, {3, 40, 0xC0}, {4, 85, 0x40}};
         for (const Row& r : rows) {
             JobWindow w;
-            w.View()->SetCurrentTab(1);
+            w.View()->SetCurrentTab(Tab::Commands);
             w.View()->CommandsView()->SelectRow(r.row);
             QVERIFY(w.RunAndWait(cmd::SendToModem));
             QCOMPARE(w.m_Board.m_Requests.size(), std::size_t(1));
@@ -171,7 +171,7 @@ private slots:
 
     void RootRowOfTheCommandsTreeStartsNothing() {
         JobWindow w;
-        w.View()->SetCurrentTab(1);
+        w.View()->SetCurrentTab(Tab::Commands);
         w.View()->CommandsView()->SelectRow(0);
         QVERIFY(w.RunAndWait(cmd::WriteSelected));
         QVERIFY(w.m_Board.m_Requests.empty());

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "main_window.h"
+#include "frame/main_frame.h"
 
 namespace zentavo::gui::test {
 

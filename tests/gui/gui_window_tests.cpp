@@ -23,6 +23,11 @@
 
 #include "dialogs.h"
 #include "gui_test_util.h"
+#include "pages/at_page.h"
+#include "pages/integral_buffer_page.h"
+#include "pages/modem_buffer_page.h"
+#include "pages/production_page.h"
+#include "pages/settings_page.h"
 #include "params/cp1251.h"
 #include "qt_config_store.h"
 #include "qt_text.h"
@@ -144,7 +149,7 @@ private slots:
         QCOMPARE(v->Tabs()->count(), 5);
         QCOMPARE(v->Tabs()->shape(), QTabBar::RoundedSouth);
         QCOMPARE(v->Tabs()->tabText(4), QStringLiteral("АТ команды"));
-        QCOMPARE(v->IntegralList()->item(0)->text(), QStringLiteral("Нет данных"));
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->item(0)->text(), QStringLiteral("Нет данных"));
         // the settings tree: root selected, every row shown
         QCOMPARE(v->SettingsView()->SelectedRow(), 0);
         QVERIFY(v->Settings().RowCount() > 100);
@@ -194,9 +199,9 @@ private slots:
                                             "settings file name = files\\GSMModemSettings.dat\r\n"));
         // no settings file yet: the read failure, and the write button stays off
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
-        QVERIFY(!v->ProductionButton()->isEnabled());
-        QCOMPARE(v->ProductionButton()->text(), QStringLiteral("Запись настроек в плату расширения"));
-        auto* progress = v->ProductionPage()->findChild<QProgressBar*>();
+        QVERIFY(!v->PageOf<CProductionPage>()->Button()->isEnabled());
+        QCOMPARE(v->PageOf<CProductionPage>()->Button()->text(), QStringLiteral("Запись настроек в плату расширения"));
+        auto* progress = v->PageOf<CProductionPage>()->findChild<QProgressBar*>();
         QVERIFY(progress);
         QCOMPARE(f->menuBar()->actions().size(), 1);
         QCOMPARE(f->menuBar()->actions().first()->text(), QStringLiteral("Порт"));
@@ -204,12 +209,12 @@ private slots:
         f->resize(510, 250);
         f->show();
         QVERIFY(!v->Tabs()->isVisible());
-        QVERIFY(v->ProductionPage()->isVisible());
+        QVERIFY(v->PageOf<CProductionPage>()->isVisible());
         // the progress bar sits under the button
         QTRY_VERIFY_WITH_TIMEOUT(
-            progress->geometry().top() > v->ProductionButton()->geometry().bottom(), 2000);
+            progress->geometry().top() > v->PageOf<CProductionPage>()->Button()->geometry().bottom(), 2000);
         QCOMPARE(v->CurrentTab(), 0);
-        QCOMPARE(v->ProductionPage()->geometry(), QRect(-1, -1, v->width(), v->height()));
+        QCOMPARE(v->PageOf<CProductionPage>()->geometry(), QRect(-1, -1, v->width(), v->height()));
         // board and file commands have nothing to act on in this face
         for (int c : {cmd::ReadAll, cmd::Save, cmd::WriteSelected, cmd::LoadFile}) v->OnCommand(c);
         QVERIFY(!v->JobRunning());
@@ -221,7 +226,7 @@ private slots:
             << SettingsText(image);
         fx.m_Messages.clear();
         auto g = fx.Make("");
-        QVERIFY(g->View()->ProductionButton()->isEnabled());
+        QVERIFY(g->View()->PageOf<CProductionPage>()->Button()->isEnabled());
         QVERIFY(fx.m_Messages.empty());
     }
 
@@ -245,29 +250,30 @@ private slots:
         CZentavoView* v = f->View();
         v->DoLayout();
         const int W = v->width(), H = v->height(), t = v->TabHeight();
-        QCOMPARE(v->SettingsPage()->geometry(), QRect(-1, -1, W, H - t - 4));
+        QCOMPARE(v->PageOf<CSettingsPage>()->geometry(), QRect(-1, -1, W, H - t - 4));
         QCOMPARE(v->SettingsView()->geometry(), QRect(0, 0, W, H - t - 4));
-        QCOMPARE(v->PhoneList()->size(), QSize(0, 0));
+        QCOMPARE(v->PageOf<CSettingsPage>()->PhoneList()->size(), QSize(0, 0));
         QCOMPARE(v->Tabs()->geometry().bottom(), H - 4 - 1);
 
         v->SetGroupMode(true);
-        const int q = H / 4, h = H - t - 4 - q, w = v->PhoneList()->width();
-        QCOMPARE(v->PhoneList()->geometry(), QRect(-1, -1, w, h));
+        const int q = H / 4, h = H - t - 4 - q, w = v->PageOf<CSettingsPage>()->PhoneList()->width();
+        QCOMPARE(v->PageOf<CSettingsPage>()->PhoneList()->geometry(), QRect(-1, -1, w, h));
         QCOMPARE(v->SettingsView()->geometry(), QRect(w, 0, W - w, h));
-        QCOMPARE(v->LogList()->geometry(), QRect(0, h, W, q));
+        QCOMPARE(v->PageOf<CSettingsPage>()->LogList()->geometry(), QRect(0, h, W, q));
         QCOMPARE(v->Enable().Get(7), 1);
         f->UpdateCommandUI();
         QVERIFY(!f->Action(cmd::ReadAll)->isEnabled());
         QVERIFY(f->Action(cmd::GroupMode)->isChecked());
 
         v->SetGroupMode(false);
-        v->SetCurrentTab(4);
-        const int c = v->AtCombo()->height();
-        QCOMPARE(v->AtPage()->geometry(), QRect(-1, -1, W, H - t - 4));
-        QCOMPARE(v->AtCombo()->geometry().top(), H - c - t - 8);
-        QVERIFY(!v->SettingsPage()->isVisible());
-        v->SetCurrentTab(2);
-        QCOMPARE(v->IntegralList()->geometry(), QRect(-1, -1, W, H - t - 4));
+        v->SetCurrentTab(Tab::AtCommands);
+        const int c = v->PageOf<CAtPage>()->Combo()->height();
+        QCOMPARE(v->PageOf<CAtPage>()->geometry(), QRect(-1, -1, W, H - t - 4));
+        QCOMPARE(v->PageOf<CAtPage>()->Combo()->geometry().top(), H - c - t - 8);
+        QVERIFY(!v->PageOf<CSettingsPage>()->isVisible());
+        v->SetCurrentTab(Tab::IntegralBuffer);
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->geometry(), QRect(-1, -1, W, H - t - 4));
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->geometry(), QRect(0, 0, W, H - t - 4));
     }
 
     void PlacementRules() {
@@ -456,7 +462,7 @@ private slots:
         QCOMPARE(Cell(v, row, 1), Q(list[0]));
 
         // the commands tree opens nothing anywhere
-        f->View()->SetCurrentTab(1);
+        f->View()->SetCurrentTab(Tab::Commands);
         ParamTreeView* c = f->View()->CommandsView();
         Click(c, 1, 1);
         QCOMPARE(c->SelectedRow(), 1);
@@ -571,7 +577,7 @@ private slots:
             return next;
         };
         // tab 1: Save is grey and does nothing even when called
-        v->SetCurrentTab(1);
+        v->SetCurrentTab(Tab::Commands);
         f->UpdateCommandUI();
         QVERIFY(!f->Action(cmd::Save)->isEnabled());
         v->OnCommand(cmd::Save);
@@ -579,7 +585,7 @@ private slots:
         QCOMPARE(dialogs, 0);
 
         // tab 0: save, change a value, load back
-        v->SetCurrentTab(0);
+        v->SetCurrentTab(Tab::Settings);
         const QString path = fx.Path(QStringLiteral("saved.dat"));
         next = path;
         v->OnCommand(cmd::Save);
@@ -609,10 +615,10 @@ private slots:
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
 
         // clearing a buffer list empties it for good
-        v->SetCurrentTab(3);
+        v->SetCurrentTab(Tab::ModemBuffer);
         v->OnCommand(cmd::ClearWindow);
-        QCOMPARE(v->ModemList()->count(), 0);
-        QCOMPARE(v->IntegralList()->count(), 1);
+        QCOMPARE(v->PageOf<CModemBufferPage>()->List()->count(), 0);
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->count(), 1);
     }
 
     // A store holding junk reads as the defaults; the window still starts.
@@ -717,7 +723,7 @@ private slots:
         f->resize(900, 700);
         f->show();
         CZentavoView* v = f->View();
-        v->SetCurrentTab(1);
+        v->SetCurrentTab(Tab::Commands);
         ParamTreeView* c = v->CommandsView();
         struct Case {
             int row;

@@ -1,0 +1,209 @@
+#include "frame/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <vector>
+
+#include "commands.h"
+#include "qt_text.h"
+#include "resources.h"
+#include "zentavo_version.h"
+
+namespace zentavo::gui {
+
+namespace {
+
+// Where the toolbar's docking state is kept (base64 of the toolkit's state).
+const char* const kToolBarSection = "ToolBar";
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+QString TitleText() {
+    return QString::asprintf("%s v%02d.%02d",
+                             "Настройка параметров платы расширения GSM модема Nerita",
+                             kVersionMajor, kVersionMinor);
+}
+
+
+CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent), m_Store(store) {
+    InitResources();
+    m_View = new CZentavoView(store, options, this);
+    m_Face = &FaceFor(m_View->Config().m_Mode);
+    m_View->Host().SetOwner(this);
+    setCentralWidget(m_View);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    CreateToolBar();
+    CreateStatusBar();
+    CreateMenus();
+    setWindowTitle(TitleText());
+
+    connect(m_View, &CZentavoView::bytesMoved, this, &CMainFrame::RefreshBytes);
+    // The idle-time update: enable rules and byte totals.
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] {
+        UpdateCommandUI();
+        RefreshBytes();
+    });
+    idle->start(100);
+    UpdateCommandUI();
+}
+
+QAction* CMainFrame::Action(int command) const {
+    auto it = m_Actions.find(command);
+    return it == m_Actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::MakeAction(int command, const QString& text, const QString& prompt) {
+    auto* a = new QAction(text, this);
+    a->setData(command);
+    if (!prompt.isEmpty()) a->setStatusTip(prompt);
+    connect(a, &QAction::triggered, this, [this, command] { m_View->OnCommand(command); });
+    m_Actions[command] = a;
+    return a;
+}
+
+void CMainFrame::CreateToolBar() {
+    m_ToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_ToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_ToolBar->setIconSize(QSize(44, 39));
+    m_ToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_ToolBar->setMovable(true);
+    addToolBar(Qt::TopToolBarArea, m_ToolBar);
+    if (m_Face->toolBar.empty()) return;  // the production face's stays empty
+    for (const ToolRow& r : m_Face->toolBar) {
+        QAction* a = MakeAction(r.command, U(r.tip), U(r.prompt));
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(r.icon))));
+        a->setToolTip(U(r.tip));
+        m_ToolBar->addAction(a);
+        if (r.separatorAfter) m_ToolBar->addSeparator();
+    }
+    Action(cmd::Save)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action(cmd::Save)->setShortcutContext(Qt::WindowShortcut);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* sb = statusBar();
+    auto* ready = new QLabel(QStringLiteral("Ready"), sb);
+    sb->addWidget(ready, 1);
+    auto pane = [sb](const QString& sizing) {
+        auto* l = new QLabel(sizing, sb);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(sizing) + 8);
+        sb->addPermanentWidget(l);
+        return l;
+    };
+    m_Bytes = pane(QStringLiteral("S:0x00000000/R:0x00000000"));
+    m_Bytes->setObjectName(QStringLiteral("bytesPane"));
+    m_Phone = pane(QStringLiteral("--Phone number--"));
+    m_Phone->setObjectName(QStringLiteral("phonePane"));
+    pane(QStringLiteral("CAP"));
+    pane(QStringLiteral("NUM"));
+    pane(QStringLiteral("SCRL"));
+    m_Phone->setText(Q(m_View->Config().m_Values.PhoneNumber));
+    connect(m_View, &CZentavoView::phoneTextChanged, m_Phone, &QLabel::setText);
+    RefreshBytes();
+}
+
+void CMainFrame::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    std::vector<QMenu*> stack;
+    for (const MenuRow& r : m_Face->menu) {
+        switch (r.kind) {
+        case M::Sub: {
+            QMenu* m = stack.empty() ? bar->addMenu(U(r.text)) : stack.back()->addMenu(U(r.text));
+            connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+            stack.push_back(m);
+            break;
+        }
+        case M::End: stack.pop_back(); break;
+        case M::Sep:
+            if (!stack.empty()) stack.back()->addSeparator();
+            break;
+        case M::Item: {
+            QAction* a = MakeAction(r.command, U(r.text), r.prompt ? U(r.prompt) : QString());
+            if (stack.empty())
+                bar->addAction(a);
+            else
+                stack.back()->addAction(a);
+            break;
+        }
+        }
+    }
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const EnableState s = m_View->CurrentEnableState();
+    const bool busy = m_View->JobRunning();
+    for (auto& [command, action] : m_Actions) {
+        const auto r = EnableRule(command, s);
+        if (!r) continue;  // tab out of range: keep the state
+        bool enabled = r->enabled;
+        switch (command) {
+        case cmd::ProfileAll: case cmd::ProfileOstrel: case cmd::ProfileOstrelMulti:
+        case cmd::ProfileUmbra: case cmd::ProfileEthernet: case cmd::ProfileEthernetMulti:
+        case cmd::ProfileWifi: case cmd::ProfileOpen: case cmd::ProfileDialog:
+            enabled = !busy;  // a rebuild must not pull the tree from under a job
+            break;
+        default: break;
+        }
+        action->setEnabled(enabled);
+        action->setCheckable(r->checkable);
+        if (r->checkable) action->setChecked(r->checked);
+    }
+}
+
+void CMainFrame::RefreshBytes() {
+    m_Bytes->setText(QString::asprintf("S:0x%X/R:0x%X", CComPort::BytesSent(),
+                                       CComPort::BytesReceived()));
+}
+
+void CMainFrame::RestorePlacementAndShow() {
+    const Placement p = ReadPlacement(*m_Store, m_Face->clampPlacement);
+    setGeometry(p.normal);
+    // The toolbar's docking state, in the toolkit's own format.
+    const std::string bars = m_Store->GetString(kToolBarSection, "State", "");
+    if (!bars.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(bars)));
+    if (p.minimised) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        setWindowState(p.maximised ? (Qt::WindowMinimized | Qt::WindowMaximized)
+                                   : Qt::WindowMinimized);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    } else if (p.maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::StorePlacement() {
+    const QRect n = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const Qt::WindowStates st = windowState();
+    const bool minimised = st & Qt::WindowMinimized;
+    const bool maximised = (st & Qt::WindowMaximized) != 0;
+    m_Store->SetString(kWindowSection, "Rect",
+                       Cp(FormatRect(n.left(), n.top(), n.right() + 1, n.bottom() + 1)));
+    m_Store->SetInt(kWindowSection, "icon", minimised ? 1 : 0);
+    m_Store->SetInt(kWindowSection, "max", maximised ? 1 : 0);
+    m_Store->SetString(kToolBarSection, "State", saveState().toBase64().toStdString());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+    if (m_View->JobRunning()) m_View->WaitForJob();
+    if (!m_Stored) {
+        StorePlacement();
+        m_Stored = true;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+}  // namespace zentavo::gui

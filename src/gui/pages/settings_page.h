@@ -1,0 +1,41 @@
+#pragma once
+// "Настройка": the settings tree, and in group mode the phone list on the
+// left and the log list along the bottom. Reads and writes the selected
+// block or all blocks, loads and saves settings files.
+#include "pages/page.h"
+
+class QListWidget;
+class QTreeWidget;
+
+namespace zentavo::gui {
+
+class CGroupParts;
+class ParamTreeView;
+
+class CSettingsPage : public CPage {
+    Q_OBJECT
+public:
+    explicit CSettingsPage(CZentavoView& view);
+
+    QString TabText() const override;
+    void OnAction(Action action) override;
+    void AddEnableState(EnableState& s) const override;
+    void LayoutPage(int W, int H, int t) override;
+    QFont ViewFont() const override;
+    void ApplyViewFont(const QFont& f) override;
+
+    ParamTreeView* TreeView() const { return m_TreeView; }
+    CGroupParts* Group() const { return m_Group; }
+    QTreeWidget* PhoneList() const;
+    QListWidget* LogList() const;
+    // The tree again for the current profile, texts from the image.
+    void RebuildTree();
+    bool LoadSettingsFileCmd();
+    void SaveSettingsFileCmd();
+
+private:
+    ParamTreeView* m_TreeView = nullptr;
+    CGroupParts* m_Group = nullptr;
+};
+
+}  // namespace zentavo::gui
