@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "params/cp1251.h"
+
 namespace zentavo {
 
 namespace {
 
-// "Ошибка создания папки 'files'", "Ошибка создания файла %s" in Windows-1251.
-constexpr const char* kFolderCreateError =
-    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF1\xEE\xE7\xE4\xE0\xED\xE8\xFF \xEF\xE0\xEF\xEA\xE8 'files'";
-constexpr const char* kFileCreateErrorPrefix =
-    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF1\xEE\xE7\xE4\xE0\xED\xE8\xFF \xF4\xE0\xE9\xEB\xE0 ";
+// UTF-8 here, shown in Windows-1251.
+constexpr const char* kFolderCreateError = "Ошибка создания папки 'files'";
+constexpr const char* kFileCreateErrorPrefix = "Ошибка создания файла ";
 
 constexpr std::string_view kTypeMarker = "program type =";
 constexpr std::string_view kFileMarker = "settings file name =";
@@ -229,12 +229,12 @@ bool CProgramConfig::WriteDefaultModeFile() {
         std::error_code ec;
         if (!std::filesystem::is_directory(FilesFolder(), ec) &&
             !std::filesystem::create_directory(FilesFolder(), ec)) {
-            Show(kFolderCreateError);
+            Show(Utf8ToCp1251(kFolderCreateError));
             return false;
         }
         f = std::fopen(path.c_str(), "wb");
         if (!f) {
-            Show(std::string(kFileCreateErrorPrefix) + path);
+            Show(Utf8ToCp1251(kFileCreateErrorPrefix) + path);
             return false;
         }
     }
