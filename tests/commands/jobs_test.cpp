@@ -55,10 +55,14 @@ public:
     }
     int KeptSlot() const override { return m_Kept; }
     bool OpensPort() const override { return m_Opens; }
+    void AdjustLink(LinkSettings& link) const override {
+        if (m_Baud != 0) link.BaudRate = m_Baud;
+    }
 
     bool m_Prepare = true;
     int m_Kept = -1;
     bool m_Opens = true;
+    int32_t m_Baud = 0;
     std::function<JobResult(JobContext&)> m_Run;
     std::vector<std::string> m_Steps;
     JobResult m_FinishResult = JobResult::NothingToDo;
@@ -436,8 +440,10 @@ TEST_F(JobsTest, JobWithItsOwnOpens) {
         m_Link.m_Address = 1000000003;  // a dialog confirmed meanwhile
         EXPECT_TRUE(ctx.OpenPort());
         EXPECT_EQ(ctx.m_Link.m_Address, 1000000003u);
+        EXPECT_EQ(ctx.m_Link.BaudRate, 9600);  // the job's own speed over the configured one
         return JobResult::Done;
     };
+    job.m_Baud = 9600;
     EXPECT_EQ(m_Runner.Run(job), JobResult::Done);
     EXPECT_EQ(m_Line->m_Opens, 2);
     EXPECT_FALSE(m_Line->m_Open);

@@ -14,13 +14,25 @@ struct EnableOnExit {
 
 }  // namespace
 
-JobContext::JobContext(JobRunner& runner, CComPort& port, IHost& host, ButtonEnable& enable)
-    : m_Port(port), m_Host(host), m_Enable(enable), m_Link(runner.CurrentLink()), m_Runner(runner) {}
+JobContext::JobContext(JobRunner& runner, IBoardJob& job)
+    : m_Port(runner.m_Port),
+      m_Host(runner.m_Host),
+      m_Enable(runner.m_Enable),
+      m_Runner(runner),
+      m_Job(job) {
+    m_Link = TakeLink();
+}
+
+LinkSettings JobContext::TakeLink() const {
+    LinkSettings s = m_Runner.CurrentLink();
+    m_Job.AdjustLink(s);
+    return s;
+}
 
 bool JobContext::StopRequested() const { return m_Runner.m_Stop.load(); }
 
 bool JobContext::OpenPort(int32_t intervalTimeout, int32_t totalTimeout) {
-    m_Link = m_Runner.CurrentLink();
+    m_Link = TakeLink();
     bool ok = false;
     if (intervalTimeout < 0 && totalTimeout < 0) {
         ok = m_Port.Open(m_Link);
@@ -86,14 +98,14 @@ bool JobRunner::Start(std::shared_ptr<IBoardJob> job) {
     bool idle = false;
     if (!m_Running.compare_exchange_strong(idle, true)) return false;
     {
-        JobContext prep(*this, m_Port, m_Host, m_Enable);
+        JobContext prep(*this, *job);
         if (!Begin(*job, prep)) return false;
     }
     std::lock_guard lock(m_ThreadLock);
     if (m_Thread.joinable()) m_Thread.join();  // the previous job has finished its work
     m_Job = std::move(job);
     m_Thread = std::thread([this, j = m_Job.get()] {
-        JobContext ctx(*this, m_Port, m_Host, m_Enable);
+        JobContext ctx(*this, *j);
         m_LastResult = Body(*j, ctx);
         m_Running = false;
     });
@@ -103,7 +115,7 @@ bool JobRunner::Start(std::shared_ptr<IBoardJob> job) {
 JobResult JobRunner::Run(IBoardJob& job) {
     bool idle = false;
     if (!m_Running.compare_exchange_strong(idle, true)) return JobResult::Busy;
-    JobContext ctx(*this, m_Port, m_Host, m_Enable);
+    JobContext ctx(*this, job);
     if (!Begin(job, ctx)) return JobResult::NothingToDo;
     const JobResult r = Body(job, ctx);
     m_LastResult = r;

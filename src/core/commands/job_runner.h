@@ -41,6 +41,8 @@
 // A job that needs the raw port with its own time-outs returns false from
 // OpensPort() and calls ctx.OpenPort(interval, total) / ctx.ClosePort()
 // itself (as often as it needs); the runner still closes a port left open.
+// A job whose line differs from the configured one (production's fixed
+// speed) changes its copy of the settings in AdjustLink.
 // Richer results than JobResult live in the job's own members; the caller
 // reads them once the job has ended (IsRunning() false, or Wait()).
 //
@@ -75,6 +77,7 @@ enum class JobResult {
 };
 
 class JobRunner;
+class IBoardJob;
 
 // What a job works with. Made by the runner for each job; valid until Finish returns.
 class JobContext {
@@ -83,7 +86,8 @@ public:
     IHost& m_Host;
     ButtonEnable& m_Enable;
     // The settings of the last OpenPort (taken afresh at every open: a port
-    // dialog confirmed meanwhile applies from the next open).
+    // dialog confirmed meanwhile applies from the next open), after the
+    // job's AdjustLink.
     LinkSettings m_Link;
 
     // True once the stop command has been given for this job.
@@ -97,8 +101,10 @@ public:
 
 private:
     friend class JobRunner;
-    JobContext(JobRunner& runner, CComPort& port, IHost& host, ButtonEnable& enable);
+    JobContext(JobRunner& runner, IBoardJob& job);
+    LinkSettings TakeLink() const;
     JobRunner& m_Runner;
+    IBoardJob& m_Job;
     bool m_Opened = false;
 };
 
@@ -112,6 +118,8 @@ public:
     virtual int KeptSlot() const { return -1; }
     // False: the runner does not open the port; the job calls ctx.OpenPort.
     virtual bool OpensPort() const { return true; }
+    // Changes the job's copy of the link settings before each open.
+    virtual void AdjustLink(LinkSettings& /*link*/) const {}
 };
 
 class JobRunner {
