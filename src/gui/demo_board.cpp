@@ -1,6 +1,10 @@
 #include "demo_board.h"
 
+#include <string_view>
+#include <vector>
+
 #ifdef ZENTAVO_HAVE_SIM
+#include "sim_modem.h"
 #include "sim_server.h"
 #endif
 
@@ -26,6 +30,16 @@ bool DemoBoard::Start(uint32_t systemAddr, uint32_t boardAddr, std::string& erro
         return false;
     }
     m_Impl->device = m_Impl->server.SlavePath();
+    // Something to see in the integral buffer before the first AT command.
+    m_Impl->server.WithBoard([](sim::SimBoard& b) {
+        auto add = [&b](uint8_t direction, std::string_view text) {
+            sim::AddIntegralRecord(b, direction, std::vector<uint8_t>(text.begin(), text.end()));
+        };
+        add(0, "AT+CPIN?\r");
+        add(1, "\r\n+CME ERROR: 10\r\n");
+        add(0, "AT+CREG?\r");
+        add(1, "\r\n+CREG: 0,1\r\n\r\nOK\r\n");
+    });
     return true;
 #else
     (void)systemAddr;

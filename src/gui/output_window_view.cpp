@@ -1,5 +1,6 @@
 #include "output_window_view.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <algorithm>
@@ -79,10 +80,22 @@ COutputWindowView::COutputWindowView(WindowKind kind, QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
+    TakeMetrics();
+}
+
+void COutputWindowView::TakeMetrics() {
     const QFontMetrics fm(font());
     m_RowHeight = fm.height() + 2;
     m_MaxCharWidth = std::max(1, fm.maxWidth());
-    m_Model.TrackWidth(COutputWindow::kInitialWidth, m_RowHeight);
+    m_Model.TrackWidth(m_Model.Window().Widest(), m_RowHeight);
+}
+
+void COutputWindowView::changeEvent(QEvent* e) {
+    QListView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        TakeMetrics();
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void COutputWindowView::RemovePlaceholder() {

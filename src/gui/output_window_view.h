@@ -57,7 +57,12 @@ public:
     int Widest() const { return m_Model.Window().Widest(); }
     OutputLinesModel& Model() { return m_Model; }
 
+protected:
+    // A new font: new metrics for the rows and the width tracker.
+    void changeEvent(QEvent* e) override;
+
 private:
+    void TakeMetrics();
     struct Op {
         bool removePlaceholder;
         std::string line;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "group_parts.h"
+#include "modem/last_symbol.h"
 #include "pages/at_page.h"
 #include "pages/commands_page.h"
 #include "pages/integral_buffer_page.h"
@@ -173,7 +174,6 @@ EnableState CZentavoView::CurrentEnableState() const {
     EnableState s;
     s.tab = CurrentTab();
     for (int i = 0; i < ButtonEnable::kSlots; ++i) s.flags[i] = m_Enable.Get(i);
-    s.periodicRunning = m_Periodic.load();
     s.lastSymbol = m_Config.m_Values.LastSymbol;
     for (const CPage* p : m_Pages) p->AddEnableState(s);
     return s;
@@ -211,6 +211,13 @@ void CZentavoView::RunViewCommand(int command) {
     case cmd::PortSettings: PortSettingsCmd(); break;
     case cmd::ProdPortSettings: ProdPortSettingsCmd(); break;
     case cmd::Controller: ControllerCmd(); break;
+    case cmd::PeriodicSettings: PeriodicSettingsCmd(); break;
+    case cmd::TermCtrlZ:
+    case cmd::TermEsc:
+    case cmd::TermCr:
+    case cmd::TermCrLf:
+        if (const Terminator* t = TerminatorForCommand(command)) SetLastSymbol(t->value);
+        break;
     case cmd::ProfileAll: SelectProfile(0); break;
     case cmd::ProfileOstrel: SelectProfile(1); break;
     case cmd::ProfileOstrelMulti: SelectProfile(2); break;
@@ -224,7 +231,7 @@ void CZentavoView::RunViewCommand(int command) {
     case cmd::About: AboutCmd(); break;
     case cmd::Help:
     case cmd::HelpTb: HelpCmd(); break;
-    default: break;  // remote modem, group and terminal settings come later
+    default: break;  // remote modem commands come later
     }
 }
 

@@ -99,6 +99,9 @@ public:
     // File dialogs go through this when set (tests): returns the chosen path
     // or an empty text for Cancel.
     std::function<QString(bool save, const QString& filter)> m_FileDialogHook;
+    // The periodic-reading dialog goes through this when set (tests): false
+    // is Cancel, otherwise the values are those confirmed.
+    std::function<bool(uint8_t& period, bool& writeToFile)> m_PeriodicDialogHook;
 
     // Commands that act the same on every tab ----------------------------------
     void SelectProfile(int type);
@@ -108,6 +111,10 @@ public:
     void PortSettingsCmd();
     void ProdPortSettingsCmd();
     void ControllerCmd();
+    // 32825: the periodic reading's period and logging.
+    void PeriodicSettingsCmd();
+    // The AT terminator items: LastSymbol, written at once.
+    void SetLastSymbol(uint8_t value);
     void AboutCmd();
     void HelpCmd();
 
@@ -138,7 +145,6 @@ private:
     std::string m_RunDevice;
     std::string m_SettingsPath;
     bool m_ProductionFileLoaded = false;
-    std::atomic<bool> m_Periodic{false};
     int m_CurrentTab = 0;
 
     QTabBar* m_Tabs = nullptr;

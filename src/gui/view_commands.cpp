@@ -1,5 +1,6 @@
-// The view's commands that act the same on every tab: profiles, the port
-// and controller dialogs, About and help; and the file dialog the pages use.
+// The view's commands that act the same on every tab: profiles, the port,
+// controller and periodic-reading dialogs, the AT terminator, About and
+// help; and the file dialog the pages use.
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,7 +17,9 @@
 
 #include "dialogs.h"
 #include "frame/main_frame.h"
+#include "pages/integral_buffer_page.h"
 #include "pages/settings_page.h"
+#include "periodic_read_dialog.h"
 #include "qt_text.h"
 #include "view.h"
 
@@ -132,6 +135,29 @@ void CZentavoView::ControllerCmd() {
         m_Config.m_Link.m_NoVorta = dlg.m_Settings.m_NoVorta;
     }
     m_Config.WriteControllerKeys();
+}
+
+void CZentavoView::PeriodicSettingsCmd() {
+    ConfigValues& v = m_Config.m_Values;
+    uint8_t period = v.ReadIntrgBufPeriod;
+    bool toFile = v.WritePrdReadIntgrBufInFile != 0;
+    if (m_PeriodicDialogHook) {
+        if (!m_PeriodicDialogHook(period, toFile)) return;
+    } else {
+        PeriodicReadIntgrBufSettings dlg(period, toFile, this);
+        if (dlg.exec() != QDialog::Accepted) return;
+        period = dlg.m_Period;
+        toFile = dlg.m_WriteToFile;
+    }
+    v.ReadIntrgBufPeriod = period;
+    v.WritePrdReadIntgrBufInFile = toFile ? 1 : 0;
+    m_Config.WritePeriodicRead();
+    if (auto* page = PageOf<CIntegralBufferPage>()) page->ApplyPeriodicSettings();
+}
+
+void CZentavoView::SetLastSymbol(uint8_t value) {
+    m_Config.m_Values.LastSymbol = value;
+    m_Config.WriteLastSymbol();
 }
 
 void CZentavoView::AboutCmd() {

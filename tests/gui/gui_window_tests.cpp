@@ -22,6 +22,7 @@
 #include <map>
 
 #include "dialogs.h"
+#include "output_window_view.h"
 #include "gui_test_util.h"
 #include "pages/at_page.h"
 #include "pages/integral_buffer_page.h"
@@ -149,7 +150,9 @@ private slots:
         QCOMPARE(v->Tabs()->count(), 5);
         QCOMPARE(v->Tabs()->shape(), QTabBar::RoundedSouth);
         QCOMPARE(v->Tabs()->tabText(4), QStringLiteral("АТ команды"));
-        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->item(0)->text(), QStringLiteral("Нет данных"));
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->Window()->Model().data(
+                     v->PageOf<CIntegralBufferPage>()->Window()->Model().index(0), Qt::DisplayRole),
+                 QVariant(QStringLiteral("Нет данных")));
         // the settings tree: root selected, every row shown
         QCOMPARE(v->SettingsView()->SelectedRow(), 0);
         QVERIFY(v->Settings().RowCount() > 100);
@@ -273,7 +276,7 @@ private slots:
         QVERIFY(!v->PageOf<CSettingsPage>()->isVisible());
         v->SetCurrentTab(Tab::IntegralBuffer);
         QCOMPARE(v->PageOf<CIntegralBufferPage>()->geometry(), QRect(-1, -1, W, H - t - 4));
-        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->geometry(), QRect(0, 0, W, H - t - 4));
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->Window()->geometry(), QRect(0, 0, W, H - t - 4));
     }
 
     void PlacementRules() {
@@ -617,8 +620,8 @@ private slots:
         // clearing a buffer list empties it for good
         v->SetCurrentTab(Tab::ModemBuffer);
         v->OnCommand(cmd::ClearWindow);
-        QCOMPARE(v->PageOf<CModemBufferPage>()->List()->count(), 0);
-        QCOMPARE(v->PageOf<CIntegralBufferPage>()->List()->count(), 1);
+        QCOMPARE(v->PageOf<CModemBufferPage>()->Window()->Model().rowCount(), 0);
+        QCOMPARE(v->PageOf<CIntegralBufferPage>()->Window()->Model().rowCount(), 1);
     }
 
     // A store holding junk reads as the defaults; the window still starts.

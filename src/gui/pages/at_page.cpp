@@ -1,26 +1,54 @@
 #include "pages/at_page.h"
 
-#include <QComboBox>
-#include <QListWidget>
 #include <algorithm>
+#include <memory>
 
-#include "pages/list_page.h"
+#include "history_combo_box.h"
+#include "modem/modem_jobs.h"
+#include "modem/terminal.h"
+#include "output_window_view.h"
+#include "pages/output_page.h"
+#include "params/cp1251.h"
+#include "view.h"
 
 namespace zentavo::gui {
 
 CAtPage::CAtPage(CZentavoView& view) : CPage(view, "atPage") {
-    m_List = new QListWidget(this);
-    m_Combo = new QComboBox(this);
-    m_Combo->setEditable(true);
+    m_Window = new COutputWindowView(WindowKind::AtCommands, this);
+    m_Window->setObjectName(QStringLiteral("atList"));
+    m_Combo = new HistoryComboBox(kAtHistorySection, kHistoryPrefix, true, this);
+    m_Combo->setObjectName(QStringLiteral("atCombo"));
+    m_Combo->Load(*view.Config().Store());
+    // After start-up the box always shows the prompt, as ordinary text.
+    m_Combo->SetText(Utf8ToCp1251("Введите АТ-команду"));
 }
 
 void CAtPage::OnAction(Action action) {
-    if (action == Action::ClearList) ClearLines(m_List);
+    switch (action) {
+    case Action::AtSend: Send(); break;
+    case Action::AtReceive: m_View.StartJob(std::make_shared<AtAnswerJob>(*m_Window)); break;
+    case Action::ClearList: m_Window->ClearLines(); break;
+    case Action::SaveWindowLines: SaveWindowLines(m_View, *m_Window); break;
+    default: break;
+    }
+}
+
+void CAtPage::Send() {
+    const std::string text = m_Combo->Text();  // as typed, blanks and all
+    const uint8_t lastSymbol = m_View.Config().m_Values.LastSymbol;
+    std::string why;
+    if (!AtCommandFits(text, lastSymbol, why)) {
+        // The one-byte length cannot carry it: refused before anything changes.
+        m_View.Host().ShowMessage(why, MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    m_Combo->AddAndSave(*m_View.Config().Store());
+    m_View.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol));
 }
 
 void CAtPage::LayoutPage(int W, int H, int t) {
     const int c = m_Combo->sizeHint().height();
-    m_List->setGeometry(0, 0, W, std::max(0, H - c - t - 4));
+    m_Window->setGeometry(0, 0, W, std::max(0, H - c - t - 4));
     m_Combo->setGeometry(0, H - c - t - 8, W, c);
     m_Combo->setMaxVisibleItems(8);
 }

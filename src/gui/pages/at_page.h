@@ -1,12 +1,14 @@
 #pragma once
-// "АТ команды": the terminal list and the command box under it. Sending,
-// receiving and saving come with the terminal's own work.
+// "АТ команды": the terminal to the board's modem. Its output window above,
+// the command box with its history ("ComboEditLine") along the bottom; a
+// command goes with the terminator of LastSymbol (command 55), the answer
+// is fetched on its own command (56).
 #include "pages/page.h"
 
-class QComboBox;
-class QListWidget;
-
 namespace zentavo::gui {
+
+class COutputWindowView;
+class HistoryComboBox;
 
 class CAtPage : public CPage {
     Q_OBJECT
@@ -17,12 +19,13 @@ public:
     void OnAction(Action action) override;
     void LayoutPage(int W, int H, int t) override;
 
-    QListWidget* List() const { return m_List; }
-    QComboBox* Combo() const { return m_Combo; }
+    COutputWindowView* Window() const { return m_Window; }
+    HistoryComboBox* Combo() const { return m_Combo; }
 
 private:
-    QListWidget* m_List = nullptr;
-    QComboBox* m_Combo = nullptr;
+    void Send();
+    COutputWindowView* m_Window = nullptr;
+    HistoryComboBox* m_Combo = nullptr;
 };
 
 }  // namespace zentavo::gui

@@ -1,15 +1,16 @@
 #pragma once
-// "Буфер модема": the modem buffer's lines. Reading and saving come with
-// their own work.
-#include "pages/list_page.h"
+// "Буфер модема": the board's exchange with its modem in the main loop,
+// read with command 83 ("Читать" and the toolbar's "Читать всё").
+#include "pages/output_page.h"
 
 namespace zentavo::gui {
 
-class CModemBufferPage : public CListPage {
+class CModemBufferPage : public COutputPage {
     Q_OBJECT
 public:
-    explicit CModemBufferPage(CZentavoView& view) : CListPage(view, "modemPage", "modemList") {}
+    explicit CModemBufferPage(CZentavoView& view);
     QString TabText() const override { return QStringLiteral("Буфер модема"); }
+    void OnAction(Action action) override;
 };
 
 }  // namespace zentavo::gui

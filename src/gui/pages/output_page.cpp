@@ -1,0 +1,37 @@
+#include "pages/output_page.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "output_window_view.h"
+#include "storage/local_time.h"
+#include "view.h"
+
+namespace zentavo::gui {
+
+COutputPage::COutputPage(CZentavoView& view, const char* objectName, const char* windowName,
+                         WindowKind kind)
+    : CPage(view, objectName) {
+    m_Window = new COutputWindowView(kind, this);
+    m_Window->setObjectName(QString::fromLatin1(windowName));
+    m_Window->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_Window->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void COutputPage::OnAction(Action action) {
+    if (action == Action::ClearList) m_Window->ClearLines();
+    if (action == Action::SaveWindowLines) SaveWindowLines(m_View, *m_Window);
+}
+
+void COutputPage::LayoutPage(int W, int H, int t) {
+    m_Window->setGeometry(0, 0, W, std::max(0, H - t - 4));
+}
+
+void COutputPage::ApplyViewFont(const QFont& f) { m_Window->setFont(f); }
+
+void SaveWindowLines(CZentavoView& view, COutputWindowView& window) {
+    const std::string base = view.Config().LogFileBase(WindowFileOf(window.Kind()).base);
+    SaveWindow(window.Lines(), window.Kind(), DatedFileName(base, std::time(nullptr)), view.Host());
+}
+
+}  // namespace zentavo::gui
