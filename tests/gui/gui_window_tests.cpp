@@ -22,6 +22,7 @@
 #include <map>
 
 #include "dialogs.h"
+#include "history_combo_box.h"
 #include "output_window_view.h"
 #include "gui_test_util.h"
 #include "pages/at_page.h"
