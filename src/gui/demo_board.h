@@ -1,9 +1,14 @@
 #pragma once
 // A simulated board for `--demo`: the simulator library served on a private
-// pseudo-terminal inside this process, for this run only.
+// pseudo-terminal inside this process, for this run only. Beside it, on a
+// second pseudo-terminal, an external AT modem with a phone book of remote
+// boards, and a folder of this run holding the example sequence files, so
+// that the remote commands can be tried without hardware.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zentavo::gui {
 
@@ -15,6 +20,13 @@ public:
     bool Start(uint32_t systemAddr, uint32_t boardAddr, std::string& error);
     void Stop();
     std::string DevicePath() const;
+
+    // The external modem and its remote boards, and the sequence folder.
+    bool StartModem(std::string& error);
+    std::string ModemDevicePath() const;
+    std::string SequenceFolder() const;
+    // The numbers of the modem's phone book and what each does (UTF-8).
+    static std::vector<std::pair<std::string, std::string>> PhoneBook();
 
 private:
     struct Impl;

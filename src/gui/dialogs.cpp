@@ -57,8 +57,17 @@ void AddComPorts(QComboBox* c) {
 
 }  // namespace
 
+namespace {
+QStringList& RunDeviceEntries() {
+    static QStringList entries;
+    return entries;
+}
+}  // namespace
+
+void AddRunDeviceEntry(const QString& entry) { RunDeviceEntries() << entry; }
+
 QStringList SerialDeviceEntries() {
-    QStringList out;
+    QStringList out = RunDeviceEntries();
 #ifndef _WIN32
     const QStringList names = QDir(QStringLiteral("/dev"))
                                   .entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},

@@ -20,6 +20,9 @@ namespace zentavo::gui {
 // "COMn" entries stand for: USB and ACM devices, with the product name where
 // the system knows it ("/dev/ttyUSB0 - FT232R USB UART").
 QStringList SerialDeviceEntries();
+// Devices of this run the list offers besides ("PATH - what it is"): the
+// demonstration's simulated board and external modem.
+void AddRunDeviceEntry(const QString& entry);
 // The device path of a port list text ("/dev/ttyUSB0 - x" -> "/dev/ttyUSB0").
 QString DeviceOfEntry(const QString& entry);
 

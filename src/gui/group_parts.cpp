@@ -104,7 +104,7 @@ void CGroupParts::SaveList() {
 bool CGroupParts::Start() {
     if (!GroupMode() || !m_Setup.m_State.IsIdle()) return false;
     GroupJobSettings s;
-    s.m_FilesFolder = m_Config.FilesFolder();
+    s.m_FilesFolder = m_Config.SequenceFolder();
     s.m_WaitAnsTime = static_cast<uint32_t>(m_Config.m_Values.WaitAnsTime);
     s.m_ConnectWaitAnsTime = static_cast<uint32_t>(m_Config.m_Values.ConnectWaitAnsTime);
     auto job = std::make_shared<GroupRunJob>(m_Board, m_Setup, *this, m_Setup.m_Rows, s);

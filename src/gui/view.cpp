@@ -24,6 +24,7 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
     m_Config.SetProgramPath(options.argv0);
     m_Config.ReadConfiguration(options.args, &m_Enable, options.forceDefault);
     m_RunDevice = options.runDevice;
+    m_Config.m_SequenceFolder = options.sequenceFolder;
     m_SettingsPath = m_Config.DefaultSettingsPath();
 
     m_Profile.m_ProfileType = m_Config.m_Values.ProfileType;
@@ -231,7 +232,15 @@ void CZentavoView::RunViewCommand(int command) {
     case cmd::About: AboutCmd(); break;
     case cmd::Help:
     case cmd::HelpTb: HelpCmd(); break;
-    default: break;  // remote modem commands come later
+    case cmd::PhoneNumber: PhoneNumberCmd(); break;
+    case cmd::ConnSettings: ConnectionSettingsCmd(); break;
+    case cmd::WaitTimes: WaitTimesCmd(); break;
+    case cmd::Connect:
+    case cmd::ConnectTb: ConnectionCmd(ConnectionCommand::Connect); break;
+    case cmd::EndCall:
+    case cmd::EndCallTb: ConnectionCmd(ConnectionCommand::End); break;
+    case cmd::AbortConnect: ConnectionCmd(ConnectionCommand::Abort); break;
+    default: break;
     }
 }
 

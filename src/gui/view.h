@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "commands/job_runner.h"
 #include "commands/settings_jobs.h"
+#include "remote/connection_pass.h"
 #include "config/program_config.h"
 #include "gui_host.h"
 #include "link/com_port.h"
@@ -21,6 +22,7 @@
 #include "params/settings_tree.h"
 #include "storage/profile.h"
 
+class QDialog;
 class QTabBar;
 
 namespace zentavo::gui {
@@ -35,6 +37,8 @@ struct StartOptions {
     std::string args;               // argument text for "/type:" and "/prog:"
     bool forceDefault = false;      // simulated board: default mode, no mode file
     std::string runDevice;          // the device of this run only (not stored)
+    std::string sequenceFolder;     // the external modem's sequence files of this run
+                                    // (empty: the program's "files")
     // Replaces the modal message box from the first message on (tests).
     std::function<MsgResult(const QString&, MsgIcon)> messageHook;
 };
@@ -117,6 +121,14 @@ public:
     void SetLastSymbol(uint8_t value);
     void AboutCmd();
     void HelpCmd();
+    // The external modem (view_remote.cpp).
+    void PhoneNumberCmd();
+    void ConnectionSettingsCmd();
+    void WaitTimesCmd();
+    void ConnectionCmd(ConnectionCommand command);
+    // The external modem's dialogs go through this when set (tests): it gets
+    // the dialog instead of a modal run and leaves it accepted or rejected.
+    std::function<void(QDialog& dialog)> m_DialogHook;
 
 signals:
     void phoneTextChanged(const QString& text);

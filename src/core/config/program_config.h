@@ -84,6 +84,11 @@ public:
 
     // Fixed paths under the program folder.
     std::string FilesFolder() const;        // ProgramFolder + "files"
+    // The folder of the external modem's sequence files: FilesFolder()
+    // unless a run gives its own (the demonstration's).
+    std::string SequenceFolder() const {
+        return m_SequenceFolder.empty() ? FilesFolder() : m_SequenceFolder;
+    }
     std::string LogFolder() const;          // ... "files/Log"
     std::string ModeFilePath() const;       // ... "files/Zentavo.ini"
     std::string DefaultSettingsPath() const;  // ... "files/GSMModemSettings.dat"
@@ -94,6 +99,7 @@ public:
     void SetHost(IHost* host) { m_Host = host; }
 
     std::string m_ProgramFolder;
+    std::string m_SequenceFolder;  // empty: FilesFolder()
     ProgramMode m_Mode = ProgramMode::Production;
     std::string m_ProductionSettingsPath;
     LinkSettings m_Link;

@@ -16,7 +16,7 @@ JobResult JobResultOf(PassResult r) {
 }
 
 JobResult ConnectionJob::Run(JobContext& ctx) {
-    CConnectionPasses passes(ctx.m_Port, ctx.m_Host);
+    CConnectionPasses passes(ctx.m_Port, m_View ? *m_View : ctx.m_Host);
     passes.m_PauseMs = m_PauseMs;
     passes.m_ExternalStop = [this, &ctx] {
         return ctx.StopRequested() || (m_AlsoStop && m_AlsoStop());

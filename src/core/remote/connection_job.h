@@ -31,6 +31,9 @@ public:
     int m_PauseMs = 50;
     // Another stop source besides the runner's (zentavo-cli's signals).
     std::function<bool()> m_AlsoStop;
+    // Where the passes put their lines and boxes (the progress dialog's
+    // list); null: the runner's host.
+    IHost* m_View = nullptr;
 
 private:
     ConnectionSetup m_Setup;
