@@ -44,17 +44,11 @@ std::vector<uint8_t> SimEngine::BoardReply(const SimRequest& req, const SimReply
     return f;
 }
 
-bool SimEngine::IsBoard(uint32_t addr) const {
+bool SimEngine::IsBoard(uint32_t addr) const { return BoardAt(addr) != nullptr; }
+
+const SimBoard* SimEngine::BoardAt(uint32_t addr) const {
     // Cabled to the PC without a controller, the board also answers the
     // address a lone board has.
-    if (addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr)) return true;
-    if (m_SystemAddr == 0) return false;
-    for (const auto& b : m_Controller.m_Others)
-        if (b.m_Address == addr) return true;
-    return false;
-}
-
-SimBoard* SimEngine::BoardAt(uint32_t addr) {
     if (addr == m_Board.m_Address || (m_SystemAddr == 0 && addr == kLoneBoardAddr)) return &m_Board;
     if (m_SystemAddr == 0) return nullptr;
     for (auto& b : m_Controller.m_Others)

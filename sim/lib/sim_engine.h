@@ -4,6 +4,7 @@
 // asked for applied.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "sim_board.h"
@@ -64,7 +65,10 @@ public:
     std::vector<SimLogEntry> m_Log;
 
     // The board that answers at `addr`, or null.
-    SimBoard* BoardAt(uint32_t addr);
+    SimBoard* BoardAt(uint32_t addr) {
+        return const_cast<SimBoard*>(std::as_const(*this).BoardAt(addr));
+    }
+    const SimBoard* BoardAt(uint32_t addr) const;
 
 private:
     bool IsBoard(uint32_t addr) const;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -19,6 +18,17 @@ namespace zentavo::cli {
 
 namespace {
 
+// The flag the running command's StopOnSignals stands for.
+std::atomic<bool>* g_StopFlag = nullptr;
+bool g_StopValue = true;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int) {
+    if (g_StopFlag) g_StopFlag->store(g_StopValue);
+}
+
+}  // namespace
+
 bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
     errno = 0;
@@ -28,6 +38,24 @@ bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v)
     v = n;
     return true;
 }
+
+StopOnSignals::StopOnSignals(std::atomic<bool>& flag, bool value) {
+    g_StopFlag = &flag;
+    g_StopValue = value;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sa.sa_flags = SA_RESETHAND;  // the second signal takes its usual course
+    sigaction(SIGINT, &sa, &m_OldInt);
+    sigaction(SIGTERM, &sa, &m_OldTerm);
+}
+
+StopOnSignals::~StopOnSignals() {
+    sigaction(SIGINT, &m_OldInt, nullptr);
+    sigaction(SIGTERM, &m_OldTerm, nullptr);
+    g_StopFlag = nullptr;
+}
+
+namespace {
 
 struct ControlName {
     const char* name;
@@ -385,22 +413,21 @@ LinkSettings LinkOf(const Options& o, const std::string& port) {
     return link;
 }
 
+bool LoadProfile(const Options& o, IHost& host, Profile& profile) {
+    profile.m_ProfileType = o.m_Profile;
+    if (o.m_Profile == kFileProfile) return profile.LoadProfileFile(o.m_ProfileFile, &host);
+    profile.BuildProfile(&host);
+    return true;
+}
+
 bool LoadProfileTree(const Options& o, IHost& host, SettingsTree& tree) {
     Profile profile;
-    profile.m_ProfileType = o.m_Profile;
-    if (o.m_Profile == kFileProfile) {
-        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return false;
-    } else {
-        profile.BuildProfile(&host);
-    }
+    if (!LoadProfile(o, host, profile)) return false;
     tree.ResetForProfile(profile.Gate());
     return true;
 }
 
 namespace {
-
-volatile std::sig_atomic_t g_StopSignal = 0;
-extern "C" void OnStopSignal(int) { g_StopSignal = 1; }
 
 // The modem dialogue on standard output, the boxes on standard error.
 class ModemHost : public StderrHost {
@@ -422,12 +449,12 @@ int RunConnection(const Options& o) {
                                                                        : ConnectionCommand::Abort;
     ConnectionJob job(MakeConnectionSetup(command, FilesFolder(o), link, o.m_WaitAnswer,
                                           o.m_WaitConnect, Utf8ToCp1251(o.m_Phone)));
-    job.m_AlsoStop = [] { return g_StopSignal != 0; };
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    runner.Run(job);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    std::atomic<bool> stop{false};
+    job.m_AlsoStop = [&stop] { return stop.load(); };
+    {
+        StopOnSignals signals(stop, true);
+        runner.Run(job);
+    }
     switch (job.Result()) {
         case PassResult::Succeeded: return kExitOk;
         case PassResult::FileFailed: return kExitFile;

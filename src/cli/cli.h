@@ -1,5 +1,8 @@
 #pragma once
 // zentavo-cli: the board jobs without a window.
+#include <signal.h>
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +12,7 @@
 #include "host.h"
 #include "link/link_settings.h"
 #include "params/settings_tree.h"
+#include "storage/profile.h"
 
 namespace zentavo::cli {
 
@@ -73,9 +77,30 @@ struct Options {
 std::string FilesFolder(const Options& o);
 // The link settings of the options, on `port`.
 LinkSettings LinkOf(const Options& o, const std::string& port);
-// The settings tree of the options' profile; false (told on `host`) when
-// the profile file cannot be read.
+// The options' profile; false (told on `host`) when the profile file
+// cannot be read.
+bool LoadProfile(const Options& o, IHost& host, Profile& profile);
+// The settings tree of the options' profile; false as LoadProfile.
 bool LoadProfileTree(const Options& o, IHost& host, SettingsTree& tree);
+
+// Parses a decimal number within [lo, hi]; false for anything else.
+bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v);
+
+// While one lives, SIGINT and SIGTERM store `value` into `flag`: the stop
+// request of a long command (the connection passes, the group run, a
+// following integral-buffer reading). A second signal ends the program the
+// usual way. The dispositions found are restored when it goes.
+class StopOnSignals {
+public:
+    StopOnSignals(std::atomic<bool>& flag, bool value);
+    ~StopOnSignals();
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    struct sigaction m_OldInt {};
+    struct sigaction m_OldTerm {};
+};
 
 // Parses argv; on a usage error returns false with the reason (UTF-8).
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);

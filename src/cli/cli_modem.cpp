@@ -1,11 +1,7 @@
 // zentavo-cli's commands for the board's modem: at, at-answer, modem-buffer
 // and integral-buffer. The lines a window tab would show go to standard
 // output, the boxes to standard error, both UTF-8.
-#include <signal.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
 
 #include "cli.h"
@@ -31,48 +27,6 @@ struct EndName {
     uint8_t lastSymbol;
 };
 constexpr EndName kEnds[] = {{"cr", 0}, {"ctrl-z", 1}, {"esc", 2}, {"crlf", 3}};
-
-bool Number(const std::string& s, long long lo, long long hi, long long& v) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long n = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || n < lo || n > hi) return false;
-    v = n;
-    return true;
-}
-
-// The periodic flag the signal handlers clear: a stop request, as the
-// window's second press of "Читать все".
-std::atomic<bool>* g_Periodic = nullptr;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void StopFollowing(int) {
-    if (g_Periodic) g_Periodic->store(false);
-}
-
-// SIGINT and SIGTERM stop the periodic reading while it lives.
-class StopOnSignals {
-public:
-    explicit StopOnSignals(std::atomic<bool>& periodic) {
-        g_Periodic = &periodic;
-        struct sigaction sa {};
-        sa.sa_handler = StopFollowing;
-        sigaction(SIGINT, &sa, &m_OldInt);
-        sigaction(SIGTERM, &sa, &m_OldTerm);
-    }
-    ~StopOnSignals() {
-        sigaction(SIGINT, &m_OldInt, nullptr);
-        sigaction(SIGTERM, &m_OldTerm, nullptr);
-        g_Periodic = nullptr;
-    }
-    StopOnSignals(const StopOnSignals&) = delete;
-    StopOnSignals& operator=(const StopOnSignals&) = delete;
-
-private:
-    struct sigaction m_OldInt {};
-    struct sigaction m_OldTerm {};
-};
 
 int ExitOf(JobResult r, bool boardError) {
     switch (r) {
@@ -119,11 +73,11 @@ int ParseModemOption(const std::vector<std::string>& args, std::size_t& i, Optio
             }
         }
     } else if (a == "--fetch-after") {
-        if (Number(v, 0, 600000, n)) {
+        if (ParseNumber(v, 0, 600000, n)) {
             o.m_FetchAfterMs = static_cast<int>(n);
             return 1;
         }
-    } else if (Number(v, 1, 255, n)) {  // --period
+    } else if (ParseNumber(v, 1, 255, n)) {  // --period
         o.m_PeriodSeconds = static_cast<int>(n);
         return 1;
     }
@@ -194,7 +148,7 @@ int RunModem(const Options& o) {
             state.m_LogToFile = !o.m_Log.empty();
             IntegralBufferJob job(window, state, clock, std::string());
             job.SetLogFile(o.m_Log);
-            StopOnSignals stop(state.m_Periodic);
+            StopOnSignals stop(state.m_Periodic, false);
             const JobResult r = runner.Run(job);
             status = ExitOf(r, job.End() == CIntegralBufferReader::End::BoardError);
             break;

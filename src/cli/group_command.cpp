@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -22,16 +21,6 @@ namespace zentavo::cli {
 
 namespace {
 
-// Lock-free, so the signal handler may set it.
-std::atomic<int> g_Stop{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-extern "C" void OnGroupStopSignal(int sig) {
-    g_Stop.store(1);
-    // A second signal ends the program the usual way.
-    std::signal(sig, SIG_DFL);
-}
-
 class GroupHost : public IHost {
 public:
     MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons) override {
@@ -41,21 +30,6 @@ public:
 };
 
 void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
-
-// Restores the signal dispositions on every way out.
-struct StopSignals {
-    StopSignals() {
-        g_Stop.store(0);
-        m_Int = std::signal(SIGINT, OnGroupStopSignal);
-        m_Term = std::signal(SIGTERM, OnGroupStopSignal);
-    }
-    ~StopSignals() {
-        std::signal(SIGINT, m_Int);
-        std::signal(SIGTERM, m_Term);
-    }
-    void (*m_Int)(int);
-    void (*m_Term)(int);
-};
 
 }  // namespace
 
@@ -97,11 +71,12 @@ int RunGroup(const Options& o) {
     s.m_MaxPasses = o.m_MaxPasses;
     GroupRunJob job(board, setup, view, setup.m_Rows, s);
 
-    StopSignals signals;
+    std::atomic<bool> stop{false};
+    StopOnSignals signals(stop, true);
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done) {
-            if (g_Stop.load()) {
+            if (stop.load()) {
                 RequestGroupStop(setup, runner);
                 break;
             }

@@ -11,7 +11,6 @@
 #include "commands/production_job.h"
 #include "config/program_config.h"
 #include "params/cp1251.h"
-#include "storage/profile.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
@@ -48,31 +47,12 @@ int RunProduce(const Options& o) {
     if (!LoadSettingsFile(o.m_File, image, nullptr, &host, true)) return kExitFile;
 
     Profile profile;
-    profile.m_ProfileType = o.m_Profile;
-    if (o.m_Profile == kFileProfile) {
-        if (!profile.LoadProfileFile(o.m_ProfileFile, &host)) return kExitFile;
-    } else {
-        profile.BuildProfile(&host);
-    }
+    if (!LoadProfile(o, host, profile)) return kExitFile;
 
+    // --baud does not apply: the job runs the line at production's speed.
     std::unique_ptr<ISimulatedBoard> sim;
     LinkSettings link;
-    link.PortName = o.m_Port;
-    if (o.m_Simulate) {
-        std::string error;
-        int failed = kExitOpen;
-        sim = StartSimulatedBoard(o, error, failed);
-        if (!sim) {
-            std::cerr << error << '\n';
-            return failed;
-        }
-        link.PortName = sim->DevicePath();
-    }
-    link.BaudRate = kProductionBaud;  // --baud does not apply
-    link.m_TimeOut = o.m_TimeOut;
-    link.m_Address = o.m_Address;
-    link.m_VortaThroughAddr = o.m_Through;
-    link.m_NoVorta = o.m_Direct ? 1 : 0;
+    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
 
     CComPort port(&host);
     ButtonEnable enable;

@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "modem/last_symbol.h"
+
 namespace zentavo::gui {
 
 namespace {
@@ -63,13 +65,11 @@ constexpr Rule kRules[] = {
     {cmd::EndCallTb, true, 2, kAnyTab},
 };
 
-// Terminator items and the LastSymbol value that checks each.
-struct Terminator {
-    int command;
-    int symbol;
-};
-constexpr Terminator kTerminators[] = {
-    {cmd::TermCtrlZ, 1}, {cmd::TermEsc, 2}, {cmd::TermCr, 0}, {cmd::TermCrLf, 3}};
+// The menu's terminator items are the core's.
+static_assert(TerminatorForCommand(cmd::TermCtrlZ)->value == 1 &&
+              TerminatorForCommand(cmd::TermEsc)->value == 2 &&
+              TerminatorForCommand(cmd::TermCr)->value == 0 &&
+              TerminatorForCommand(cmd::TermCrLf)->value == 3);
 
 bool TabValid(int tab) { return tab >= 0 && tab < kTabCount; }
 
@@ -85,11 +85,9 @@ std::optional<EnableResult> EnableRule(int command, const EnableState& s) {
         if (rule.slotNo >= 0 && s.flags[rule.slotNo] == 0) on = false;
         if (rule.tabs != kAnyTab && !(rule.tabs & (1u << s.tab))) on = false;
         r.enabled = on;
-        for (const Terminator& t : kTerminators) {
-            if (t.command == command) {
-                r.checkable = true;
-                r.checked = s.lastSymbol == t.symbol;
-            }
+        if (const Terminator* t = TerminatorForCommand(command)) {
+            r.checkable = true;
+            r.checked = s.lastSymbol == t->value;
         }
         return r;
     }

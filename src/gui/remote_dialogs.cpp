@@ -161,10 +161,7 @@ void ModemConnectionSettingDialog::Fill(Sequence s) {
 
 void ModemConnectionSettingDialog::AfterEdit() {
     Fill(m_Model.m_Current);
-    QTreeWidget* list = List(m_Model.m_Current);
-    list->setFocus();
-    list->resizeColumnToContents(0);
-    list->resizeColumnToContents(1);
+    List(m_Model.m_Current)->setFocus();
 }
 
 bool ModemConnectionSettingDialog::eventFilter(QObject* obj, QEvent* ev) {

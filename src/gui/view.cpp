@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "commands/production.h"
 #include "group_parts.h"
 #include "modem/last_symbol.h"
 #include "pages/at_page.h"
@@ -47,8 +48,7 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
 // The page set of the program mode, chosen here once.
 void CZentavoView::CreatePages(ProgramMode mode) {
     if (mode == ProgramMode::Production) {
-        m_Port.m_NeedReplyFlag = 1;
-        m_Board.m_Commands.m_Production = true;
+        ApplyProductionRules(m_Port, m_Board.m_Commands);
         m_SettingsPath = m_Config.m_ProductionSettingsPath;
         m_ProductionFileLoaded =
             LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true);

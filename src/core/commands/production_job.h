@@ -1,8 +1,7 @@
 #pragma once
 // One press of the production button as a job of the runner
 // (commands/job_runner.h). The runner opens the port with its link
-// settings — in production mode at 115200, the configuration sees to that —
-// the job identifies the board and writes its profile (CProduction::Write),
+// settings — at 115200 whatever the configured speed —, the job identifies the board and writes its profile (CProduction::Write),
 // the runner closes the port, and the job confirms "Данные записаны в
 // модем" or, when the port did not open, logs the failure line.
 //
@@ -26,6 +25,8 @@ public:
 
     JobResult Run(JobContext& ctx) override;
     void Finish(JobContext& ctx, JobResult r) override;
+    // Production's line runs at a fixed speed.
+    void AdjustLink(LinkSettings& link) const override { link.BaudRate = kProductionBaud; }
 
     // How the press ended (OpenFailed until the job has run).
     ProductionResult Result() const { return m_Result; }

@@ -39,23 +39,18 @@ JobResult SettingsJob::Run(JobContext& ctx) {
 
 // ---- selected block ------------------------------------------------------------
 
-bool SettingsJob::GroupOfRow(JobContext& ctx, int row, int& groupId) {
+bool SelectedJob::Prepare(JobContext& ctx) {
     SettingsTree& tree = m_Board.m_Tree;
     bool found = false;
     ctx.m_Host.WithTree([&] {
         tree.ExpandAll(tree.Root());
-        if (ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(row))) {
-            groupId = item->m_GroupId;
+        if (ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(m_Row))) {
+            m_GroupId = item->m_GroupId;
             found = true;
         }
     });
     ctx.m_Host.TreeChanged();
-    return found;
-}
-
-bool ReadSelectedJob::Prepare(JobContext& ctx) {
-    return GroupOfRow(ctx, m_Row, m_GroupId) && CBoardCommands::HasHandler(m_GroupId, true) &&
-           SettingsJob::Prepare(ctx);
+    return found && CBoardCommands::HasHandler(m_GroupId, m_Read) && SettingsJob::Prepare(ctx);
 }
 
 JobResult ReadSelectedJob::Steps(JobContext&) {
@@ -70,11 +65,6 @@ void ReadSelectedJob::Finish(JobContext& ctx, JobResult r) {
     ctx.m_Host.SizeColumns();
     ctx.m_Host.SelectRow(m_Row);
     Inform(ctx.m_Host, "Данные о выделенном параметре считаны из модема");
-}
-
-bool WriteSelectedJob::Prepare(JobContext& ctx) {
-    return GroupOfRow(ctx, m_Row, m_GroupId) && CBoardCommands::HasHandler(m_GroupId, false) &&
-           SettingsJob::Prepare(ctx);
 }
 
 JobResult WriteSelectedJob::Steps(JobContext& ctx) {
@@ -93,8 +83,6 @@ void WriteSelectedJob::Finish(JobContext& ctx, JobResult r) {
 }
 
 // ---- all blocks ------------------------------------------------------------------
-
-bool ReadAllJob::Prepare(JobContext& ctx) { return SettingsJob::Prepare(ctx); }
 
 JobResult ReadAllJob::Steps(JobContext& ctx) { return Walk(ctx, true); }
 

@@ -56,35 +56,40 @@ protected:
     static JobResult Failed(int handlerResult) {
         return handlerResult == 1 ? JobResult::ExchangeFailed : JobResult::Stopped;
     }
-    // Expands the whole tree and takes the GroupId of `row`; false: no such row.
-    bool GroupOfRow(JobContext& ctx, int row, int& groupId);
     SettingsBoard& m_Board;
 };
 
-// `row`: a row of the settings tree in display order with the whole tree
-// expanded (Prepare expands it).
-class ReadSelectedJob : public SettingsJob {
+// The block of one row: `row` is a row of the settings tree in display
+// order with the whole tree expanded (Prepare expands it); nothing starts
+// when the row has no block or its block no handler in that direction.
+class SelectedJob : public SettingsJob {
 public:
-    ReadSelectedJob(SettingsBoard& board, int row) : SettingsJob(board), m_Row(row) {}
     bool Prepare(JobContext& ctx) override;
-    void Finish(JobContext& ctx, JobResult r) override;
 
 protected:
-    JobResult Steps(JobContext& ctx) override;
+    SelectedJob(SettingsBoard& board, int row, bool read)
+        : SettingsJob(board), m_Row(row), m_Read(read) {}
     int m_Row;
+    bool m_Read;
     int m_GroupId = 0;
 };
 
-class WriteSelectedJob : public SettingsJob {
+class ReadSelectedJob : public SelectedJob {
 public:
-    WriteSelectedJob(SettingsBoard& board, int row) : SettingsJob(board), m_Row(row) {}
-    bool Prepare(JobContext& ctx) override;
+    ReadSelectedJob(SettingsBoard& board, int row) : SelectedJob(board, row, true) {}
     void Finish(JobContext& ctx, JobResult r) override;
 
 protected:
     JobResult Steps(JobContext& ctx) override;
-    int m_Row;
-    int m_GroupId = 0;
+};
+
+class WriteSelectedJob : public SelectedJob {
+public:
+    WriteSelectedJob(SettingsBoard& board, int row) : SelectedJob(board, row, false) {}
+    void Finish(JobContext& ctx, JobResult r) override;
+
+protected:
+    JobResult Steps(JobContext& ctx) override;
 };
 
 // Every block of the tree once, in row order. `selectedRow` is re-selected
@@ -94,7 +99,6 @@ class ReadAllJob : public SettingsJob {
 public:
     ReadAllJob(SettingsBoard& board, int selectedRow = -1)
         : SettingsJob(board), m_SelectedRow(selectedRow) {}
-    bool Prepare(JobContext& ctx) override;
     void Finish(JobContext& ctx, JobResult r) override;
 
 protected:

@@ -37,8 +37,8 @@ void CGroupSetup::StartUp() {
     m_Log.SetEnabled(on);
     m_Rows = PhonePlaceholderRows();
     if (!on) return;
-    std::string message;
-    if (!LoadList(ListPath(), message)) m_Rows = PhonePlaceholderRows();
+    std::string message;  // a list that does not load leaves the placeholders
+    LoadList(ListPath(), message);
     m_Log.Log(GroupModeOnLine());
 }
 

@@ -36,14 +36,10 @@ void CAtPage::OnAction(Action action) {
 void CAtPage::Send() {
     const std::string text = m_Combo->Text();  // as typed, blanks and all
     const uint8_t lastSymbol = m_View.Config().m_Values.LastSymbol;
-    std::string why;
-    if (!AtCommandFits(text, lastSymbol, why)) {
-        // The one-byte length cannot carry it: refused before anything changes.
-        m_View.Host().ShowMessage(why, MsgIcon::Error, MsgButtons::Ok);
-        return;
-    }
-    m_Combo->AddAndSave(*m_View.Config().Store());
-    m_View.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol));
+    // A command the one-byte length cannot carry is refused by the job before
+    // anything changes; the history keeps only what was sent.
+    if (m_View.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol)))
+        m_Combo->AddAndSave(*m_View.Config().Store());
 }
 
 void CAtPage::LayoutPage(int W, int H, int t) {

@@ -27,8 +27,7 @@ void CIntegralBufferPage::OnAction(Action action) {
     switch (action) {
     case Action::IntBufferRead: Read(false); break;
     case Action::PeriodicToggle:
-        // Only this command stays enabled while the reading runs.
-        m_View.Enable().SetOnly(IntegralBufferJob::kPeriodicSlot);
+        // While the reading runs the runner keeps only this command enabled.
         if (m_State.m_Periodic.exchange(false)) return;  // a stop request
         Read(true);
         break;
@@ -44,10 +43,7 @@ void CIntegralBufferPage::Read(bool periodic) {
     if (m_View.StartJob(std::move(job))) return;
     // Pressed again while a stopped reading drains its records: that reading
     // sees the flag and goes on. With nothing running, nothing started.
-    if (!m_View.JobRunning()) {
-        m_State.m_Periodic = false;
-        m_View.Enable().SetAll();
-    }
+    if (!m_View.JobRunning()) m_State.m_Periodic = false;
 }
 
 }  // namespace zentavo::gui
