@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -42,6 +43,9 @@ int RunGroup(const Options& o) {
     if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
 
     const std::string files = FilesFolder(o);
+    // The window makes its log folder at start-up; here the run does.
+    std::error_code ec;
+    std::filesystem::create_directories(files + "/Log", ec);
     MemoryConfigStore store;
     CProgramConfig config(&store, &host);
     config.SetProgramFolder(o.m_ProgramFolder);

@@ -44,7 +44,8 @@ protected:
         mo.m_GsmBaud = 0;
         m_Modem = std::make_unique<sim::SimExternalModem>(mo);
         const auto files = m_Dir.Path() / "files";
-        std::filesystem::create_directories(files / "Log");
+        // No Log folder: the tool makes it for the group log.
+        std::filesystem::create_directories(files);
         WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
         WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
         WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
