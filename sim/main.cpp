@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/version.h"
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
 #include "sim_modem.h"
@@ -30,8 +31,8 @@ void CatchStopSignals() {
     sigaction(SIGHUP, &sa, nullptr);
 }
 
-void Usage() {
-    std::fprintf(stderr,
+void Usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: zentavo-boardsim [--link PATH] [--baud N] [--turnaround-ms N]\n"
                  "                        [--system-addr N] [--board-addr N] [--fault KIND[:COUNT[:ARG]]]...\n"
                  "faults: no-reply, bad-crc, stray:COUNT:BLOCKS, cut:COUNT:KEEP, other-command,\n"
@@ -42,11 +43,12 @@ void Usage() {
                  "       [--error-on COMMAND:CODE] [--wrong-index]\n"
                  "--dump writes the board's settings file when the simulator stops.\n"
                  "write-error:N:CODE answers the N-th write request with board error CODE.\n");
-    std::fputs(zentavo::sim::ControllerUsage(), stderr);
-    std::fputs(zentavo::sim::ModemUsage(), stderr);
+    std::fputs(zentavo::sim::ControllerUsage(), out);
+    std::fputs(zentavo::sim::ModemUsage(), out);
     std::fputs("zentavo-boardsim --external-modem ... plays an external AT modem with remote\n"
-               "boards; zentavo-boardsim --external-modem --help tells how.\n",
-               stderr);
+               "boards; zentavo-boardsim --external-modem --help tells how.\n"
+               "--version prints the version.\n",
+               out);
 }
 
 bool ParseNumber(const char* s, long long& v) {
@@ -62,6 +64,10 @@ int RunExternalModemMode(const std::vector<std::string>& args,
                          const volatile sig_atomic_t& stop);
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", zentavo::VersionLine("zentavo-boardsim").c_str());
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--external-modem") == 0) {
         CatchStopSignals();
         return RunExternalModemMode(std::vector<std::string>(argv + 2, argv + argc), g_Stop);
@@ -108,8 +114,9 @@ int main(int argc, char** argv) {
         } else if (zentavo::sim::ParseControllerArg(argc, argv, i, controller, badController)) {
         } else if (zentavo::sim::ParseModemArg(argc, argv, i, modem)) {
         } else {
-            Usage();
-            return a == "--help" || a == "-h" ? 0 : 2;
+            const bool help = a == "--help" || a == "-h";
+            Usage(help ? stdout : stderr);
+            return help ? 0 : 2;
         }
     }
 

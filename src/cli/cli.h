@@ -122,10 +122,6 @@ int Run(const Options& o);
 // produce: production mode from a script (src/cli/produce.cpp).
 int RunProduce(const Options& o);
 
-// The folder of the running program (with its separator): the executable's
-// own folder where the system tells it, else the folder in argv[0].
-std::string ExecutableFolder(const char* argv0);
-
 // The link for a board job: the port given, or a simulated board started
 // into `sim`. False with the exit status when the simulated board did not start.
 bool LinkFor(const Options& o, std::unique_ptr<ISimulatedBoard>& sim, LinkSettings& link,

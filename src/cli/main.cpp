@@ -5,20 +5,31 @@
 #include <vector>
 
 #include "cli.h"
+#include "config/data_folder.h"
+#include "config/version.h"
+#include "params/cp1251.h"
 
 int main(int argc, char** argv) {
     using namespace zentavo::cli;
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--version") {
+            std::cout << zentavo::VersionLine("zentavo-cli") << '\n';
+            return kExitOk;
+        }
+    }
     Options o;
     std::string error;
     if (!ParseArgs(args, o, error)) {
         std::cerr << "zentavo-cli: " << error << "\n\n" << HelpText();
         return kExitUsage;
     }
-    o.m_ProgramFolder = ExecutableFolder(argv[0]);
     if (o.m_Command == Command::Help) {
         std::cout << HelpText();
         return kExitOk;
     }
+    std::string message;
+    o.m_ProgramFolder = zentavo::SetUpDataFolder(argv[0], message).m_Folder;
+    if (!message.empty()) std::cerr << zentavo::Cp1251ToUtf8(message) << '\n';
     return Run(o);
 }

@@ -2,10 +2,8 @@
 // it — replies must carry the reply bit, the line runs at 115200 — with the
 // board's serial number and the result on standard output.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 #include "cli.h"
 #include "commands/production_job.h"
@@ -30,13 +28,6 @@ int ExitOf(ProductionResult r) {
 }
 
 }  // namespace
-
-std::string ExecutableFolder(const char* argv0) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && self.has_parent_path()) return self.parent_path().string() + kPathSep;
-    return ProgramFolderOf(argv0 ? argv0 : "");
-}
 
 int RunProduce(const Options& o) {
     StderrHost host;

@@ -5,24 +5,116 @@
 //                           boards (the port dialog offers both)
 //   zentavo --demo-modem    the same, starting on the external modem
 //   zentavo --port DEVICE   the given device for this run
+//   zentavo --version, --help
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "config/data_folder.h"
+#include "config/version.h"
 #include "demo_board.h"
 #include "dialogs.h"
 #include "frame/main_frame.h"
+#include "params/cp1251.h"
 #include "qt_config_store.h"
 
+namespace {
+
+constexpr int kExitNoDisplay = 1;
+
+const char* const kHelp =
+    "Использование: zentavo [ПАРАМЕТРЫ]\n"
+    "Окно настройки параметров платы расширения GSM модема Nerita.\n"
+    "\n"
+    "Параметры:\n"
+    "  /type:default               полный режим настройки\n"
+    "  /type:production /prog:ФАЙЛ режим производства с файлом настроек ФАЙЛ (путь от\n"
+    "                              папки программы); без них режим берётся из\n"
+    "                              files/Zentavo.ini\n"
+    "  --port УСТРОЙСТВО           работать в этот раз с заданным последовательным\n"
+    "                              портом (например /dev/ttyUSB0)\n"
+    "  --demo                      имитатор платы и внешнего модема на\n"
+    "                              псевдотерминалах, без оборудования\n"
+    "  --demo-modem                то же, начиная с внешнего модема\n"
+    "  --version                   версия программы\n"
+    "  --help                      эта справка\n"
+    "\n"
+    "Без дисплея окно не открывается: программа сообщает об этом одной строкой и\n"
+    "завершается с кодом 1. Те же действия без окна выполняет zentavo-cli; окно без\n"
+    "дисплея можно открыть через xvfb-run zentavo.\n";
+
+void NoDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "zentavo: нет дисплея (%s): окно не открыть; без окна работает zentavo-cli, "
+                 "окно без дисплея - xvfb-run zentavo\n",
+                 why);
+}
+
+#if defined(Q_OS_LINUX)
+// Qt ends the process with abort() when its platform finds no display. Its
+// warnings before that are kept back and the first one names the cause.
+QtMessageHandler g_QtHandler = nullptr;
+QString g_PlatformWarning;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (type == QtFatalMsg) {
+        const QString why = g_PlatformWarning.isEmpty() ? msg : g_PlatformWarning;
+        NoDisplay(why.simplified().toUtf8().constData());
+        std::_Exit(kExitNoDisplay);
+    }
+    if (ctx.category && std::strncmp(ctx.category, "qt.qpa", 6) == 0) {
+        if (g_PlatformWarning.isEmpty()) g_PlatformWarning = msg;
+        return;
+    }
+    if (g_QtHandler) g_QtHandler(type, ctx, msg);
+}
+
+// Without a platform asked for, X11 or Wayland is needed.
+bool DisplayNamed() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", zentavo::VersionLine("zentavo").c_str());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
+#if defined(Q_OS_LINUX)
+    if (!DisplayNamed()) {
+        NoDisplay("DISPLAY и WAYLAND_DISPLAY не заданы");
+        return kExitNoDisplay;
+    }
+    g_QtHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_QtHandler);
+#else
+    QApplication app(argc, argv);
+#endif
     QApplication::setOrganizationName(QStringLiteral("Kestrima"));
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
 
     zentavo::gui::StartOptions options;
     options.argv0 = argc > 0 ? argv[0] : "";
+    std::string folderMessage;
+    options.programFolder = zentavo::SetUpDataFolder(options.argv0.c_str(), folderMessage).m_Folder;
+    if (!folderMessage.empty())
+        QMessageBox::critical(nullptr, QStringLiteral("Zentavo"),
+                              QString::fromStdString(zentavo::Cp1251ToUtf8(folderMessage)));
     bool demo = false;
     bool demoModem = false;
     std::vector<const char*> rest = {options.argv0.c_str()};

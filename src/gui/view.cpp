@@ -22,7 +22,10 @@ namespace zentavo::gui {
 CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWidget* parent)
     : QWidget(parent), m_Config(store, &m_Host), m_Host(this), m_Port(&m_Host) {
     m_Host.m_MessageHook = options.messageHook;
-    m_Config.SetProgramPath(options.argv0);
+    if (options.programFolder.empty())
+        m_Config.SetProgramPath(options.argv0);
+    else
+        m_Config.SetProgramFolder(options.programFolder);
     m_Config.ReadConfiguration(options.args, &m_Enable, options.forceDefault);
     m_RunDevice = options.runDevice;
     m_Config.m_SequenceFolder = options.sequenceFolder;

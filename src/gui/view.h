@@ -33,7 +33,8 @@ class ParamTreeView;
 
 // How the program was started, beyond the argument text.
 struct StartOptions {
-    std::string argv0;              // program path as received (ProgramFolder)
+    std::string argv0;              // program path as received
+    std::string programFolder;      // ProgramFolder as decided at start (empty: argv0's folder)
     std::string args;               // argument text for "/type:" and "/prog:"
     bool forceDefault = false;      // simulated board: default mode, no mode file
     std::string runDevice;          // the device of this run only (not stored)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "config/version.h"
 #include "dialogs.h"
 #include "frame/main_frame.h"
 #include "pages/integral_buffer_page.h"
@@ -165,7 +166,11 @@ void CZentavoView::AboutCmd() {
     dlg.setWindowTitle(QStringLiteral("About Zentavo"));
     auto* icon = new QLabel(&dlg);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
-    auto* text = new QLabel(TitleText(), &dlg);
+    auto* text = new QLabel(TitleText() + QStringLiteral("\nВерсия ") +
+                                QString::fromStdString(VersionText()),
+                            &dlg);
+    text->setObjectName(QStringLiteral("aboutText"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);
     row->addWidget(text);

@@ -1,0 +1,245 @@
+// Where the program keeps its files: the choice between the executable's
+// folder and the user's data folder, the first start of the latter, and the
+// files the program then creates there.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "config/data_folder.h"
+#include "config/program_config.h"
+#include "params/cp1251.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace zentavo;
+
+namespace {
+
+struct ChoiceCase {
+    const char* what;
+    DataFolderFacts facts;
+    const char* folder;
+    DataLayout layout;
+};
+
+TEST(DataFolderChoice, FollowsTheProgramFolderAndTheEnvironment) {
+    const ChoiceCase cases[] = {
+        {"portable copy", {"/opt/z/", true, false, "/x/data", "/home/u"}, "/opt/z/",
+         DataLayout::Portable},
+        {"read-only folder, XDG set", {"/usr/bin/", false, false, "/x/data", "/home/u"},
+         "/x/data/zentavo/", DataLayout::PerUser},
+        {"read-only folder, XDG unset", {"/usr/bin/", false, false, "", "/home/u"},
+         "/home/u/.local/share/zentavo/", DataLayout::PerUser},
+        {"relative XDG is ignored", {"/usr/bin/", false, false, "rel/data", "/home/u"},
+         "/home/u/.local/share/zentavo/", DataLayout::PerUser},
+        {"XDG with a trailing slash", {"/usr/bin/", false, false, "/x/data/", "/home/u"},
+         "/x/data/zentavo/", DataLayout::PerUser},
+        // root may write into the install's bindir; it still is no place for data
+        {"installed, writable", {"/usr/bin/", true, true, "", "/root"},
+         "/root/.local/share/zentavo/", DataLayout::PerUser},
+        {"no home at all", {"/usr/bin/", false, false, "", ""}, "/usr/bin/",
+         DataLayout::Portable},
+        {"folder without separator", {"/opt/z", true, false, "", "/home/u"}, "/opt/z/",
+         DataLayout::Portable},
+    };
+    for (const ChoiceCase& c : cases) {
+        const DataFolderPlace p = ChooseDataFolder(c.facts);
+        EXPECT_EQ(p.m_Folder, c.folder) << c.what;
+        EXPECT_EQ(p.m_Layout, c.layout) << c.what;
+    }
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0xffff;
+    return st.st_mode & 07777;
+}
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = fs::temp_directory_path() /
+                ("zentavo-data-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "examples" / "files");
+        fs::create_directories(m_Dir / "examples" / "Profiles");
+        std::ofstream(m_Dir / "examples" / "files" / "AtCmdToConn.txt", std::ios::binary)
+            << "ATD\r\nCONNECT\r\n";
+        std::ofstream(m_Dir / "examples" / "Profiles" / "DeviceSettings.prof", std::ios::binary)
+            << "[Profile]\r\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(m_Dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_Dir, ec);
+    }
+    DataFolderPlace PerUser(const fs::path& folder) {
+        return {folder.string() + "/", DataLayout::PerUser};
+    }
+    fs::path m_Dir;
+};
+
+TEST_F(DataFolderTest, FirstStartCreatesAPrivateFolderWithTheExamples) {
+    const fs::path data = m_Dir / "share" / "zentavo";
+    std::string message;
+    ASSERT_TRUE(PrepareDataFolder(PerUser(data), (m_Dir / "examples").string(), message));
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ModeOf(data), 0700u);
+    EXPECT_EQ(ModeOf(data / "files"), 0700u);
+    EXPECT_EQ(ModeOf(data / "Profiles"), 0700u);
+    EXPECT_EQ(ModeOf(data / "files" / "AtCmdToConn.txt"), 0600u);
+    EXPECT_EQ(ReadAll(data / "files" / "AtCmdToConn.txt"), "ATD\r\nCONNECT\r\n");
+    EXPECT_EQ(ReadAll(data / "Profiles" / "DeviceSettings.prof"), "[Profile]\r\n");
+}
+
+TEST_F(DataFolderTest, AnExistingFolderIsLeftAsTheUserKeepsIt) {
+    const fs::path data = m_Dir / "zentavo";
+    fs::create_directories(data / "files");
+    std::ofstream(data / "files" / "AtCmdToConn.txt", std::ios::binary) << "mine";
+    std::string message;
+    ASSERT_TRUE(PrepareDataFolder(PerUser(data), (m_Dir / "examples").string(), message));
+    EXPECT_EQ(ReadAll(data / "files" / "AtCmdToConn.txt"), "mine");
+    EXPECT_FALSE(fs::exists(data / "Profiles"));
+}
+
+TEST_F(DataFolderTest, APortablePlaceIsNotTouched) {
+    std::string message;
+    const DataFolderPlace portable{(m_Dir / "bin").string() + "/", DataLayout::Portable};
+    ASSERT_TRUE(PrepareDataFolder(portable, (m_Dir / "examples").string(), message));
+    EXPECT_FALSE(fs::exists(m_Dir / "bin"));
+}
+
+TEST_F(DataFolderTest, AFolderThatCannotBeCreatedIsReportedWithPathAndReason) {
+    // A regular file where a parent folder should be stops root as well.
+    std::ofstream(m_Dir / "plain", std::ios::binary) << "x";
+    const fs::path data = m_Dir / "plain" / "zentavo";
+    std::string message;
+    EXPECT_FALSE(PrepareDataFolder(PerUser(data), (m_Dir / "examples").string(), message));
+    EXPECT_EQ(Cp1251ToUtf8(message), "Ошибка создания папки " + data.string() + " - Not a directory");
+
+    // The program goes on with that place: its own saves report their failures.
+    MemoryConfigStore store;
+    struct Recording : NullHost {
+        std::vector<std::string> shown;
+        MsgResult ShowMessage(const std::string& t, MsgIcon i, MsgButtons b) override {
+            shown.push_back(Cp1251ToUtf8(t));
+            return NullHost::ShowMessage(t, i, b);
+        }
+    } host;
+    CProgramConfig config(&store, &host);
+    config.SetProgramFolder(PerUser(data).m_Folder);
+    config.ReadConfiguration("", nullptr);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0], "Ошибка создания папки 'files'");
+}
+
+// The umask of the per-user layout, for one test; the old one comes back.
+class PrivateFiles {
+public:
+    PrivateFiles() : m_Old(::umask(022)) { KeepNewFilesPrivate(); }
+    ~PrivateFiles() { ::umask(m_Old); }
+
+private:
+    mode_t m_Old;
+};
+
+TEST_F(DataFolderTest, WhatTheProgramCreatesInThePerUserFolderIsTheUsersAlone) {
+    const fs::path data = m_Dir / "zentavo";
+    std::string message;
+    ASSERT_TRUE(PrepareDataFolder(PerUser(data), "", message));
+    PrivateFiles scope;
+    MemoryConfigStore store;
+    NullHost host;
+    CProgramConfig config(&store, &host);
+    config.SetProgramFolder(PerUser(data).m_Folder);
+    config.ReadConfiguration("", nullptr);  // files/, files/Log and the mode file
+    std::FILE* log = std::fopen(config.LogFileBase("LoadManyModemSettings-2024-01-01.txt").c_str(), "ab");
+    ASSERT_NE(log, nullptr);
+    std::fclose(log);
+    EXPECT_EQ(ModeOf(data / "files"), 0700u);
+    EXPECT_EQ(ModeOf(data / "files" / "Log"), 0700u);
+    EXPECT_EQ(ModeOf(data / "files" / "Zentavo.ini"), 0600u);
+    EXPECT_EQ(ModeOf(data / "files" / "Log" / "LoadManyModemSettings-2024-01-01.txt"), 0600u);
+}
+
+#ifdef ZENTAVO_CLI_PATH
+// The command line program, copied into a folder of its own.
+class CliCopyTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        fs::create_directories(m_Dir / "bin");
+        m_Exe = m_Dir / "bin" / "zentavo-cli";
+        fs::copy_file(ZENTAVO_CLI_PATH, m_Exe);
+    }
+    int Run(std::vector<std::string> args) {
+        std::vector<std::string> env = {"XDG_DATA_HOME=" + (m_Dir / "data").string(),
+                                        "HOME=" + m_Dir.string()};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0 && std::string(*e).rfind("HOME=", 0) != 0)
+                env.emplace_back(*e);
+        args.insert(args.begin(), m_Exe.string());
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        for (auto& e : env) envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        const std::string out = (m_Dir / "out.txt").string(), err = (m_Dir / "err.txt").string();
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // A production run on the simulated board: it appends the production log.
+    int Produce() {
+        const std::string settings = (m_Dir / "board.dat").string();
+        if (Run({"--simulate", "read-all", "-o", settings}) != 0) return -1;
+        return Run({"--simulate", "produce", settings});
+    }
+    fs::path m_Exe;
+};
+
+TEST_F(CliCopyTest, APortableCopyKeepsItsFilesBesideItself) {
+    ASSERT_EQ(Produce(), 0) << ReadAll(m_Dir / "err.txt");
+    EXPECT_TRUE(fs::exists(m_Dir / "bin" / "ProdSettingLog.txt"));
+    EXPECT_FALSE(fs::exists(m_Dir / "data"));
+}
+
+TEST_F(CliCopyTest, AReadOnlyCopyKeepsItsFilesInTheUsersDataFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(m_Dir / "bin", fs::perms::owner_read | fs::perms::owner_exec);
+    ASSERT_EQ(Produce(), 0) << ReadAll(m_Dir / "err.txt");
+    const fs::path data = m_Dir / "data" / "zentavo";
+    EXPECT_EQ(ModeOf(data), 0700u);
+    EXPECT_EQ(ModeOf(data / "ProdSettingLog.txt"), 0600u);
+    EXPECT_EQ(fs::directory_iterator(m_Dir / "bin")->path().filename(), "zentavo-cli");
+}
+#endif
+
+}  // namespace
