@@ -7,6 +7,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
       clang libclang-rt-dev
       qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev
       xvfb)
+# Installing and packaging: scripts/package.sh and the package stage of test.sh.
+PKGS+=(dpkg-dev file desktop-file-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

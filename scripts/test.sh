@@ -3,7 +3,8 @@
 #   1. the plain build (warnings as errors),
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer,
 #   3. ThreadSanitizer over the tests labelled "threaded",
-#   4. a short smoke of every fuzz target (clang + libFuzzer).
+#   4. a short smoke of every fuzz target (clang + libFuzzer),
+#   5. the Debian package, unpacked and run from a scratch folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,4 +29,16 @@ echo "== fuzz smoke"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DZENTAVO_FUZZ=ON -DZENTAVO_TESTS=OFF \
   -DZENTAVO_BENCH=OFF -DZENTAVO_GUI=OFF
 fuzz/smoke.sh build-fuzz 5
+echo "== package"
+# The .deb unpacked into a scratch folder, not installed: its programs run from there.
+deb=$(scripts/package.sh build-package | tail -1)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch"
+dpkg-deb -f "$deb" Depends | grep -q libc6
+export XDG_DATA_HOME="$scratch/data"
+"$scratch/usr/bin/zentavo-cli" --version
+"$scratch/usr/bin/zentavo-cli" --simulate read-all >/dev/null
+"$scratch/usr/bin/zentavo-boardsim" --help >/dev/null
+desktop-file-validate "$scratch/usr/share/applications/zentavo.desktop"
 echo "== all tests passed"

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "config/program_config.h"
+#include "link/device_access.h"
 #include "qt_text.h"
 #include "storage/profile.h"
 
@@ -46,12 +48,29 @@ int32_t StoredOf(const QComboBox* c, PortField field) {
     return pos >= 0 && pos < l.count ? l.entries[pos].value : l.entries[l.fallback].value;
 }
 
+// A device this user may not open: greyed, with the cure as its tip.
+void MarkIfDenied(QComboBox* c, int index, const QString& device) {
+    const std::string path = device.toStdString();
+    if (!DeviceDenied(path)) return;
+    c->setItemData(index, QColor(Qt::gray), Qt::ForegroundRole);
+    c->setItemData(index, Q(PermissionHint(path)), Qt::ToolTipRole);
+}
+
 void AddComPorts(QComboBox* c) {
     for (int i = 1; i <= kComPortCount; ++i) {
         c->addItem(QStringLiteral("COM%1").arg(i));
 #ifndef _WIN32
-        c->setItemData(i - 1, QStringLiteral("/dev/ttyS%1").arg(i - 1), Qt::ToolTipRole);
+        const QString device = QStringLiteral("/dev/ttyS%1").arg(i - 1);
+        c->setItemData(i - 1, device, Qt::ToolTipRole);
+        MarkIfDenied(c, i - 1, device);
 #endif
+    }
+}
+
+void AddDeviceEntries(QComboBox* c) {
+    for (const QString& entry : SerialDeviceEntries()) {
+        c->addItem(entry);
+        MarkIfDenied(c, c->count() - 1, DeviceOfEntry(entry));
     }
 }
 
@@ -71,7 +90,7 @@ QStringList SerialDeviceEntries() {
 #ifndef _WIN32
     const QStringList names = QDir(QStringLiteral("/dev"))
                                   .entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                             QDir::System | QDir::Files | QDir::Readable);
+                                             QDir::System | QDir::Files);
     for (const QString& n : names) {
         QString entry = QStringLiteral("/dev/") + n;
         // The USB product name, where the kernel exposes it.
@@ -85,6 +104,7 @@ QStringList SerialDeviceEntries() {
                 }
             }
         }
+        if (DeviceDenied(("/dev/" + n).toStdString())) entry += QStringLiteral(" - нет доступа");
         out << entry;
     }
 #endif
@@ -110,7 +130,7 @@ PortSettingsDialog::PortSettingsDialog(const LinkSettings& s, QWidget* parent)
     m_Port = new QComboBox(this);
     m_Port->setObjectName(QStringLiteral("port"));
     AddComPorts(m_Port);
-    m_Port->addItems(SerialDeviceEntries());
+    AddDeviceEntries(m_Port);
     // A device path may be typed in (a pty, a device that appears later).
     m_Port->setEditable(true);
     m_Port->setInsertPolicy(QComboBox::NoInsert);
@@ -188,7 +208,7 @@ PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
     AddComPorts(m_Port);
     // The devices beyond "COMn", so that a stored device path is shown and
     // kept rather than silently swapped for a COM number on OK.
-    m_Port->addItems(SerialDeviceEntries());
+    AddDeviceEntries(m_Port);
     int preset = PortPresetProduction(s.ComPort);
     if (!s.PortName.empty()) {
         const QString dev = Q(s.PortName);

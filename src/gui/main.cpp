@@ -5,8 +5,10 @@
 //                           boards (the port dialog offers both)
 //   zentavo --demo-modem    the same, starting on the external modem
 //   zentavo --port DEVICE   the given device for this run
+//   zentavo FILE            opens the settings file FILE (default mode)
 //   zentavo --version, --help
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr int kExitNoDisplay = 1;
+constexpr int kExitNoDisplay = 3;  // scripts/run.sh tells it from other failures
 
 const char* const kHelp =
     "Использование: zentavo [ПАРАМЕТРЫ]\n"
@@ -41,11 +43,12 @@ const char* const kHelp =
     "  --demo                      имитатор платы и внешнего модема на\n"
     "                              псевдотерминалах, без оборудования\n"
     "  --demo-modem                то же, начиная с внешнего модема\n"
+    "  ФАЙЛ                        в полном режиме открыть файл настроек ФАЙЛ\n"
     "  --version                   версия программы\n"
     "  --help                      эта справка\n"
     "\n"
     "Без дисплея окно не открывается: программа сообщает об этом одной строкой и\n"
-    "завершается с кодом 1. Те же действия без окна выполняет zentavo-cli; окно без\n"
+    "завершается с кодом 3. Те же действия без окна выполняет zentavo-cli; окно без\n"
     "дисплея можно открыть через xvfb-run zentavo.\n";
 
 void NoDisplay(const char* why) {
@@ -118,9 +121,14 @@ int main(int argc, char** argv) {
     bool demo = false;
     bool demoModem = false;
     std::vector<const char*> rest = {options.argv0.c_str()};
+    bool progSeen = false;  // "/prog:" takes the rest of the line
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--demo") {
+        const bool modeArg = a.rfind("/type:", 0) == 0 || a.rfind("/prog:", 0) == 0;
+        progSeen = progSeen || a.rfind("/prog:", 0) == 0;
+        if (!modeArg && !progSeen && QFileInfo(QString::fromLocal8Bit(argv[i])).isFile()) {
+            options.openFile = a;
+        } else if (a == "--demo") {
             demo = true;
         } else if (a == "--demo-modem") {
             demo = demoModem = true;

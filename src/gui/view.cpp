@@ -43,6 +43,13 @@ CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWi
     m_Tabs->setObjectName(QStringLiteral("tabs"));
     CreatePages(m_Config.m_Mode);
 
+    // A settings file named on the command line (the desktop's "open with").
+    if (!options.openFile.empty() && m_Config.m_Mode == ProgramMode::Default) {
+        m_SettingsPath = options.openFile;
+        if (LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true))
+            RebuildSettingsTree();
+    }
+
     connect(m_Tabs, &QTabBar::currentChanged, this, &CZentavoView::OnTabChanged);
     connect(&m_Host, &GuiHost::bytesMoved, this, &CZentavoView::bytesMoved);
     DoLayout();

@@ -38,6 +38,7 @@ struct StartOptions {
     std::string args;               // argument text for "/type:" and "/prog:"
     bool forceDefault = false;      // simulated board: default mode, no mode file
     std::string runDevice;          // the device of this run only (not stored)
+    std::string openFile;           // a settings file to open at start (default mode)
     std::string sequenceFolder;     // the external modem's sequence files of this run
                                     // (empty: the program's "files")
     // Replaces the modal message box from the first message on (tests).

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "link/device_access.h"
 #include "link/serial_speed_posix.h"
 #include "link/transport.h"
 
@@ -64,6 +65,7 @@ public:
             int e = errno;
             failure = "CreateFile " + device + " failed with error " + std::to_string(e) + " " +
                       std::strerror(e);
+            if (e == EACCES) failure += "\n" + PermissionHint(device);
             return false;
         }
         // The lock holds for root too, which TIOCEXCL does not stop; take it

@@ -1,0 +1,158 @@
+// Running like an installed Linux program: the cure named when a serial
+// device is refused, and the window's exit without a display.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/device_access.h"
+#include "link/transport.h"
+#include "params/cp1251.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace zentavo;
+
+namespace {
+
+TEST(PermissionHint, NamesTheGroupAndLoggingInAgain) {
+    struct Case {
+        const char* group;
+        const char* user;
+        const char* text;
+    } const cases[] = {
+        {"dialout", "ivan",
+         "Нет прав на /dev/ttyUSB0: добавьте пользователя в группу dialout "
+         "(sudo usermod -aG dialout ivan) и войдите в систему заново."},
+        {"uucp", "", "Нет прав на /dev/ttyUSB0: добавьте пользователя в группу uucp "
+                     "(sudo usermod -aG uucp $USER) и войдите в систему заново."},
+        {"", "ivan",
+         "Нет прав на /dev/ttyUSB0: устройство открывает только его владелец; нужны права "
+         "администратора или правило udev для этого устройства."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp1251ToUtf8(PermissionHintText("/dev/ttyUSB0", c.group, c.user)), c.text);
+}
+
+class DeviceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Path = fs::temp_directory_path() / ("zentavo-dev-" + std::to_string(::getpid()));
+        std::ofstream(m_Path) << "";
+    }
+    void TearDown() override { fs::remove(m_Path); }
+    fs::path m_Path;
+};
+
+// The group is read from the device itself, not assumed.
+TEST_F(DeviceFileTest, TheHintNamesTheDevicesOwnGroup) {
+    const gid_t gid = ::getegid() == 0 ? 20 : ::getegid();  // 20: dialout on Debian
+    const struct group* g = ::getgrgid(gid);
+    if (!g || gid == 0) GTEST_SKIP() << "no group to hand the file to";
+    const std::string name = g->gr_name;
+    ASSERT_EQ(::chown(m_Path.c_str(), static_cast<uid_t>(-1), gid), 0);
+    ASSERT_EQ(::chmod(m_Path.c_str(), 0660), 0);
+    EXPECT_NE(Cp1251ToUtf8(PermissionHint(m_Path.string())).find("в группу " + name + " "),
+              std::string::npos);
+    // A group without read and write is no cure.
+    ASSERT_EQ(::chmod(m_Path.c_str(), 0600), 0);
+    EXPECT_NE(Cp1251ToUtf8(PermissionHint(m_Path.string())).find("только его владелец"),
+              std::string::npos);
+}
+
+TEST_F(DeviceFileTest, ARefusedOpenKeepsTheSystemsWordsAndAddsTheCure) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every device";
+    ASSERT_EQ(::chmod(m_Path.c_str(), 0), 0);
+    EXPECT_TRUE(DeviceDenied(m_Path.string()));
+    auto transport = MakeSerialTransport();
+    std::string failure;
+    ASSERT_FALSE(transport->Open(m_Path.string(), LineConfig{}, failure));
+    const std::string head = "CreateFile " + m_Path.string() + " failed with error 13 Permission denied\n";
+    ASSERT_EQ(failure.substr(0, head.size()), head);
+    EXPECT_EQ(failure.substr(head.size()), PermissionHint(m_Path.string()));
+}
+
+TEST_F(DeviceFileTest, ADeviceThatOpensOrDoesNotExistIsNotMarked) {
+    EXPECT_FALSE(DeviceDenied(m_Path.string()));
+    EXPECT_FALSE(DeviceDenied(m_Path.string() + "-missing"));
+}
+
+#ifdef ZENTAVO_WINDOW_PATH
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the window program with `env` as its whole environment.
+Outcome RunWindow(std::vector<std::string> env) {
+    const fs::path errFile = fs::temp_directory_path() / ("zentavo-win-" + std::to_string(::getpid()));
+    std::vector<std::string> args = {ZENTAVO_WINDOW_PATH};
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome out;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out.err = ss.str();
+    fs::remove(errFile);
+    return out;
+}
+
+// The environment without any display, plus `extra`.
+std::vector<std::string> WithoutDisplay(std::vector<std::string> extra) {
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            extra.push_back(v);
+    }
+    return extra;
+}
+
+TEST(NoDisplay, TheWindowSaysSoInOneLineAndExitsWithoutAnAbort) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        const char* cause;
+    } const cases[] = {
+        {"nothing named", {}, "DISPLAY и WAYLAND_DISPLAY не заданы"},
+        // Qt's own fatal error, caught before its abort.
+        {"an X display nobody serves", {"DISPLAY=:987"}, ":987"},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = RunWindow(WithoutDisplay(c.env));
+        EXPECT_EQ(out.status, 3) << c.what << ": " << out.err;
+        EXPECT_EQ(out.err.rfind("zentavo: нет дисплея (", 0), 0u) << c.what << ": " << out.err;
+        EXPECT_NE(out.err.find(c.cause), std::string::npos) << c.what << ": " << out.err;
+        EXPECT_NE(out.err.find("xvfb-run zentavo"), std::string::npos) << c.what;
+        ASSERT_FALSE(out.err.empty());
+        EXPECT_EQ(out.err.find('\n'), out.err.size() - 1) << c.what << ": " << out.err;
+    }
+}
+#endif
+
+}  // namespace
