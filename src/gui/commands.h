@@ -70,6 +70,8 @@ inline constexpr int GroupOpen = 32850;
 inline constexpr int GroupSaveFile = 32851;
 inline constexpr int GroupStart = 32852;
 inline constexpr int GroupStop = 32853;
+// the production page's button
+inline constexpr int ProductionWrite = 1019;
 // "&Помощь"
 inline constexpr int About = 57664;
 inline constexpr int Help = 32808;

@@ -111,6 +111,11 @@ LinkSettings CZentavoView::CurrentLink() {
     return s;
 }
 
+void CZentavoView::KeepRouting(const LinkSettings& found) {
+    std::lock_guard lock(m_LinkLock);
+    CopyRouting(found, m_Config.m_Link);
+}
+
 // ---- tabs and layout ----------------------------------------------------------------
 
 CPage* CZentavoView::CurrentPage() const {
@@ -250,6 +255,9 @@ void CZentavoView::RunViewCommand(int command) {
     case cmd::EndCall:
     case cmd::EndCallTb: ConnectionCmd(ConnectionCommand::End); break;
     case cmd::AbortConnect: ConnectionCmd(ConnectionCommand::Abort); break;
+    case cmd::ProductionWrite:
+        if (auto* page = PageOf<CProductionPage>()) page->Press();
+        break;
     default: break;
     }
 }

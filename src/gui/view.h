@@ -99,6 +99,9 @@ public:
     void SetSettingsPath(std::string path) { m_SettingsPath = std::move(path); }
     // The link settings a job opens the port with (run device applied).
     LinkSettings CurrentLink();
+    // The routing a production identification found stays in force for the
+    // rest of the run; it is not stored. Any thread.
+    void KeepRouting(const LinkSettings& found);
 
     // A file dialog (open or save) over the settings folder; empty: Cancel.
     QString PickFile(bool save, const QString& filter, const QString& suffix);

@@ -31,6 +31,7 @@ void ProductionJob::Finish(JobContext& ctx, JobResult r) {
         ctx.m_Host.ShowMessage(Utf8ToCp1251("Данные записаны в модем"), MsgIcon::Information);
     }
     if (m_KeepRouting) m_KeepRouting(m_Production.Commands().m_Link);
+    if (m_EnableButton) m_EnableButton();
 }
 
 }  // namespace zentavo

@@ -35,6 +35,9 @@ public:
     // system block, direct flag), which stays in force for the next press
     // but is not stored. Runs on the job's thread.
     std::function<void(const LinkSettings&)> m_KeepRouting;
+    // Called last on every ending (done, failed, port not opened): the
+    // production button may be pressed again. Runs on the job's thread.
+    std::function<void()> m_EnableButton;
 
 private:
     CProduction& m_Production;

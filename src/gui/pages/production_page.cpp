@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "commands/production_job.h"
 #include "qt_text.h"
 #include "view.h"
 
@@ -17,7 +18,6 @@ CProductionPage::CProductionPage(CZentavoView& view) : CPage(view, "productionPa
     m_Button = new QPushButton(QStringLiteral("Запись настроек в плату расширения"), this);
     m_Button->setObjectName(QStringLiteral("productionWrite"));
     m_Button->setMinimumHeight(60);
-    // The write itself comes with the production page's own work.
     m_Button->setEnabled(view.ProductionFileLoaded());
     m_Progress = new QProgressBar(this);
     m_Progress->setObjectName(QStringLiteral("productionProgress"));
@@ -26,6 +26,36 @@ CProductionPage::CProductionPage(CZentavoView& view) : CPage(view, "productionPa
     v->addWidget(m_Button);
     v->addWidget(m_Progress);
     v->addStretch();
+
+    connect(m_Button, &QPushButton::clicked, this, [this] { m_View.OnCommand(cmd::ProductionWrite); });
+    connect(&view.Host(), &GuiHost::progress, this, [this](int pos, int max) {
+        m_Progress->setRange(0, max);
+        m_Progress->setValue(pos);
+    });
+}
+
+CProductionPage::~CProductionPage() = default;
+
+bool CProductionPage::Press() {
+    if (!m_View.ProductionFileLoaded() || m_View.JobRunning()) return false;
+    if (!m_Production)
+        m_Production = std::make_unique<CProduction>(m_View.Port(), m_View.Board().m_Commands,
+                                                     m_View.CurrentProfile(), m_View.Host(),
+                                                     m_View.Config().m_ProgramFolder);
+    // Off before the worker starts, so a second press cannot reach the runner.
+    m_Button->setEnabled(false);
+    auto job = std::make_shared<ProductionJob>(*m_Production);
+    job->m_KeepRouting = [view = &m_View](const LinkSettings& l) { view->KeepRouting(l); };
+    // From the worker: the button comes back on the interface thread (the
+    // call is dropped if the page is gone by then).
+    job->m_EnableButton = [this] {
+        QMetaObject::invokeMethod(this, [this] { m_Button->setEnabled(true); }, Qt::QueuedConnection);
+    };
+    if (!m_View.StartJob(std::move(job))) {
+        m_Button->setEnabled(true);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zentavo::gui
