@@ -65,7 +65,10 @@ public:
             int e = errno;
             failure = "CreateFile " + device + " failed with error " + std::to_string(e) + " " +
                       std::strerror(e);
-            if (e == EACCES) failure += "\n" + PermissionHint(device);
+            if (e == EACCES) {
+                failure.push_back('\n');
+                failure += PermissionHint(device);
+            }
             return false;
         }
         // The lock holds for root too, which TIOCEXCL does not stop; take it
