@@ -42,7 +42,8 @@ void Usage(std::FILE* out) {
                  "board: [--kind gsm|ethernet|wifi|universal] [--settings FILE] [--dump FILE]\n"
                  "       [--error-on COMMAND:CODE] [--wrong-index]\n"
                  "--dump writes the board's settings file when the simulator stops.\n"
-                 "write-error:N:CODE answers the N-th write request with board error CODE.\n");
+                 "write-error:N:CODE answers the N-th write request with board error CODE.\n"
+                 "keep-old:COUNT acknowledges write requests but keeps the old settings.\n");
     std::fputs(zentavo::sim::ControllerUsage(), out);
     std::fputs(zentavo::sim::ModemUsage(), out);
     std::fputs("zentavo-boardsim --external-modem ... plays an external AT modem with remote\n"

@@ -177,7 +177,14 @@ bool SimEngine::HandleFrame(const uint8_t* f, std::size_t length, std::vector<ui
     const uint8_t function = frame::FunctionOf(inner);
     if (function == frame::kFnBoard) {
         if (const SimCommand* c = FindSimCommand(req.Command())) {
-            c->m_Handler(target, req, reply);
+            // A board that says yes and keeps its old values: only a read-back shows it.
+            if (req.IsWrite() && Take(m_Faults.m_KeepOld)) {
+                const SettingsImage before = target.m_Image;
+                c->m_Handler(target, req, reply);
+                target.m_Image = before;
+            } else {
+                c->m_Handler(target, req, reply);
+            }
         } else {
             reply.m_Error = 1;
         }

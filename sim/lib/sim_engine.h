@@ -30,6 +30,7 @@ struct SimFaults {
     bool m_CloseLine = false;     // hang up the line at the next request
     int m_WriteErrorAt = 0;       // the n-th write request from now gets m_ErrorCode
     int m_WritesSeen = 0;         // ... counted here
+    int m_KeepOld = 0;            // write requests acknowledged while the settings stay as they were
 };
 
 struct SimLogEntry {

@@ -57,6 +57,7 @@ bool ParseSimFault(const std::string& text, SimFaults& f) {
         f.m_Oversize = n;
         if (arg >= 0) f.m_OversizeBlocks = static_cast<uint8_t>(arg);
     } else if (kind == "close-line") f.m_CloseLine = true;
+    else if (kind == "keep-old") f.m_KeepOld = n;
     else if (kind == "write-error" && n > 0) {
         f.m_WriteErrorAt = n;
         if (arg >= 0) f.m_ErrorCode = static_cast<uint8_t>(arg);

@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,28 +70,56 @@ constexpr ControlName kControls[] = {
     {"end-session", 4},
 };
 
-int ExitOf(JobResult r, int boardErrors) {
+}  // namespace
+
+int SettingsExit(JobResult r, int boardErrors) {
     switch (r) {
         case JobResult::Done: return boardErrors > 0 ? kExitBoardError : kExitOk;
         case JobResult::OpenFailed: return kExitOpen;
         case JobResult::ExchangeFailed:
         case JobResult::Stopped: return kExitExchange;
+        case JobResult::VerifyFailed: return kExitVerify;
         case JobResult::NothingToDo:
         case JobResult::Busy: return kExitUsage;
     }
     return kExitUsage;
 }
 
+namespace {
+
 void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 }  // namespace
 
+StderrHost::StderrHost(const Options& o) : m_ShowProgress(!o.m_Quiet && ::isatty(2) == 1) {}
+
 MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) {
+    ClearProgressLine();
     std::cerr << Cp1251ToUtf8(text) << '\n';
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
 }
 
-void StderrHost::LogLine(const std::string& line) { std::cerr << Cp1251ToUtf8(line) << '\n'; }
+void StderrHost::LogLine(const std::string& line) {
+    ClearProgressLine();
+    std::cerr << Cp1251ToUtf8(line) << '\n';
+}
+
+void StderrHost::ProgressTitle(const std::string& name) { m_ProgressTitle = Cp1251ToUtf8(name); }
+
+void StderrHost::Progress(int pos, int max) {
+    if (!m_ShowProgress || max <= 0) return;
+    // Carriage return and erase to the end of the line: rewritten in place.
+    std::cerr << "\r\033[K" << m_ProgressTitle << ": " << pos << " из " << max << std::flush;
+    m_LineShown = true;
+}
+
+void StderrHost::ProgressDone() { ClearProgressLine(); }
+
+void StderrHost::ClearProgressLine() {
+    if (!m_LineShown) return;
+    std::cerr << "\r\033[K" << std::flush;
+    m_LineShown = false;
+}
 
 const char* HelpText() {
     return
@@ -131,6 +161,12 @@ const char* HelpText() {
         "                              вывести его строки\n"
         "  at-answer                   принять и вывести последний ответ модема платы\n"
         "  modem-buffer                прочитать и вывести буфер модема (команда 83)\n"
+        "  diff ФАЙЛ1 ФАЙЛ2            сравнить два файла настроек: по строке на каждый\n"
+        "                              отличающийся ключ (раздел, ключ, значение в ФАЙЛ1,\n"
+        "                              значение в ФАЙЛ2, через табуляцию) на стандартный\n"
+        "                              вывод; пароли показываются как \"••••\"\n"
+        "  diff --board ФАЙЛ           прочитать из модема все блоки профиля и сравнить их\n"
+        "                              с ФАЙЛ (значение в модеме, затем в файле)\n"
         "  integral-buffer [--follow] [--period S] [--log ФАЙЛ]\n"
         "                              прочитать интегральный буфер (команда 81) до\n"
         "                              последней записи; --follow - читать периодически с\n"
@@ -165,6 +201,12 @@ const char* HelpText() {
         "  --remaining ФАЙЛ            group: записать в ФАЙЛ оставшиеся номера\n"
         "  --report ФАЙЛ               group: отчёт CSV (номер, звонков, итог, последняя\n"
         "                              ошибка, время последней попытки)\n"
+        "  --verify                    write-all, write, group: после записи прочитать\n"
+        "                              записанные блоки и сравнить с записанным; отличия\n"
+        "                              выводятся построчно\n"
+        "  --show-passwords            diff: показывать пароли\n"
+        "  --quiet                     не показывать строку хода работы (она выводится\n"
+        "                              в стандартный поток ошибок, только если это терминал)\n"
         "  --help                      эта справка\n"
         "  --version                   версия программы (и коммит, из которого она собрана)\n"
         "\n"
@@ -185,6 +227,8 @@ const char* HelpText() {
         "     остановка\n"
         "  5  модем ответил кодом ошибки\n"
         "  6  плата не найдена (produce)\n"
+        "  7  --verify: значения, считанные из модема после записи, отличаются от записанных\n"
+        "  8  diff: настройки различаются\n"
         "\n"
         "group: 0 - настройки записаны во все модемы, 4 - остались номера, 5 - модем\n"
         "ответил кодом ошибки на запись; 1 - не прочитан файл списка или настроек, либо не\n"
@@ -234,6 +278,16 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             o.m_Through = static_cast<uint32_t>(n);
         } else if (a == "--direct") {
             o.m_Direct = true;
+        } else if (a == "--quiet") {
+            o.m_Quiet = true;
+        } else if (a == "--verify") {
+            o.m_Verify = true;
+        } else if (a == "--board") {
+            o.m_DiffBoard = true;
+            o.m_CommandOptions.emplace_back(a, Command::Diff);
+        } else if (a == "--show-passwords") {
+            o.m_ShowSecrets = true;
+            o.m_CommandOptions.emplace_back(a, Command::Diff);
         } else if (a == "--profile") {
             if (!number(0, 7, n)) return false;
             o.m_Profile = static_cast<int>(n);
@@ -337,6 +391,11 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         o.m_Command = Command::Group;
         o.m_PhoneFile = positional[1];
         o.m_File = positional[2];
+    } else if (cmd == "diff") {
+        if (!want(o.m_DiffBoard ? 2 : 3)) return false;
+        o.m_Command = Command::Diff;
+        o.m_File = positional[1];
+        if (!o.m_DiffBoard) o.m_DiffOther = positional[2];
     } else if (const int m = ParseModemCommand(positional, o, error); m != 0) {
         if (m < 0) return false;
     } else {
@@ -391,6 +450,19 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         o.m_SimKind != "wifi" && o.m_SimKind != "universal") {
         error = "неизвестный тип платы " + o.m_SimKind;
         return false;
+    }
+    if (o.m_Verify && o.m_Command != Command::WriteAll && o.m_Command != Command::Write &&
+        o.m_Command != Command::Group) {
+        error = "--verify допустим только с write-all, write и group";
+        return false;
+    }
+    // Two files need no line.
+    if (o.m_Command == Command::Diff && !o.m_DiffBoard) {
+        if (!o.m_Port.empty() || o.m_Simulate) {
+            error = "diff двух файлов не работает с модемом: --port и --simulate не нужны";
+            return false;
+        }
+        return true;
     }
     if (o.m_Port.empty() && !o.m_Simulate) {
         error = "не задан порт (--port или --simulate)";
@@ -492,7 +564,8 @@ int Run(const Options& o) {
         o.m_Command == Command::Abort)
         return RunConnection(o);
     if (o.m_Command == Command::Group) return RunGroup(o);
-    StderrHost host;
+    if (o.m_Command == Command::Diff) return RunDiff(o);
+    StderrHost host(o);
 
     SettingsTree tree;
     if (!LoadProfileTree(o, host, tree)) return kExitFile;
@@ -525,6 +598,7 @@ int Run(const Options& o) {
     ButtonEnable enable;
     JobRunner runner(port, [&link] { return link; }, enable, host);
     SettingsBoard board(port, tree);
+    board.m_VerifyWrites = o.m_Verify;
 
     JobResult r = JobResult::NothingToDo;
     switch (o.m_Command) {
@@ -543,12 +617,13 @@ int Run(const Options& o) {
         case Command::At:
         case Command::AtAnswer:
         case Command::ModemBuffer:
-        case Command::IntegralBuffer: return kExitUsage;
+        case Command::IntegralBuffer:
+        case Command::Diff: return kExitUsage;
     }
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
         Say(Cp1251ToUtf8(board.m_Commands.m_Message));
-    int status = ExitOf(r, board.BoardErrorCount());
+    int status = SettingsExit(r, board.BoardErrorCount());
     if (sim) {
         std::string error;
         if (!sim->Finish(error)) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/job_runner.h"
 #include "host.h"
 #include "link/link_settings.h"
 #include "params/settings_tree.h"
@@ -25,11 +26,13 @@ enum Exit : int {
     kExitExchange = 4,    // an exchange failed (no reply, bad frames, index mismatch)
     kExitBoardError = 5,  // the board answered with an error code
     kExitNotFound = 6,    // produce: no board answered the identification
+    kExitVerify = 7,      // --verify: the board holds other values than were written
+    kExitDiffer = 8,      // diff: the settings differ
 };
 
 enum class Command {
     None, Help, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup, Abort,
-    Group, At, AtAnswer, ModemBuffer, IntegralBuffer
+    Group, At, AtAnswer, ModemBuffer, IntegralBuffer, Diff
 };
 
 struct Options {
@@ -69,6 +72,12 @@ struct Options {
     int m_FetchAfterMs = 500;       // at --fetch-after
     bool m_Follow = false;          // integral-buffer --follow
     int m_PeriodSeconds = 3;        // integral-buffer --period
+    bool m_Quiet = false;           // --quiet: no progress line
+    bool m_Verify = false;          // write-all / write --verify: read back what was written
+    // diff
+    bool m_DiffBoard = false;       // --board: the board against m_File
+    std::string m_DiffOther;        // diff A B: B (A is m_File)
+    bool m_ShowSecrets = false;     // --show-passwords
     // Options that belong to one command, with it, to check once the command is known.
     std::vector<std::pair<std::string, Command>> m_CommandOptions;
 };
@@ -137,12 +146,33 @@ int ParseModemCommand(const std::vector<std::string>& positional, Options& o, st
 bool IsModemCommand(Command c);
 int RunModem(const Options& o);
 
-// Prints what a window would show, in UTF-8 on standard error.
+// Prints what a window would show, in UTF-8 on standard error; with
+// m_ShowProgress also a progress line, rewritten in place.
 class StderrHost : public IHost {
 public:
+    StderrHost() = default;
+    // Progress only when standard error is a terminal and --quiet is not given.
+    explicit StderrHost(const Options& o);
     MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override;
     void LogLine(const std::string& line) override;
+    void ProgressTitle(const std::string& name) override;
+    void Progress(int pos, int max) override;
+    void ProgressDone() override;
+
+    bool m_ShowProgress = false;
+
+protected:
+    // Takes the progress line away before other text goes out.
+    void ClearProgressLine();
+
+private:
+    std::string m_ProgressTitle;  // UTF-8
+    bool m_LineShown = false;
 };
+// The exit status of a settings job's result.
+int SettingsExit(JobResult r, int boardErrors);
+// diff (cli_diff.cpp).
+int RunDiff(const Options& o);
 // The group command (group_command.cpp).
 int RunGroup(const Options& o);
 

@@ -34,6 +34,7 @@ int ExitOf(JobResult r, bool boardError) {
         case JobResult::OpenFailed: return kExitOpen;
         case JobResult::ExchangeFailed: return kExitExchange;
         case JobResult::Stopped: return kExitFile;  // the log file did not open
+        case JobResult::VerifyFailed:  // the modem's jobs write no settings
         case JobResult::NothingToDo:
         case JobResult::Busy: return kExitUsage;  // the command did not fit
     }

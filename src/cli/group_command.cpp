@@ -66,6 +66,7 @@ int RunGroup(const Options& o) {
     CComPort port(&host);
     JobRunner runner(port, [&link] { return link; }, enable, host);
     SettingsBoard board(port, tree);
+    board.m_VerifyWrites = o.m_Verify;
     IGroupView view;
 
     GroupJobSettings s;

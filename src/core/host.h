@@ -36,8 +36,15 @@ public:
 
     // A line for a log window or log file (group run, periodic reading).
     virtual void LogLine(const std::string& /*line*/) {}
-    // A progress bar (group run, production).
+    // A progress bar: `pos` of `max` steps done (read all, write all and
+    // their read-back, group run, production).
     virtual void Progress(int /*pos*/, int /*max*/) {}
+    // The name of the walk the next Progress calls belong to (Windows-1251),
+    // for the message pane beside the bar.
+    virtual void ProgressTitle(const std::string& /*name*/) {}
+    // The bar goes away. The job runner calls it after every job, whatever
+    // its way out.
+    virtual void ProgressDone() {}
 };
 
 // A host that shows nothing and answers Ok/Yes: for silent batch work.

@@ -41,6 +41,9 @@ constexpr Rule kRules[] = {
     {cmd::MenuWriteAll, true, 2, Tabs({S})},
     {cmd::MenuLoadFile, true, 2, Tabs({S})},
     {cmd::MenuSaveFile, true, 2, Tabs({S})},
+    {cmd::CompareFile, true, 2, Tabs({S})},
+    {cmd::VerifyWrites, false, -1, Tabs({S})},
+    {cmd::ChangedOnly, false, -1, Tabs({S})},
     {cmd::SendToModem, true, 3, Tabs({C})},
     {cmd::IntRead, true, 4, Tabs({I})},
     {cmd::IntClear, true, 4, Tabs({I})},
@@ -88,6 +91,10 @@ std::optional<EnableResult> EnableRule(int command, const EnableState& s) {
         if (const Terminator* t = TerminatorForCommand(command)) {
             r.checkable = true;
             r.checked = s.lastSymbol == t->value;
+        }
+        if (command == cmd::VerifyWrites || command == cmd::ChangedOnly) {
+            r.checkable = true;
+            r.checked = command == cmd::VerifyWrites ? s.verifyWrites : s.changedOnly;
         }
         return r;
     }
@@ -165,6 +172,9 @@ Action Route(int command, int tab) {
     case cmd::Periodic:
     case cmd::IntReadAll:
         return byTab(N, N, Action::PeriodicToggle, N, N);
+    case cmd::CompareFile: return byTab(Action::CompareFile, N, N, N, N);
+    case cmd::VerifyWrites: return byTab(Action::ToggleVerify, N, N, N, N);
+    case cmd::ChangedOnly: return byTab(Action::ToggleChangedOnly, N, N, N, N);
     default:
         return Action::NotTabDependent;
     }

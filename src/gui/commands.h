@@ -72,6 +72,10 @@ inline constexpr int GroupStart = 32852;
 inline constexpr int GroupStop = 32853;
 // the production page's button
 inline constexpr int ProductionWrite = 1019;
+// "Команды" → "Настройка модема", beyond the board's own tool
+inline constexpr int CompareFile = 32870;
+inline constexpr int VerifyWrites = 32871;
+inline constexpr int ChangedOnly = 32872;
 // "&Помощь"
 inline constexpr int About = 57664;
 inline constexpr int Help = 32808;
@@ -92,6 +96,8 @@ struct EnableState {
     bool periodicRunning = false;
     int groupState = 0;          // 0 idle, 1 running, 2 stop requested
     int lastSymbol = 0;
+    bool verifyWrites = false;   // "Проверять запись"
+    bool changedOnly = false;    // "Только изменённые"
 };
 
 struct EnableResult {
@@ -121,6 +127,9 @@ enum class Action {
     SaveWindowLines,
     ClearList,
     PeriodicToggle,
+    CompareFile,       // tab 0: the tree against a settings file
+    ToggleVerify,      // tab 0: verify after write on/off
+    ToggleChangedOnly, // tab 0: only the rows that differ from their defaults
     NotTabDependent,   // the command acts the same on every tab
 };
 

@@ -112,4 +112,12 @@ void GuiHost::Progress(int pos, int max) {
     Post([this, pos, max] { emit progress(pos, max); });
 }
 
+void GuiHost::ProgressTitle(const std::string& name) {
+    Post([this, name] { emit progressTitle(Q(name)); });
+}
+
+void GuiHost::ProgressDone() {
+    Post([this] { emit progressDone(); });
+}
+
 }  // namespace zentavo::gui

@@ -31,6 +31,8 @@ public:
     void SizeColumns() override;
     void LogLine(const std::string& line) override;
     void Progress(int pos, int max) override;
+    void ProgressTitle(const std::string& name) override;
+    void ProgressDone() override;
 
     // Replaces the modal box (tests, benchmarks). Runs on the interface thread.
     std::function<MsgResult(const QString& text, MsgIcon icon)> m_MessageHook;
@@ -42,6 +44,8 @@ signals:
     void sizeColumnsRequested();
     void logLine(const QString& line);
     void progress(int pos, int max);
+    void progressTitle(const QString& name);
+    void progressDone();
 
 private slots:
     // Runs what the workers handed over, on the interface thread.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,6 +67,11 @@ QVariant ParamTreeModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         return index.column() == 0 ? Q(item.m_Name)
                                    : Q(item.SubText(static_cast<std::size_t>(index.column() - 1)));
+    }
+    if (role == Qt::FontRole && Marked(n)) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
     }
     if (role == Qt::DecorationRole && index.column() == 0) {
         const int icon = ParamTree::DisplayIcon(*n);
@@ -284,6 +290,24 @@ void ParamTreeView::SyncExpansion() {
         if (isExpanded(i) != want) setExpanded(i, want);
         for (int r = 0; r < m_Model->rowCount(i); ++r) stack.push_back(m_Model->index(r, 0, i));
     }
+}
+
+void ParamTreeView::SetMarkedOnly(bool on) {
+    m_MarkedOnly = on;
+    ApplyMarkedOnly();
+}
+
+void ParamTreeView::ApplyMarkedOnly() {
+    for (int r = 0; r < m_Model->rowCount(); ++r) FilterRow(m_Model->index(r, 0));
+}
+
+bool ParamTreeView::FilterRow(const QModelIndex& index) {
+    bool shown = !m_MarkedOnly || m_Model->Marked(m_Model->NodeOf(index));
+    for (int r = 0; r < m_Model->rowCount(index); ++r)
+        if (FilterRow(m_Model->index(r, 0, index))) shown = true;
+    if (isRowHidden(index.row(), index.parent()) == shown)
+        setRowHidden(index.row(), index.parent(), !shown);
+    return shown;
 }
 
 void ParamTreeView::AfterBuild() {

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 #include "params/param_tree.h"
@@ -37,6 +38,10 @@ public:
     // Texts or icons changed, the shape did not.
     void TextsChanged();
     ParamTree* Tree() const { return m_Tree; }
+    // Rows shown in bold (the settings tree: values that are not their
+    // defaults). Null: none.
+    std::function<bool(const ParamItem&)> m_Marked;
+    bool Marked(const TreeNode* node) const { return node && m_Marked && m_Marked(node->m_Item); }
 
 private:
     void EmitChanged(const QModelIndex& parent);
@@ -81,6 +86,12 @@ public:
     int FocusedColumn() const { return m_FocusColumn; }
     // Brings the view's expansion in line with the core's collapsed flags.
     void SyncExpansion();
+    // Shows only the marked rows and the headings above them (on), or every
+    // row (off). Only the view hides rows: the tree's rows stay as they are.
+    void SetMarkedOnly(bool on);
+    bool MarkedOnly() const { return m_MarkedOnly; }
+    // Hides and shows rows again after texts changed.
+    void ApplyMarkedOnly();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -88,7 +99,10 @@ protected:
 
 private:
     void SetExpanded(const QModelIndex& index, bool expanded);
+    // True when the row or one below it stays shown.
+    bool FilterRow(const QModelIndex& index);
     ParamTreeModel* m_Model;
+    bool m_MarkedOnly = false;
     bool m_Editable;
     int m_FocusColumn = 0;
 };

@@ -140,6 +140,20 @@ public:
     void Progress(int pos, int max) override {
         std::lock_guard lock(m_Lock);
         m_Progress.emplace_back(pos, max);
+        m_ProgressEvents.push_back(std::to_string(pos) + "/" + std::to_string(max));
+    }
+    void ProgressTitle(const std::string& name) override {
+        std::lock_guard lock(m_Lock);
+        m_ProgressEvents.push_back("title " + name);
+    }
+    void ProgressDone() override {
+        std::lock_guard lock(m_Lock);
+        m_ProgressEvents.push_back("done");
+    }
+    // Every progress call in order: "title NAME", "POS/MAX", "done".
+    std::vector<std::string> ProgressEvents() {
+        std::lock_guard lock(m_Lock);
+        return m_ProgressEvents;
     }
     std::vector<Msg> Messages() {
         std::lock_guard lock(m_Lock);
@@ -158,6 +172,8 @@ public:
         std::lock_guard lock(m_Lock);
         m_Messages.clear();
         m_Selected.clear();
+        m_Progress.clear();
+        m_ProgressEvents.clear();
     }
 
 private:
@@ -166,6 +182,7 @@ private:
     std::vector<int> m_Selected;
     std::vector<std::string> m_Log;
     std::vector<std::pair<int, int>> m_Progress;
+    std::vector<std::string> m_ProgressEvents;
 };
 
 }  // namespace zentavo::test

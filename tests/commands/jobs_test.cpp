@@ -452,3 +452,65 @@ TEST_F(JobsTest, JobWithItsOwnOpens) {
 
 }  // namespace
 }  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+// The bar of a walk: its title, then 0/N up to N/N one block at a time, and
+// "done" as the very last call, whatever the way out.
+TEST_F(JobsTest, WalksMoveTheProgressBlockByBlockAndTakeItAwayOnEveryWayOut) {
+    struct Case {
+        const char* name;
+        bool read;
+        int silentFrom;     // -1: the board answers everything
+        bool openFails;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"read all", true, -1, false, "Читать все настройки"},
+        {"write all", false, -1, false, "Записать все настройки"},
+        {"read all, exchange fails", true, 3, false, "Читать все настройки"},
+        {"write all, exchange fails", false, 3, false, "Записать все настройки"},
+        {"read all, no port", true, -1, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Host.Clear();
+        m_Board.m_Requests.clear();
+        m_Board.m_SilentFrom = c.silentFrom;
+        m_Line->m_FailOpen = c.openFails;
+        const JobResult r = c.read ? ReadAll() : WriteAll();
+        const std::vector<std::string> ev = m_Host.ProgressEvents();
+        ASSERT_FALSE(ev.empty());
+        EXPECT_EQ(ev.back(), "done");
+        EXPECT_EQ(std::count(ev.begin(), ev.end(), "done"), 1);
+        if (c.openFails) {
+            EXPECT_EQ(r, JobResult::OpenFailed);
+            EXPECT_EQ(ev.size(), 1u);
+            continue;
+        }
+        ASSERT_GE(ev.size(), 3u);
+        EXPECT_EQ(ev[0], "title " + W(c.title));
+        const auto steps = m_Host.ProgressSteps();
+        const int n = steps.front().second;
+        // One step per block that has a handler: each sends one request,
+        // except the SMS centre's read, which has nothing to ask.
+        const int blocks = static_cast<int>(m_Board.m_Requests.size()) + (c.read ? 1 : 0);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].first, static_cast<int>(i));
+            EXPECT_EQ(steps[i].second, n);
+        }
+        if (c.silentFrom < 0) {
+            EXPECT_EQ(r, JobResult::Done);
+            EXPECT_EQ(n, blocks);
+            EXPECT_EQ(steps.back(), std::make_pair(n, n));
+        } else {
+            EXPECT_EQ(r, JobResult::ExchangeFailed);
+            EXPECT_LT(steps.back().first, n);
+        }
+    }
+    m_Line->m_FailOpen = false;
+}
+
+}  // namespace
+}  // namespace zentavo

@@ -67,6 +67,7 @@ public:
     JobResult Control(int row) { return m_Runner.Run(ControlJob{m_Board, row}); }
     CBoardCommands& Commands() { return m_Board.m_Commands; }
     int BoardErrorCount() const { return m_Board.BoardErrorCount(); }
+    void Verify(bool on) { m_Board.m_VerifyWrites = on; }
 
 private:
     JobRunner m_Runner;
@@ -156,6 +157,67 @@ TEST_P(BoardE2E, WriteAllOfAFileLeavesItOnTheBoard) {
     EXPECT_EQ(Without(SettingsText(board), {"IPBytes", "DiscrInpCadrMask"}),
               Without(SettingsText(m_Tree.m_Image), {"IPBytes", "DiscrInpCadrMask"}));
     std::remove(path.c_str());
+}
+
+// Verify after write against a board that takes everything, and one that
+// acknowledges a write but keeps its old value.
+TEST_P(BoardE2E, VerifyAfterWriteProvesWhatTheBoardHolds) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    ApplySettingsText(SettingsText(wanted), m_Tree.m_Image);
+    m_Tree.RefreshAll();
+    const std::string written = SettingsText(m_Tree.m_Image);
+
+    // Off (the default): no read-back, the old value goes unnoticed.
+    sim::SimFaults keepOld;
+    keepOld.m_KeepOld = 1;  // the first write: the modem restart period
+    m_Sim.SetFaults(keepOld);
+    EXPECT_EQ(m_Jobs->WriteAll(), JobResult::Done);
+    EXPECT_EQ(Count(2), 0);
+    EXPECT_EQ(m_Sim.Board().m_Image.U16(kModemRestart), 1440);
+
+    // On, a board that takes everything: each written block read back once.
+    m_Jobs->Verify(true);
+    m_Host.Clear();
+    m_Sim.ClearLog();
+    m_Sim.SetFaults({});
+    EXPECT_EQ(m_Jobs->WriteAll(), JobResult::Done);
+    EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные записаны в модем")});
+    EXPECT_EQ(Count(2), 1);
+    EXPECT_EQ(Count(32), 1);
+    EXPECT_EQ(Count(89), 5 + 5);  // each connection written, then read
+    EXPECT_EQ(Count(25), 0);  // the current IP address is never written
+    EXPECT_EQ(SettingsText(m_Tree.m_Image), written);
+
+    // On, a board that keeps the old period: one box, the job fails.
+    m_Host.Clear();
+    m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(kModemRestart, 1440); });
+    m_Sim.SetFaults(keepOld);
+    EXPECT_EQ(m_Jobs->WriteAll(), JobResult::VerifyFailed);
+    auto msgs = m_Host.Messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].icon, MsgIcon::Error);
+    EXPECT_EQ(msgs[0].text, W("Проверка записи: считанные из модема значения отличаются от "
+                              "записанных (1):\nПериод перезапуска модема: записано \"720\", "
+                              "считано \"1440\""));
+    // The tree keeps what was written.
+    EXPECT_EQ(SettingsText(m_Tree.m_Image), written);
+    EXPECT_EQ(ParamTree::ItemOf(m_Tree.NodeAtRow(Row(1)))->SubText(0), "720");
+
+    // Write selected: its block only, the password masked.
+    m_Host.Clear();
+    m_Sim.ClearLog();
+    m_Sim.SetFaults(keepOld);
+    SetText(10, "newpass");
+    EXPECT_EQ(m_Jobs->WriteSelected(Row(10)), JobResult::VerifyFailed);
+    EXPECT_EQ(m_Sim.RequestLog().size(), 2u);
+    EXPECT_EQ(Count(31), 1);
+    EXPECT_EQ(Count(32), 1);
+    msgs = m_Host.Messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, W("Проверка записи: считанные из модема значения отличаются от "
+                              "записанных (1):\nPassword: записано \"••••\", считано \"••••\""));
+    m_Jobs->Verify(false);
 }
 
 TEST_P(BoardE2E, RowsThatSendNothing) {

@@ -17,6 +17,7 @@
 #include "sim_commands_settings.h"
 #include "sim_server.h"
 #include "storage/profile.h"
+#include "params/value_format.h"
 #include "storage/settings_file.h"
 
 #ifdef ZENTAVO_CLI_PATH
@@ -247,6 +248,98 @@ TEST_F(CliE2E, ProduceSetsUpTheBoardLogsItAndTellsHowItEnded) {
     EXPECT_EQ(Cli(On({"produce", settings, "--log"})).status, 2);
     const std::string lines = ReadAll(log);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);  // one line a run that sent
+}
+
+TEST_F(CliE2E, WriteVerifyFindsAValueTheBoardKeptAndSaysSoWithItsOwnStatus) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    const std::string path = Temp("cli_verify.dat");
+    ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(path));
+    // A board that takes everything.
+    Outcome o = Cli(On({"write-all", "--verify", path}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("Данные записаны в модем"), std::string::npos) << o.err;
+    // Standard error is no terminal here: no progress line.
+    EXPECT_EQ(o.err.find('\r'), std::string::npos) << o.err;
+    // One that acknowledges the first write and keeps its old value.
+    m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(0, 1440); });
+    sim::SimFaults f;
+    f.m_KeepOld = 1;
+    m_Sim.SetFaults(f);
+    o = Cli(On({"write-all", "--verify", path}));
+    EXPECT_EQ(o.status, 7) << o.err;
+    EXPECT_NE(o.err.find("Период перезапуска модема: записано \"720\", считано \"1440\""),
+              std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Данные записаны в модем"), std::string::npos) << o.err;
+    // Without --verify the same board passes, as before.
+    m_Sim.SetFaults(f);
+    EXPECT_EQ(Cli(On({"write-all", path})).status, 0);
+    m_Sim.SetFaults(f);
+    EXPECT_EQ(Cli(On({"write", "1", "--verify", path})).status, 7);
+    EXPECT_EQ(Cli(On({"read-all", "--verify"})).status, 2);
+}
+
+TEST_F(CliE2E, AForeignFileIsRefusedBeforeTheLineIsTouched) {
+    const std::string junk = Temp("cli_junk.dat");
+    {
+        std::ofstream(junk, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0[x]", 12);
+    }
+    const std::string empty = Temp("cli_empty.dat");
+    { std::ofstream(empty, std::ios::binary); }
+    const std::string other = Temp("cli_other.dat");
+    { std::ofstream(other, std::ios::binary) << "[General]\r\nModemRestartPeriodMinutes=5\r\n"; }
+    for (const std::string& path : {junk, empty, other}) {
+        SCOPED_TRACE(path);
+        for (const char* command : {"write-all", "group"}) {
+            const std::vector<std::string> args =
+                std::string(command) == "group"
+                    ? std::vector<std::string>{"group", Temp("phones.txt"), path}
+                    : std::vector<std::string>{command, path};
+            const Outcome o = Cli(On(args));
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_NE(o.err.find("Файл " + path + " не является файлом настроек модема"),
+                      std::string::npos) << o.err;
+        }
+        EXPECT_EQ(Cli(On({"write", "1", path})).status, 1);
+        EXPECT_EQ(Cli({"diff", path, path}).status, 1);
+    }
+    EXPECT_EQ(m_Sim.RequestCount(), 0u);
+}
+
+TEST_F(CliE2E, DiffOfTwoFilesAndOfTheBoardAgainstAFile) {
+    SettingsImage a;
+    a.SetDefaults();
+    SettingsImage b = a;
+    ConvertValue(b, ConvertDir::ToImage, 1, "720");
+    ConvertValue(b, ConvertDir::ToImage, 10, "s3cret");
+    const std::string fa = Temp("cli_diff_a.dat");
+    const std::string fb = Temp("cli_diff_b.dat");
+    ASSERT_TRUE(CSettingsFile(a).WriteSettingsText(fa));
+    ASSERT_TRUE(CSettingsFile(b).WriteSettingsText(fb));
+    const std::string out = Temp("cli_diff_out.txt");
+
+    Outcome o = Cli({"diff", fa, fb}, out);
+    EXPECT_EQ(o.status, 8) << o.err;
+    EXPECT_EQ(ReadAll(out), "Parameters\tModemRestartPeriodMinutes\t1440\t720\n"
+                            "ApnParameters\tPassword\t••••\t••••\n");
+    o = Cli({"diff", "--show-passwords", fa, fb}, out);
+    EXPECT_EQ(o.status, 8) << o.err;
+    EXPECT_NE(ReadAll(out).find("ApnParameters\tPassword\t\ts3cret\n"), std::string::npos);
+    o = Cli({"diff", fa, fa}, out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(out), "");
+    EXPECT_EQ(Cli({"diff", fa}).status, 2);
+    EXPECT_EQ(Cli({"diff", fa, Temp("no_such.dat")}).status, 1);
+
+    // The board holds the defaults but for the period: the board's value first.
+    m_Sim.WithBoard([](sim::SimBoard& bd) {
+        bd.m_Image.SetDefaults();
+        bd.m_Image.SetU16(0, 99);
+    });
+    o = Cli(On({"--profile", "1", "diff", "--board", fa}), out);
+    EXPECT_EQ(o.status, 8) << o.err;
+    EXPECT_EQ(ReadAll(out), "Parameters\tModemRestartPeriodMinutes\t99\t1440\n");
+    EXPECT_EQ(Cli(On({"--profile", "1", "diff", "--board", Temp("no_such.dat")})).status, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <set>
 
 #include "board_values.h"
@@ -218,6 +219,67 @@ private slots:
                 QVERIFY2(w.Saw(QStringLiteral("Данные считаны из модема")), c.name);
             }
         }
+    }
+
+    // The status bar's bar follows the walk block by block and goes away at
+    // its end, also after a failure; values read that differ from their
+    // defaults show in bold; "Проверять запись" finds a board that kept an
+    // old value.
+    void ProgressMarksAndVerifyThroughTheWindow() {
+        SimWindow w;
+        QVERIFY(w.m_Ok);
+        w.m_Sim.WithBoard([](sim::SimBoard& b) { zentavo::test::FillNonDefault(b.m_Image); });
+        QProgressBar* bar = w.m_Frame->ProgressPane();
+        QVERIFY(bar && bar->isHidden());
+        int top = -1, range = 0;
+        QStringList titles;
+        QObject::connect(&w.View()->Host(), &GuiHost::progress, bar, [&](int pos, int max) {
+            top = std::max(top, pos);
+            range = max;
+        });
+        QObject::connect(&w.View()->Host(), &GuiHost::progressTitle, bar,
+                         [&](const QString& t) { titles << t; });
+        QVERIFY(w.Run(cmd::ReadAll));
+        QTRY_VERIFY(bar->isHidden());
+        QVERIFY(range > 30);
+        QCOMPARE(top, range);
+        QCOMPARE(titles, QStringList{QStringLiteral("Читать все настройки")});
+        QCOMPARE(w.m_Frame->MessagePane()->text(), QStringLiteral("Ready"));
+
+        SettingsTree& tree = w.View()->Settings();
+        ParamTreeModel* model = w.View()->SettingsView()->Model();
+        auto bold = [&](int paramId) {
+            return model->IndexOfRow(tree.FindRowByParamId(paramId)).data(Qt::FontRole).value<QFont>().bold();
+        };
+        QTRY_VERIFY(bold(1));     // 720 read, 1440 by default
+        QVERIFY(!bold(13));       // the SMS centre cannot be read: still its default
+
+        // Verify after write: the board acknowledges the first write and keeps
+        // its old period.
+        w.View()->OnCommand(cmd::VerifyWrites);
+        tree.SetItemText(tree.NodeAtRow(tree.FindRowByParamId(1)), 1, "99");
+        sim::SimFaults keepOld;
+        keepOld.m_KeepOld = 1;
+        w.m_Sim.SetFaults(keepOld);
+        w.m_Seen.clear();
+        titles.clear();
+        QVERIFY(w.Run(cmd::WriteAll));
+        QCOMPARE(w.m_Seen.size(), std::size_t(1));
+        QCOMPARE(w.m_Seen[0].icon, MsgIcon::Error);
+        QVERIFY2(w.m_Seen[0].text.contains(
+                     QStringLiteral("Период перезапуска модема: записано \"99\", считано \"720\"")),
+                 qPrintable(w.m_Seen[0].text));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Записать все настройки"),
+                                      QStringLiteral("Проверка записи")}));
+        QTRY_VERIFY(bar->isHidden());
+
+        // A board that goes quiet: the bar still goes away.
+        sim::SimFaults silent;
+        silent.m_NoReply = -1;
+        w.m_Sim.SetFaults(silent);
+        QVERIFY(w.Run(cmd::ReadAll));
+        QTRY_VERIFY(bar->isHidden());
+        for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
     }
 };
 

@@ -17,10 +17,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolBar>
 #include <fstream>
 #include <map>
 
+#include "compare_dialog.h"
 #include "dialogs.h"
 #include "history_combo_box.h"
 #include "output_window_view.h"
@@ -174,7 +176,8 @@ private slots:
             {QStringLiteral("Настройка/Внешний модем"), {32846, 32845, 32822, -1}},
             {QStringLiteral("Настройка/Внешний модем/Настройка загрузки группы модемов"), {32844}},
             {QStringLiteral("Команды"), {-1, -1, -1, -1, -1, -1}},
-            {QStringLiteral("Команды/Настройка модема"), {32776, 32777, 32778, 32779, 32805, 32806}},
+            {QStringLiteral("Команды/Настройка модема"),
+             {32776, 32777, 32778, 32779, 32805, 32806, 0, 32870, 32871, 32872}},
             {QStringLiteral("Команды/Управление модемом"), {32783}},
             {QStringLiteral("Команды/Интегральный буфер"), {32829, 32796, 32797, 32798}},
             {QStringLiteral("Команды/Буфер модема"), {32799, 32800, 32801}},
@@ -747,6 +750,176 @@ private slots:
             QCOMPARE(!fx.m_Messages.empty(), k.wantJob);
             QCOMPARE(v->Enable().Get(3), 1);
         }
+    }
+
+    // Bold values are the ones that differ from their defaults; they follow
+    // edits and loads, and "Только изменённые" shows them with their headings.
+    void ChangedFromDefaultMarksAndFilter() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(900, 700);
+        f->show();
+        CZentavoView* v = f->View();
+        ParamTreeView* t = v->SettingsView();
+        SettingsTree& tree = v->Settings();
+        const int rows = tree.RowCount();
+        auto bold = [&](int paramId) {
+            const QModelIndex i = t->Model()->IndexOfRow(tree.FindRowByParamId(paramId));
+            return i.data(Qt::FontRole).value<QFont>().bold();
+        };
+        auto shown = [&](int paramId) {
+            const QModelIndex i = t->Model()->IndexOfRow(tree.FindRowByParamId(paramId));
+            return !t->isRowHidden(i.row(), i.parent());
+        };
+        QVERIFY(!bold(1) && !bold(8));
+
+        // An edit in place marks its row, and unmarks it when set back.
+        const QModelIndex period = t->Model()->IndexOfRow(tree.FindRowByParamId(1)).siblingAtColumn(1);
+        QVERIFY(t->Model()->setData(period, QStringLiteral("720"), Qt::EditRole));
+        QVERIFY(bold(1));
+        QVERIFY(t->Model()->setData(period, QStringLiteral("1440"), Qt::EditRole));
+        QVERIFY(!bold(1));
+
+        // A load marks what the file holds.
+        const QString path = fx.Path(QStringLiteral("apn.dat"));
+        {
+            std::ofstream out(path.toStdString(), std::ios::binary);
+            out << "[ApnParameters]\r\nServer=apn.example\r\n";
+        }
+        v->m_FileDialogHook = [&](bool, const QString&) { return path; };
+        v->OnCommand(cmd::LoadFile);
+        QVERIFY(bold(8));
+        QVERIFY(!bold(1) && !bold(11));  // the file's period is the default one
+
+        // Only the changed rows, with the headings above them; the tree itself
+        // keeps every row.
+        f->UpdateCommandUI();
+        QVERIFY(f->Action(cmd::ChangedOnly)->isCheckable());
+        QVERIFY(!f->Action(cmd::ChangedOnly)->isChecked());
+        v->OnCommand(cmd::ChangedOnly);
+        f->UpdateCommandUI();
+        QVERIFY(f->Action(cmd::ChangedOnly)->isChecked());
+        QVERIFY(shown(8) && shown(7));  // the APN value and its heading
+        QVERIFY(!shown(1) && !shown(11) && !shown(2));
+        QCOMPARE(tree.RowCount(), rows);
+        QVERIFY(t->Model()->setData(period, QStringLiteral("5"), Qt::EditRole));
+        QTRY_VERIFY(shown(1));
+        v->OnCommand(cmd::ChangedOnly);
+        QVERIFY(shown(2) && shown(11));
+        // Other tabs: the items are grey.
+        v->SetCurrentTab(Tab::Commands);
+        f->UpdateCommandUI();
+        QVERIFY(!f->Action(cmd::ChangedOnly)->isEnabled());
+        QVERIFY(!f->Action(cmd::VerifyWrites)->isEnabled());
+        QVERIFY(!f->Action(cmd::CompareFile)->isEnabled());
+    }
+
+    // "Проверять запись": off at first, a check item kept in the configuration.
+    void VerifyWritesIsACheckItemKeptInTheConfiguration() {
+        WindowFixture fx;
+        {
+            auto f = fx.Make();
+            f->UpdateCommandUI();
+            QAction* a = f->Action(cmd::VerifyWrites);
+            QVERIFY(a->isCheckable() && !a->isChecked());
+            QVERIFY(!f->View()->Board().m_VerifyWrites);
+            f->View()->OnCommand(cmd::VerifyWrites);
+            f->UpdateCommandUI();
+            QVERIFY(a->isChecked());
+            QVERIFY(f->View()->Board().m_VerifyWrites);
+            QCOMPARE(fx.m_Store.GetInt(kConfigSection, "VerifyWrites", -1), 1);
+        }
+        auto f = fx.Make();
+        QVERIFY(f->View()->Board().m_VerifyWrites);
+    }
+
+    // A file with none of the settings sections: refused with its name, the
+    // tree as it was.
+    void ForeignFilesAreRefused() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        SettingsTree& tree = v->Settings();
+        tree.SetItemText(tree.NodeAtRow(tree.FindRowByParamId(1)), 1, "321");
+        const QString junk = fx.Path(QStringLiteral("photo.dat"));
+        {
+            std::ofstream out(junk.toStdString(), std::ios::binary);
+            out << std::string("\xff\xd8\xff\xe0\0\x10JFIF\0[", 12);
+        }
+        const QString other = fx.Path(QStringLiteral("other.dat"));
+        {
+            std::ofstream out(other.toStdString(), std::ios::binary);
+            out << "[Printer]\r\nModemRestartPeriodMinutes=5\r\n";
+        }
+        for (const QString& path : {junk, other}) {
+            fx.m_Messages.clear();
+            v->m_FileDialogHook = [&](bool, const QString&) { return path; };
+            v->OnCommand(cmd::LoadFile);
+            QCOMPARE(fx.m_Messages.size(), std::size_t(1));
+            QCOMPARE(fx.m_Messages[0].text,
+                     QStringLiteral("Файл %1 не является файлом настроек модема").arg(path));
+            QCOMPARE(fx.m_Messages[0].icon, MsgIcon::Error);
+            QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(tree.FindRowByParamId(1)))->SubText(0),
+                     std::string("321"));
+            for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        }
+    }
+
+    // Compare with a file: the differing rows side by side, taken one by one
+    // or all at once; the password masked unless asked.
+    void CompareWithAFile() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        SettingsTree& tree = v->Settings();
+        auto text = [&](int paramId) {
+            return ParamTree::ItemOf(tree.NodeAtRow(tree.FindRowByParamId(paramId)))->SubText(0);
+        };
+        const QString path = fx.Path(QStringLiteral("other.dat"));
+        {
+            // The tree's own values but for three keys.
+            std::string file = SettingsText(tree.m_Image);
+            auto set = [&file](const std::string& key, const std::string& value) {
+                const auto at = file.find("\r\n" + key + "=") + 2;
+                const auto end = file.find("\r\n", at);
+                file.replace(at, end - at, key + "=" + value);
+            };
+            set("ModemRestartPeriodMinutes", "720");
+            set("TcpServerRestartMinutes", "9");
+            set("Password", "s3cret");
+            std::ofstream out(path.toStdString(), std::ios::binary);
+            out << file;
+        }
+        v->m_FileDialogHook = [&](bool, const QString&) { return path; };
+        int shownRows = -1;
+        QStringList passwordCells;
+        v->m_DialogHook = [&](QDialog& d) {
+            auto& dlg = static_cast<CCompareDialog&>(d);
+            shownRows = dlg.m_Table->rowCount();
+            for (int r = 0; r < dlg.m_Table->rowCount(); ++r)
+                if (dlg.m_Table->item(r, 1)->text() == QStringLiteral("Password"))
+                    passwordCells << dlg.m_Table->item(r, 3)->text() << dlg.m_Table->item(r, 4)->text();
+            QCOMPARE(dlg.m_Table->item(0, 0)->text(), QStringLiteral("Parameters"));
+            QCOMPARE(dlg.m_Table->item(0, 2)->text(), QStringLiteral("Период перезапуска модема"));
+            QCOMPARE(dlg.m_Table->item(0, 3)->text(), QStringLiteral("1440"));
+            QCOMPARE(dlg.m_Table->item(0, 4)->text(), QStringLiteral("720"));
+            dlg.TakeRow(0);
+            QCOMPARE(dlg.m_Table->rowCount(), shownRows - 1);
+            dlg.m_ShowSecrets->setChecked(true);
+            for (int r = 0; r < dlg.m_Table->rowCount(); ++r)
+                if (dlg.m_Table->item(r, 1)->text() == QStringLiteral("Password"))
+                    passwordCells << dlg.m_Table->item(r, 4)->text();
+            dlg.TakeAll();
+            QCOMPARE(dlg.m_Table->rowCount(), 0);
+        };
+        v->OnCommand(cmd::CompareFile);
+        QCOMPARE(shownRows, 3);
+        QCOMPARE(passwordCells, (QStringList{QStringLiteral("••••"), QStringLiteral("••••"),
+                                             QStringLiteral("s3cret")}));
+        QCOMPARE(text(1), std::string("720"));
+        QCOMPARE(text(10), std::string("s3cret"));
+        // The texts changed, not the image: nothing is committed before a write or a save.
+        QCOMPARE(tree.m_Image.U16(0), uint16_t(1440));
     }
 
     // The toolbar's docking edge comes back at the next start.

@@ -14,6 +14,7 @@
 #include "params/value_format.h"
 #include "storage/ini_file.h"
 #include "storage/profile.h"
+#include "storage/settings_diff.h"
 #include "storage/settings_file.h"
 #include "storage_test_util.h"
 
@@ -408,6 +409,105 @@ TEST(SettingsFileSave, KeepsModesLinksAndWriteProtection) {
                                 std::filesystem::directory_iterator()),
                   c.viaLink ? 2 : 1);
     }
+}
+
+}  // namespace
+}  // namespace zentavo
+
+// ---- foreign files ------------------------------------------------------------------
+
+namespace zentavo {
+namespace {
+
+using testing::RecordingHost;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+TEST(SettingsFileLoad, AFileWithoutAnySettingsSectionIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"junk.dat", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\xff\xfe]=\x01\r\n", 19)},
+        {"empty.dat", ""},
+        {"other.dat", "[Network]\r\nModemRestartPeriodMinutes=5\r\n[Display]\r\nMode=1\r\n"},
+        {"no-sections.dat", "ModemRestartPeriodMinutes=5\r\nTcpMode=1\r\n"},
+    };
+    ScratchDir dir;
+    SettingsTree tree;
+    tree.ResetForProfile(nullptr);
+    // Something other than the defaults, so that a fill with defaults shows.
+    tree.m_Image.SetU16(0, 77);
+    tree.RefreshAll();
+    const SettingsImage before = tree.m_Image;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        WriteBytes(path, c.bytes);
+        RecordingHost host;
+        EXPECT_FALSE(LoadSettingsFile(path, tree.m_Image, &tree, &host, false));
+        ASSERT_EQ(host.m_Shown.size(), 1u);
+        EXPECT_EQ(host.m_Shown[0].m_Text, "Файл " + path + " не является файлом настроек модема");
+        EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Error);
+        EXPECT_EQ(tree.m_Image.m_Data, before.m_Data);
+        EXPECT_EQ(tree.NodeAtRow(tree.FindRowByParamId(1))->m_Item.SubText(0), "77");
+        CSettingsFile file(tree.m_Image);
+        EXPECT_FALSE(file.ReadSettingsText(path));
+        EXPECT_TRUE(file.m_Foreign);
+    }
+}
+
+TEST(SettingsFileLoad, OneKnownSectionIsEnoughAndMissingKeysTakeTheirDefaults) {
+    ScratchDir dir;
+    const std::string path = dir.File("partial.dat");
+    // Section names are matched without regard to case, as every look-up is.
+    WriteBytes(path, "[apnparameters]\r\nServer=apn.example\r\n");
+    SettingsImage img;
+    img.SetU16(0, 77);
+    ASSERT_TRUE(LoadSettingsFile(path, img, nullptr, nullptr, true));
+    EXPECT_EQ(ConvertValue(img, ConvertDir::FromImage, 8), "apn.example");
+    EXPECT_EQ(img.U16(0), 1440);  // [Parameters] is missing: its default
+    EXPECT_TRUE(HoldsSettingsSection("[Parameters]\r\n"));
+    EXPECT_FALSE(HoldsSettingsSection("[Parameters2]\r\n"));
+}
+
+// ---- comparing two sets --------------------------------------------------------------
+
+TEST(SettingsDiff, ListsDifferingKeysInFileOrderWithPasswordsMasked) {
+    SettingsImage a = Defaults();
+    SettingsImage b = Defaults();
+    ConvertValue(b, ConvertDir::ToImage, 1, "720");
+    // The APN texts lie packed one after the other: server first, as a commit goes.
+    ConvertValue(a, ConvertDir::ToImage, 8, "apn.one");
+    ConvertValue(a, ConvertDir::ToImage, 10, "wqz");
+    ConvertValue(b, ConvertDir::ToImage, 10, "s3cret");
+    EXPECT_TRUE(DiffSettings(a, a, false).empty());
+
+    const auto masked = DiffSettings(a, b, false);
+    ASSERT_EQ(masked.size(), 3u);
+    EXPECT_EQ(masked[0].m_Section, "Parameters");
+    EXPECT_EQ(masked[0].m_Key, "ModemRestartPeriodMinutes");
+    EXPECT_EQ(masked[0].m_Here, "1440");
+    EXPECT_EQ(masked[0].m_There, "720");
+    EXPECT_EQ(masked[1].m_Section, "ApnParameters");
+    EXPECT_EQ(masked[1].m_Key, "Server");
+    EXPECT_EQ(masked[1].m_Here, "apn.one");
+    EXPECT_EQ(masked[1].m_There, "");
+    EXPECT_EQ(masked[2].m_Key, "Password");
+    EXPECT_EQ(masked[2].m_Here, "\x95\x95\x95\x95");
+    EXPECT_EQ(masked[2].m_There, "\x95\x95\x95\x95");
+
+    const auto clear = DiffSettings(a, b, true);
+    ASSERT_EQ(clear.size(), 3u);
+    EXPECT_EQ(clear[2].m_Here, "wqz");
+    EXPECT_EQ(clear[2].m_There, "s3cret");
+
+    // Only the rows of a profile's tree.
+    const std::vector<int> only = {8, 9, 10};
+    const auto some = DiffSettings(a, b, false, &only);
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0].m_Key, "Server");
 }
 
 }  // namespace

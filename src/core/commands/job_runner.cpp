@@ -6,10 +6,15 @@ namespace zentavo {
 
 namespace {
 
-// Sets every enable slot again when the job leaves, whatever the way out.
+// Sets every enable slot again and takes the progress bar away when the job
+// leaves, whatever the way out.
 struct EnableOnExit {
     ButtonEnable& m_Enable;
-    ~EnableOnExit() { m_Enable.SetAll(); }
+    IHost& m_Host;
+    ~EnableOnExit() {
+        m_Host.ProgressDone();
+        m_Enable.SetAll();
+    }
 };
 
 }  // namespace
@@ -85,7 +90,7 @@ bool JobRunner::Begin(IBoardJob& job, JobContext& ctx) {
 }
 
 JobResult JobRunner::Body(IBoardJob& job, JobContext& ctx) {
-    EnableOnExit enableOnExit{m_Enable};
+    EnableOnExit enableOnExit{m_Enable, m_Host};
     JobResult r = JobResult::OpenFailed;
     if (!job.OpensPort() || ctx.OpenPort()) r = job.Run(ctx);
     ctx.ClosePort();

@@ -20,7 +20,7 @@
 //   (port closed if it was opened)
 //   Finish   worker, after the close: what follows the close (refresh the
 //            tree, the confirmation box); sees the result of Run.
-//   (flags set again)
+//   (progress bar taken away, flags set again)
 //
 // Writing a job:
 //
@@ -74,6 +74,7 @@ enum class JobResult {
     OpenFailed,      // the port could not be opened
     ExchangeFailed,  // an exchange failed (after its tries)
     Stopped,         // the job ended early on its own terms (a handler's 2, a stop request)
+    VerifyFailed,    // everything was written, but the read-back differs
 };
 
 class JobRunner;

@@ -20,7 +20,31 @@ SettingsBoard::SettingsBoard(CComPort& port, SettingsTree& tree)
 
 bool SettingsJob::Prepare(JobContext&) {
     m_Board.m_Commands.m_BoardErrorCount = 0;
+    m_Differences.clear();
     return true;
+}
+
+std::vector<WriteCheckRow> SettingsJob::RowsOf(int group) const {
+    const SettingsTree& tree = m_Board.m_Tree;
+    std::vector<WriteCheckRow> rows;
+    const int n = tree.RowCount();
+    for (int i = 0; i < n; ++i) {
+        const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i));
+        if (item && (group == 0 || item->m_GroupId == group))
+            rows.push_back({item->m_GroupId, item->m_ParamId, item->m_Name});
+    }
+    return rows;
+}
+
+JobResult SettingsJob::Verify(JobContext& ctx, const std::vector<WriteCheckRow>& rows) {
+    const int r = CheckWritten(m_Board.m_Commands, m_Board.m_Tree.m_Image, rows, ctx.m_Host,
+                               m_Differences);
+    if (r > 0) return Failed(r);
+    return m_Differences.empty() ? JobResult::Done : JobResult::VerifyFailed;
+}
+
+void SettingsJob::ShowDifferences(JobContext& ctx) const {
+    ctx.m_Host.ShowMessage(WriteDifferencesText(m_Differences), MsgIcon::Error);
 }
 
 JobResult SettingsJob::Run(JobContext& ctx) {
@@ -68,14 +92,21 @@ void ReadSelectedJob::Finish(JobContext& ctx, JobResult r) {
 }
 
 JobResult WriteSelectedJob::Steps(JobContext& ctx) {
-    ctx.m_Host.WithTree([this] { m_Board.m_Tree.CommitAll(); });
+    const bool verify = m_Board.m_VerifyWrites.load();
+    std::vector<WriteCheckRow> rows;
+    ctx.m_Host.WithTree([&] {
+        m_Board.m_Tree.CommitAll();
+        if (verify) rows = RowsOf(m_GroupId);
+    });
     ctx.m_Host.TreeChanged();
     m_Board.m_Commands.m_BoardError = false;
     const int r = m_Board.m_Commands.Run(m_GroupId, false);
-    return r == 0 ? JobResult::Done : Failed(r);
+    if (r != 0) return Failed(r);
+    return verify ? Verify(ctx, rows) : JobResult::Done;
 }
 
 void WriteSelectedJob::Finish(JobContext& ctx, JobResult r) {
+    if (r == JobResult::VerifyFailed) ShowDifferences(ctx);
     if (r != JobResult::Done) return;
     ctx.m_Host.SizeColumns();
     if (!m_Board.m_Commands.m_BoardError)
@@ -88,9 +119,11 @@ JobResult ReadAllJob::Steps(JobContext& ctx) { return Walk(ctx, true); }
 
 JobResult ReadAllJob::Walk(JobContext& ctx, bool read) {
     SettingsTree& tree = m_Board.m_Tree;
+    const bool verify = !read && m_Board.m_VerifyWrites.load();
     // The GroupIds of all rows, taken once: nothing may rebuild the tree
     // while a job runs, and the walk then needs no more tree access.
     std::vector<int> groups;
+    std::vector<WriteCheckRow> written;
     ctx.m_Host.WithTree([&] {
         tree.ExpandAll(tree.Root());
         if (!read) tree.CommitAll();
@@ -100,21 +133,37 @@ JobResult ReadAllJob::Walk(JobContext& ctx, bool read) {
             ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i));
             groups.push_back(item ? item->m_GroupId : 0);
         }
+        if (verify) written = RowsOf(0);
     });
     ctx.m_Host.TreeChanged();
+    // Rows of one block carry one GroupId: its handler runs once.
+    auto firstOfBlock = [&groups](std::size_t i) { return i == 0 || groups[i] != groups[i - 1]; };
+    int total = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (firstOfBlock(i) && CBoardCommands::HasHandler(groups[i], read)) ++total;
+    ctx.m_Host.ProgressTitle(
+        Utf8ToCp1251(read ? "Читать все настройки" : "Записать все настройки"));
+    ctx.m_Host.Progress(0, total);
+    int done = 0;
+    bool stopped = false;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        // Rows of one block carry one GroupId: run its handler once.
-        if (i > 0 && groups[i] == groups[i - 1]) continue;
+        if (!firstOfBlock(i)) continue;
         ctx.m_Host.SelectRow(static_cast<int>(i));
         const int r = m_Board.m_Commands.Run(groups[i], read);
         if (r > 0) return Failed(r);
-        if (!read && ctx.StopRequested()) break;
+        if (r == 0) ctx.m_Host.Progress(++done, total);
+        if (!read && ctx.StopRequested()) {
+            stopped = true;
+            break;
+        }
     }
     if (!read) {
         // Before the close, as the walk leaves the tree.
         ctx.m_Host.SizeColumns();
         ctx.m_Host.SelectRow(Remembered());
     }
+    // A walk left at a stop wrote only part: nothing to prove.
+    if (verify && !stopped) return Verify(ctx, written);
     return JobResult::Done;
 }
 
@@ -131,6 +180,7 @@ JobResult WriteAllJob::Steps(JobContext& ctx) { return Walk(ctx, false); }
 
 void WriteAllJob::Finish(JobContext& ctx, JobResult r) {
     if (r == JobResult::Done) Inform(ctx.m_Host, "Данные записаны в модем");
+    if (r == JobResult::VerifyFailed) ShowDifferences(ctx);
 }
 
 // ---- control commands --------------------------------------------------------------

@@ -13,6 +13,13 @@
 // A port that cannot be opened and a failed exchange are shown by the link
 // (unless its m_Silent is set) and end the job without the confirmation.
 //
+// Read all and write all move the host's progress bar, one step a block
+// (the titles are the menu's "Читать все настройки" / "Записать все
+// настройки"). With the board's m_VerifyWrites on, write all and write
+// selected read every written block back (commands/write_check.h); a
+// difference replaces the confirmation with one error box listing them and
+// the job ends VerifyFailed.
+//
 //   SettingsBoard board(port, tree);
 //   runner.Start(std::make_shared<ReadAllJob>(board, selectedRow));
 //   JobResult r = runner.Run(WriteSelectedJob{board, row});
@@ -20,6 +27,7 @@
 
 #include "commands/board_commands.h"
 #include "commands/job_runner.h"
+#include "commands/write_check.h"
 #include "params/settings_tree.h"
 
 namespace zentavo {
@@ -38,6 +46,9 @@ public:
     SettingsTree& m_Tree;
     // The handlers (production flag, group log sink, board-error flag, last 89 mismatch).
     CBoardCommands m_Commands;
+    // Verify after write: read back what write all / write selected wrote
+    // (the window's "Проверять запись", zentavo-cli --verify). Off by default.
+    std::atomic<bool> m_VerifyWrites{false};
 };
 
 // Common ground of the jobs below: the handlers take the job's link settings
@@ -45,6 +56,8 @@ public:
 class SettingsJob : public IBoardJob {
 public:
     explicit SettingsJob(SettingsBoard& board) : m_Board(board) {}
+    // What the last read-back found (empty: it matched or did not run).
+    std::vector<WriteDifference> m_Differences;
     // Starts the board-error count afresh; the jobs below call it once their
     // own checks have passed.
     bool Prepare(JobContext& ctx) override;
@@ -56,6 +69,15 @@ protected:
     static JobResult Failed(int handlerResult) {
         return handlerResult == 1 ? JobResult::ExchangeFailed : JobResult::Stopped;
     }
+    // The rows of `groups` (the tree's GroupIds by row) that were written,
+    // then the read-back when the board asks for it: Done or VerifyFailed
+    // (differences in m_Differences), or a failed read's result.
+    JobResult Verify(JobContext& ctx, const std::vector<WriteCheckRow>& rows);
+    // The rows of the tree for the read-back, `group` 0: every row. Call
+    // inside WithTree, after the tree is expanded.
+    std::vector<WriteCheckRow> RowsOf(int group) const;
+    // The differences box, when Verify found some.
+    void ShowDifferences(JobContext& ctx) const;
     SettingsBoard& m_Board;
 };
 

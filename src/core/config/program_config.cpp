@@ -156,6 +156,7 @@ void CProgramConfig::ReadKeys() {
         s.GetString(sec, "PhoneNumbersFileName", v.PhoneNumbersFileName);
     m_Values.PhoneNumber = s.GetString(sec, "PhoneNumber", v.PhoneNumber);
     m_Values.LastSymbol = static_cast<uint8_t>(s.GetInt(sec, "LastSymbol", v.LastSymbol));
+    m_Values.VerifyWrites = s.GetInt(sec, "VerifyWrites", v.VerifyWrites) != 0 ? 1 : 0;
 
     m_Link.PortName = s.GetString(sec, "PortName", "");
 }
@@ -294,6 +295,9 @@ void CProgramConfig::WriteLastSymbol() {
 }
 void CProgramConfig::WritePhoneNumbersFileName() {
     m_Store->SetString(kConfigSection, "PhoneNumbersFileName", m_Values.PhoneNumbersFileName);
+}
+void CProgramConfig::WriteVerifyWrites() {
+    m_Store->SetInt(kConfigSection, "VerifyWrites", m_Values.VerifyWrites);
 }
 
 // ---- Port dialogs ---------------------------------------------------------

@@ -31,6 +31,8 @@ struct ConfigValues {
     std::string PhoneNumbersFileName;
     std::string PhoneNumber = "+79169876543";
     uint8_t LastSymbol = 0;
+    // Read back what write all / write selected wrote ("Проверять запись").
+    int32_t VerifyWrites = 0;
 };
 
 // The platform's separator: backslashes of stored paths become it.
@@ -81,6 +83,7 @@ public:
     void WritePeriodicRead();
     void WriteLastSymbol();
     void WritePhoneNumbersFileName();
+    void WriteVerifyWrites();
 
     // Fixed paths under the program folder.
     std::string FilesFolder() const;        // ProgramFolder + "files"

@@ -435,6 +435,25 @@ void SettingsTree::ResetForProfile(GroupGate gate) {
     RefreshAll();
 }
 
+const std::string& DefaultText(int paramId) {
+    // Every ParamId lies below this; the ones without a conversion stay empty.
+    constexpr int kParamIds = 512;
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> v(kParamIds);
+        SettingsImage img;
+        img.SetDefaults();
+        for (int id = 0; id < kParamIds; ++id)
+            if (HasConversion(id)) v[static_cast<std::size_t>(id)] = ConvertValue(img, ConvertDir::FromImage, id);
+        return v;
+    }();
+    static const std::string none;
+    return paramId >= 0 && paramId < kParamIds ? texts[static_cast<std::size_t>(paramId)] : none;
+}
+
+bool DiffersFromDefault(const ParamItem& item) {
+    return HasConversion(item.m_ParamId) && item.SubText(0) != DefaultText(item.m_ParamId);
+}
+
 const std::vector<int>& SettingsGateIds() {
     static const std::vector<int> ids = [] {
         std::vector<int> v;

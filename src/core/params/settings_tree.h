@@ -42,6 +42,12 @@ private:
     GroupGate m_Gate;
 };
 
+// The value text a ParamId shows on a board fresh from the factory (empty
+// for headings).
+const std::string& DefaultText(int paramId);
+// A value row whose text is not its default: the tree marks it.
+bool DiffersFromDefault(const ParamItem& item);
+
 // The GroupIds the builder asks about, in block order (with 272/277/282
 // asked once per Ethernet client connection).
 const std::vector<int>& SettingsGateIds();

@@ -36,7 +36,9 @@ JobResult GroupRunJob::Run(JobContext& ctx) {
         writeAll.Prepare(ctx);
         const JobResult r = writeAll.Run(ctx);
         if (r == JobResult::Done) return true;
-        failure = ctx.m_Port.m_Message;
+        // A board that kept old values is dialled again, as after a failed exchange.
+        failure = r == JobResult::VerifyFailed ? WriteDifferencesLine(writeAll.m_Differences)
+                                               : ctx.m_Port.m_Message;
         return false;
     };
 

@@ -307,6 +307,10 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string Text(const char* utf8) { return Utf8ToCp1251(utf8); }
 
+std::string ForeignFileMessage(const std::string& path) {
+    return Text("Файл ") + Utf8ToCp1251(path) + Text(" не является файлом настроек модема");
+}
+
 }  // namespace
 
 const SettingsKeyRow* FindSettingsKey(int paramId) {
@@ -365,13 +369,29 @@ void ApplySettingsText(std::string_view text, SettingsImage& image) {
     }
 }
 
+bool HoldsSettingsSection(std::string_view text) {
+    IniFile ini;
+    ini.Parse(text);
+    for (const SettingsKeyRow& r : SettingsKeyTable)
+        if (*r.m_Section && ini.HasSection(r.m_Section)) return true;
+    return false;
+}
+
 bool CSettingsFile::WriteSettingsText(const std::string& path) {
     return WriteFileAtomic(path, SettingsText(m_Image), m_Message);
 }
 
 bool CSettingsFile::ReadSettingsText(const std::string& path) {
     std::string bytes;
+    m_Foreign = false;
     if (!ReadWholeFile(path, bytes, m_Message)) return false;
+    // Every key of a file without our sections would read as its default:
+    // a foreign file would pass for a full set of defaults.
+    if (!HoldsSettingsSection(bytes)) {
+        m_Foreign = true;
+        m_Message = "no section of a settings file";
+        return false;
+    }
     ApplySettingsText(bytes, m_Image);
     return true;
 }
@@ -402,7 +422,9 @@ bool LoadSettingsFile(const std::string& path, SettingsImage& image, SettingsTre
         }
     } else if (!file.ReadSettingsText(path)) {
         if (host)
-            host->ShowMessage(FileMessage("Ошибка чтения из файла ", path, file.m_Message),
+            host->ShowMessage(file.m_Foreign ? ForeignFileMessage(path)
+                                             : FileMessage("Ошибка чтения из файла ", path,
+                                                           file.m_Message),
                               MsgIcon::Error);
         return false;
     }

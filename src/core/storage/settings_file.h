@@ -30,6 +30,9 @@ const SettingsKeyRow* FindSettingsKey(int paramId);
 std::string SettingsText(SettingsImage& image);
 // Reads every key of the table from a file text into the image.
 void ApplySettingsText(std::string_view text, SettingsImage& image);
+// True when the text holds at least one section of the settings file: the
+// least a text must have to be taken as settings.
+bool HoldsSettingsSection(std::string_view text);
 
 // Plain writer and reader of the text form. Paths are the platform's own
 // (UTF-8 on Linux). On failure m_Message holds the system's error text.
@@ -39,12 +42,15 @@ public:
 
     // Writes atomically: a failed write leaves an existing file untouched.
     bool WriteSettingsText(const std::string& path);
+    // A file without any section of the settings file (a foreign or damaged
+    // file) is refused with m_Foreign set, and the image stays as it was.
     bool ReadSettingsText(const std::string& path);
     // Up to the image's size from the start of the file; only the bytes
     // present change.
     bool ReadBin(const std::string& path);
 
     std::string m_Message;
+    bool m_Foreign = false;
 
 private:
     SettingsImage& m_Image;

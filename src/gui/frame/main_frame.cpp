@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,8 +92,29 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* sb = statusBar();
-    auto* ready = new QLabel(QStringLiteral("Ready"), sb);
-    sb->addWidget(ready, 1);
+    m_Message = new QLabel(QStringLiteral("Ready"), sb);
+    m_Message->setObjectName(QStringLiteral("messagePane"));
+    sb->addWidget(m_Message, 1);
+    m_ProgressBar = new QProgressBar(sb);
+    m_ProgressBar->setObjectName(QStringLiteral("statusProgress"));
+    m_ProgressBar->setFormat(QStringLiteral("%v из %m"));
+    m_ProgressBar->setMaximumWidth(220);
+    m_ProgressBar->hide();
+    sb->addWidget(m_ProgressBar);
+    GuiHost& host = m_View->Host();
+    connect(&host, &GuiHost::progressTitle, this, [this](const QString& name) {
+        m_Message->setText(name);
+    });
+    connect(&host, &GuiHost::progress, this, [this](int pos, int max) {
+        if (max <= 0) return;
+        m_ProgressBar->setRange(0, max);
+        m_ProgressBar->setValue(pos);
+        m_ProgressBar->show();
+    });
+    connect(&host, &GuiHost::progressDone, this, [this] {
+        m_ProgressBar->hide();
+        m_Message->setText(QStringLiteral("Ready"));
+    });
     auto pane = [sb](const QString& sizing) {
         auto* l = new QLabel(sizing, sb);
         l->setFrameShape(QFrame::Panel);

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 class QToolBar;
 
 namespace zentavo::gui {
@@ -28,6 +29,10 @@ public:
     QToolBar* ToolBar() const { return m_ToolBar; }
     QLabel* BytesPane() const { return m_Bytes; }
     QLabel* PhonePane() const { return m_Phone; }
+    // The job's progress: the bar (hidden while no walk runs) and the
+    // message pane that names the walk.
+    QProgressBar* ProgressPane() const { return m_ProgressBar; }
+    QLabel* MessagePane() const { return m_Message; }
     // Applies the enable rules to every menu item and toolbar button.
     void UpdateCommandUI();
     void RefreshBytes();
@@ -50,6 +55,8 @@ private:
     QToolBar* m_ToolBar = nullptr;
     QLabel* m_Bytes = nullptr;
     QLabel* m_Phone = nullptr;
+    QLabel* m_Message = nullptr;
+    QProgressBar* m_ProgressBar = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_Stored = false;
 };

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <QTimer>
+
+#include "compare_dialog.h"
 #include "group_parts.h"
 #include "storage/settings_file.h"
 #include "tree_view.h"
@@ -26,7 +29,11 @@ CSettingsPage::CSettingsPage(CZentavoView& view) : CPage(view, "settingsPage") {
     tree.ResetForProfile(view.CurrentProfile().Gate());
     m_TreeView = new ParamTreeView(&tree, true, this);
     m_TreeView->setObjectName(QStringLiteral("settingsTree"));
+    // Values that are not their defaults show in bold.
+    m_TreeView->Model()->m_Marked = [](const ParamItem& item) { return DiffersFromDefault(item); };
     m_TreeView->AfterBuild();
+    connect(m_TreeView->Model(), &QAbstractItemModel::dataChanged, this, [this] { RefilterSoon(); });
+    view.Board().m_VerifyWrites = view.Config().m_Values.VerifyWrites != 0;
 
     GuiHost& host = view.Host();
     connect(&host, &GuiHost::selectRowRequested, this, [this](int row) { m_TreeView->SelectRow(row); });
@@ -49,6 +56,8 @@ QListWidget* CSettingsPage::LogList() const { return m_Group->LogList(); }
 void CSettingsPage::AddEnableState(EnableState& s) const {
     s.group = m_Group->GroupMode();
     s.groupState = m_Group->State();
+    s.verifyWrites = m_View.Board().m_VerifyWrites.load();
+    s.changedOnly = m_TreeView->MarkedOnly();
 }
 
 void CSettingsPage::OnAction(Action action) {
@@ -61,6 +70,9 @@ void CSettingsPage::OnAction(Action action) {
     case Action::WriteAll: m_View.StartJob(std::make_shared<WriteAllJob>(board, row)); break;
     case Action::LoadSettings: LoadSettingsFileCmd(); break;
     case Action::SaveSettings: SaveSettingsFileCmd(); break;
+    case Action::CompareFile: CompareFileCmd(); break;
+    case Action::ToggleVerify: ToggleVerify(); break;
+    case Action::ToggleChangedOnly: m_TreeView->SetMarkedOnly(!m_TreeView->MarkedOnly()); break;
     default: break;
     }
 }
@@ -88,6 +100,44 @@ void CSettingsPage::RebuildTree() {
     tree.RebuildTree();
     tree.RefreshAll();
     m_TreeView->AfterBuild();
+    m_TreeView->ApplyMarkedOnly();
+}
+
+void CSettingsPage::RefilterSoon() {
+    if (!m_TreeView->MarkedOnly() || m_RefilterPending) return;
+    m_RefilterPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_RefilterPending = false;
+        m_TreeView->ApplyMarkedOnly();
+    });
+}
+
+void CSettingsPage::ToggleVerify() {
+    ConfigValues& v = m_View.Config().m_Values;
+    v.VerifyWrites = v.VerifyWrites != 0 ? 0 : 1;
+    m_View.Board().m_VerifyWrites = v.VerifyWrites != 0;
+    m_View.Config().WriteVerifyWrites();
+}
+
+void CSettingsPage::CompareFileCmd() {
+    const QString path = m_View.PickFile(false,
+                                         QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
+                                                        "Файлы настройки модуля Nerita (*.bin)"),
+                                         QStringLiteral("dat"));
+    if (path.isEmpty()) return;
+    SettingsImage file;
+    file.SetDefaults();
+    if (!LoadSettingsFile(QFile::encodeName(path).toStdString(), file, nullptr, &m_View.Host(), true))
+        return;
+    CCompareDialog dlg(m_View.Settings(), file, path, this);
+    connect(&dlg, &CCompareDialog::treeEdited, this, [this] {
+        m_TreeView->Model()->TextsChanged();
+        m_TreeView->SizeColumns();
+    });
+    if (m_View.m_DialogHook)
+        m_View.m_DialogHook(dlg);
+    else
+        dlg.exec();
 }
 
 bool CSettingsPage::LoadSettingsFileCmd() {

@@ -32,8 +32,15 @@ public:
     void RebuildTree();
     bool LoadSettingsFileCmd();
     void SaveSettingsFileCmd();
+    // "Сравнить с файлом": picks a settings file and shows the differences.
+    void CompareFileCmd();
+    // "Проверять запись": on/off, kept in the configuration.
+    void ToggleVerify();
 
 private:
+    // The "Только изменённые" rows again, once the texts have settled.
+    void RefilterSoon();
+    bool m_RefilterPending = false;
     ParamTreeView* m_TreeView = nullptr;
     CGroupParts* m_Group = nullptr;
 };

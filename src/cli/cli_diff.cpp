@@ -1,0 +1,72 @@
+// zentavo-cli diff: two settings files, or the board against a file.
+#include <cstdio>
+#include <iostream>
+
+#include "cli.h"
+#include "commands/settings_jobs.h"
+#include "params/cp1251.h"
+#include "storage/settings_diff.h"
+#include "storage/settings_file.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+// A file as a whole image: the keys it lacks at their defaults.
+bool LoadImage(const std::string& path, IHost& host, SettingsImage& image) {
+    image.SetDefaults();
+    return LoadSettingsFile(path, image, nullptr, &host, true);
+}
+
+// One line a key: section, key, first value, second value, tab-separated.
+int Print(const std::vector<SettingsDifference>& diffs) {
+    for (const SettingsDifference& d : diffs)
+        std::cout << d.m_Section << '\t' << d.m_Key << '\t' << Cp1251ToUtf8(d.m_Here) << '\t'
+                  << Cp1251ToUtf8(d.m_There) << '\n';
+    std::cout << std::flush;
+    if (!std::cout) {
+        std::cerr << "Ошибка записи в файл <stdout>\n";
+        return kExitFile;
+    }
+    return diffs.empty() ? kExitOk : kExitDiffer;
+}
+
+}  // namespace
+
+int RunDiff(const Options& o) {
+    StderrHost host(o);
+    SettingsImage file;
+    // The file first: one that cannot be read sends nothing.
+    if (!LoadImage(o.m_File, host, file)) return kExitFile;
+    if (!o.m_DiffBoard) {
+        SettingsImage other;
+        if (!LoadImage(o.m_DiffOther, host, other)) return kExitFile;
+        return Print(DiffSettings(file, other, o.m_ShowSecrets));
+    }
+
+    SettingsTree tree;
+    if (!LoadProfileTree(o, host, tree)) return kExitFile;
+    std::unique_ptr<ISimulatedBoard> sim;
+    LinkSettings link;
+    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
+    CComPort port(&host);
+    ButtonEnable enable;
+    JobRunner runner(port, [&link] { return link; }, enable, host);
+    SettingsBoard board(port, tree);
+    const JobResult r = runner.Run(ReadAllJob{board});
+    const int status = SettingsExit(r, board.BoardErrorCount());
+    if (sim) {
+        std::string error;
+        if (!sim->Finish(error)) std::cerr << error << '\n';
+    }
+    if (r != JobResult::Done) return status;
+    // Only what the profile's tree holds came from the board.
+    std::vector<int> rows;
+    for (int i = 0; i < tree.RowCount(); ++i)
+        if (const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i)))
+            rows.push_back(item->m_ParamId);
+    const int printed = Print(DiffSettings(tree.m_Image, file, o.m_ShowSecrets, &rows));
+    return status != kExitOk && printed != kExitFile ? status : printed;
+}
+
+}  // namespace zentavo::cli
