@@ -386,3 +386,28 @@ TEST_F(GroupE2E, GroupModeOffWritesLogAndRecordNothing) {
 
 }  // namespace
 }  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+// With verify after write on, a board that kept an old value counts as not
+// written: its number is dialled again, and the next pass proves it.
+TEST_F(GroupE2E, VerifyAfterWriteSendsABoardThatKeptAnOldValueToTheNextPass) {
+    AddRemotes({kFive[0], kFive[1]});
+    // The first write of the first call keeps the board's old period.
+    m_Modem->WithRemote(kFive[1], [](sim::SimEngine& e) { e.m_Faults.m_KeepOld = 1; });
+    StartServer();
+    m_Board.m_VerifyWrites = true;
+    auto job = RunJob({kFive[0], kFive[1]});
+    m_Board.m_VerifyWrites = false;
+    EXPECT_EQ(job->End(), GroupRunEnd::ListDone);
+    EXPECT_TRUE(job->RunState().Rows().empty());
+    EXPECT_EQ(Count("Ошибка обмена: проверка записи: не совпали значения: "
+                    "Период перезапуска модема"),
+              1);
+    EXPECT_EQ(BoardText(kFive[1]), TreeText());
+    EXPECT_EQ(BoardText(kFive[0]), TreeText());
+}
+
+}  // namespace
+}  // namespace zentavo
