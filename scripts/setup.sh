@@ -9,6 +9,9 @@ PKGS=(build-essential cmake ninja-build pkg-config
       xvfb)
 # Installing and packaging: scripts/package.sh and the package stage of test.sh.
 PKGS+=(dpkg-dev file desktop-file-utils)
+# The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
+# package-windows.sh); GoogleTest's sources come with googletest above.
+PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

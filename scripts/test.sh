@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh — installs what is needed, then builds and runs every test:
 #   1. the plain build (warnings as errors),
+#      then the Windows build with its tests under Wine (test-windows.sh),
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer,
 #   3. ThreadSanitizer over the tests labelled "threaded",
 #   4. a short smoke of every fuzz target (clang + libFuzzer),
@@ -14,6 +15,9 @@ jobs=$(nproc)
 echo "== plain build"
 scripts/build.sh build -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=ON -DZENTAVO_GUI=ON
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+
+echo "== windows (mingw-w64, tests under Wine)"
+scripts/test-windows.sh build build-win
 
 echo "== address + undefined"
 scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,undefined -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=OFF

@@ -18,19 +18,6 @@
 
 namespace zentavo::cli {
 
-namespace {
-
-// The flag the running command's StopOnSignals stands for.
-std::atomic<bool>* g_StopFlag = nullptr;
-bool g_StopValue = true;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnStopSignal(int) {
-    if (g_StopFlag) g_StopFlag->store(g_StopValue);
-}
-
-}  // namespace
-
 bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v) {
     if (s.empty()) return false;
     errno = 0;
@@ -39,22 +26,6 @@ bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v)
     if (errno != 0 || *end != '\0' || n < lo || n > hi) return false;
     v = n;
     return true;
-}
-
-StopOnSignals::StopOnSignals(std::atomic<bool>& flag, bool value) {
-    g_StopFlag = &flag;
-    g_StopValue = value;
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sa.sa_flags = SA_RESETHAND;  // the second signal takes its usual course
-    sigaction(SIGINT, &sa, &m_OldInt);
-    sigaction(SIGTERM, &sa, &m_OldTerm);
-}
-
-StopOnSignals::~StopOnSignals() {
-    sigaction(SIGINT, &m_OldInt, nullptr);
-    sigaction(SIGTERM, &m_OldTerm, nullptr);
-    g_StopFlag = nullptr;
 }
 
 namespace {
@@ -477,7 +448,7 @@ std::string FilesFolder(const Options& o) {
 
 LinkSettings LinkOf(const Options& o, const std::string& port) {
     LinkSettings link;
-    link.PortName = port;
+    link.PortName = PortNameOf(port);
     link.BaudRate = o.m_Baud;
     link.m_TimeOut = o.m_TimeOut;
     link.m_Address = o.m_Address;

@@ -1,7 +1,5 @@
 #pragma once
 // zentavo-cli: the board jobs without a window.
-#include <signal.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -98,24 +96,36 @@ bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v)
 // While one lives, SIGINT and SIGTERM store `value` into `flag`: the stop
 // request of a long command (the connection passes, the group run, a
 // following integral-buffer reading). A second signal ends the program the
-// usual way. The dispositions found are restored when it goes.
+// usual way. The dispositions found are restored when it goes. On Windows
+// Ctrl+C, Ctrl+Break and closing the console do the same.
 class StopOnSignals {
 public:
     StopOnSignals(std::atomic<bool>& flag, bool value);
     ~StopOnSignals();
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
-
-private:
-    struct sigaction m_OldInt {};
-    struct sigaction m_OldTerm {};
 };
+
+// The program's arguments after its name, as UTF-8 (Windows hands them over
+// in the wide form; elsewhere they are argv as given).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Standard output and error carry bytes as written: settings files keep
+// their CR LF as they are (Windows would add a CR of its own), and a
+// console shows the UTF-8 texts as such.
+void PrepareStandardStreams();
+
+// --port as the link takes it: a device path as given on POSIX; on Windows a
+// core text (Windows-1251), where a character it cannot hold becomes '?',
+// which the port refuses before opening anything.
+std::string PortNameOf(const std::string& utf8);
 
 // Parses argv; on a usage error returns false with the reason (UTF-8).
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);
 const char* HelpText();
 
-// A simulated board served on a private pseudo-terminal for --simulate.
+// A simulated board served on a private pseudo-terminal for --simulate
+// (simulate_posix.cpp; on Windows --simulate is refused).
 class ISimulatedBoard {
 public:
     virtual ~ISimulatedBoard() = default;

@@ -16,6 +16,7 @@
 #include "remote/group_report.h"
 #include "remote/phone_list.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
@@ -45,7 +46,7 @@ int RunGroup(const Options& o) {
     const std::string files = FilesFolder(o);
     // The window makes its log folder at start-up; here the run does.
     std::error_code ec;
-    std::filesystem::create_directories(files + "/Log", ec);
+    std::filesystem::create_directories(PathFromUtf8(files) / "Log", ec);
     MemoryConfigStore store;
     CProgramConfig config(&store, &host);
     config.SetProgramFolder(o.m_ProgramFolder);

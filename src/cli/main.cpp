@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
     using namespace zentavo::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    PrepareStandardStreams();
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--version") {
             std::cout << zentavo::VersionLine("zentavo-cli") << '\n';

@@ -100,8 +100,13 @@ TEST(PhoneListFile, FailuresLeaveRowsAndSayWhy) {
 
     const std::string nowhere = dir.File("no/such/folder.txt");
     EXPECT_FALSE(SavePhoneList(nowhere, rows, message));
+#ifdef _WIN32
+    // The system's own words follow; Windows words them its way.
+    EXPECT_EQ(Cp1251ToUtf8(message).rfind("Ошибка записи в файл " + nowhere + " - ", 0), 0u);
+#else
     EXPECT_EQ(Cp1251ToUtf8(message), "Ошибка записи в файл " + nowhere +
                                          " - No such file or directory");
+#endif
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

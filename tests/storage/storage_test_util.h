@@ -1,23 +1,29 @@
 #pragma once
 // A scratch folder and a host that records its messages.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo::testing {
 
 class ScratchDir {
 public:
+    // A new folder of our own under the temporary folder (no mkdtemp on Windows).
     ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zentavo-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) m_Path = tmpl;
+        std::random_device rd;
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        for (int i = 0; i < 100 && m_Path.empty(); ++i) {
+            auto p = base / ("zentavo-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(p, ec)) m_Path = p;
+        }
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -26,7 +32,11 @@ public:
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string File(const std::string& name) const { return (m_Path / name).string(); }
+    // UTF-8, as the program holds its paths.
+    std::string File(const std::string& name) const {
+        const std::u8string p = (m_Path / PathFromUtf8(name)).make_preferred().u8string();
+        return std::string(p.begin(), p.end());
+    }
     const std::filesystem::path& Path() const { return m_Path; }
 
 private:
@@ -34,7 +44,7 @@ private:
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(PathFromUtf8(path), std::ios::binary) << bytes;
 }
 
 inline std::string ReadBytes(const std::string& path) {

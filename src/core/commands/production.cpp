@@ -11,6 +11,7 @@
 #include "params/cp1251.h"
 #include "storage/append_file.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 #include "storage/local_time.h"
 
 namespace zentavo {
@@ -250,7 +251,7 @@ bool CProduction::LogProduction(bool success, uint32_t serial) {
     std::string why;
     if (AppendToFile(path, line, why)) return true;
     std::error_code ec;
-    const std::filesystem::path files = std::filesystem::path(m_ProgramFolder + "files");
+    const std::filesystem::path files = PathFromUtf8(m_ProgramFolder + "files");
     if (!std::filesystem::is_directory(files, ec) && !std::filesystem::create_directory(files, ec)) {
         m_Message = Cp("Ошибка создания папки 'files'");
         m_Host.ShowMessage(m_Message, MsgIcon::Error);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "params/cp1251.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 
@@ -103,8 +104,8 @@ void CProgramConfig::Show(const std::string& text) {
 void CProgramConfig::ReadConfiguration(std::string_view args, ButtonEnable* enable,
                                        bool forceDefault) {
     std::error_code ec;  // already there or not creatable: both ignored here
-    std::filesystem::create_directory(FilesFolder(), ec);
-    std::filesystem::create_directory(LogFolder(), ec);
+    std::filesystem::create_directory(PathFromUtf8(FilesFolder()), ec);
+    std::filesystem::create_directory(PathFromUtf8(LogFolder()), ec);
 
     ReadKeys();
     if (enable) {
@@ -187,7 +188,7 @@ bool CProgramConfig::ParseModeArguments(std::string_view args) {
 }
 
 void CProgramConfig::ReadModeFile() {
-    std::FILE* f = std::fopen(ModeFilePath().c_str(), "rb");
+    std::FILE* f = OpenFile(ModeFilePath().c_str(), "rb");
     if (!f) {
         WriteDefaultModeFile();
         return;
@@ -225,15 +226,15 @@ void CProgramConfig::ReadModeFile() {
 
 bool CProgramConfig::WriteDefaultModeFile() {
     const std::string path = ModeFilePath();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = OpenFile(path.c_str(), "wb");
     if (!f) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(FilesFolder(), ec) &&
-            !std::filesystem::create_directory(FilesFolder(), ec)) {
+        if (!std::filesystem::is_directory(PathFromUtf8(FilesFolder()), ec) &&
+            !std::filesystem::create_directory(PathFromUtf8(FilesFolder()), ec)) {
             Show(Utf8ToCp1251(kFolderCreateError));
             return false;
         }
-        f = std::fopen(path.c_str(), "wb");
+        f = OpenFile(path.c_str(), "wb");
         if (!f) {
             Show(Utf8ToCp1251(kFileCreateErrorPrefix) + path);
             return false;

@@ -9,6 +9,7 @@
 
 #include "link/board_frame.h"
 #include "params/cp1251.h"
+#include "params/system_text.h"
 
 namespace zentavo {
 namespace {
@@ -43,7 +44,8 @@ constexpr std::size_t kSubCommand = frame::kData + 1;
 // a chattering line cannot hold a try forever.
 constexpr int kMaxDropped = 24;
 
-std::string SysText(int err) { return std::to_string(err) + " " + std::strerror(err); }
+// The code and the system's words for it, as the failure texts end.
+std::string SysText(int err) { return std::to_string(err) + " " + Utf8ToCp1251(SystemErrorText(err)); }
 
 }  // namespace
 
@@ -100,6 +102,14 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
         ShowError();
         return false;
     }
+    int err = 0;
+    if (!m_Transport->SetTimeouts(intervalTimeout, totalTimeout, err)) {
+        m_Message = "SetCommTimeouts failed with error " + SysText(err);
+        int ignored = 0;
+        m_Transport->Close(ignored);
+        ShowError();
+        return false;
+    }
     m_IntervalTimeout = intervalTimeout;
     m_TotalTimeout = totalTimeout;
     char buf[512];
@@ -128,8 +138,9 @@ int CComPort::Close() {
 }
 
 bool CComPort::SetTimeouts(int32_t intervalTimeout, int32_t totalTimeout) {
-    if (!m_Transport->IsOpen()) {
-        m_Message = "SetCommTimeouts failed with error " + SysText(EBADF);
+    int err = m_Transport->IsOpen() ? 0 : NotOpenError();
+    if (err != 0 || !m_Transport->SetTimeouts(intervalTimeout, totalTimeout, err)) {
+        m_Message = "SetCommTimeouts failed with error " + SysText(err);
         return false;
     }
     m_IntervalTimeout = intervalTimeout;

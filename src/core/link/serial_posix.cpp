@@ -374,4 +374,6 @@ private:
 
 std::unique_ptr<ITransport> MakeSerialTransport() { return std::make_unique<SerialTransport>(); }
 
+int NotOpenError() { return EBADF; }
+
 }  // namespace zentavo

@@ -1,6 +1,7 @@
 #pragma once
-// The byte transport under CComPort: a real serial device (termios + poll)
-// or a memory line for unit tests and fuzzing. It knows nothing of frames.
+// The byte transport under CComPort: a real serial device (termios + poll
+// on Linux, the Win32 serial calls on Windows) or a memory line for unit
+// tests and fuzzing. It knows nothing of frames.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -22,7 +23,7 @@ struct LineConfig {
 
 enum class IoStatus {
     Ok,      // done, or timed out with what arrived
-    Failed,  // the system call failed; `err` holds errno
+    Failed,  // the system call failed; `err` holds errno (GetLastError on Windows)
     Lost,    // the device went away (hang-up); the transport has closed itself
 };
 
@@ -44,6 +45,14 @@ public:
     // call began, or `intervalMs` after the last byte, whichever is first.
     virtual IoStatus Read(uint8_t* buf, std::size_t count, int intervalMs, int totalMs,
                           std::size_t& got, int& err) = 0;
+    // The time-outs of later transfers, for a system that holds them on the
+    // port (Windows: SetCommTimeouts); elsewhere each Read and Write gets them.
+    virtual bool SetTimeouts(int intervalMs, int totalMs, int& err) {
+        (void)intervalMs;
+        (void)totalMs;
+        err = 0;
+        return true;
+    }
     // Drops everything pending in both directions. On failure `failure` holds
     // the name of the failed step.
     virtual bool Purge(std::string& failure, int& err) = 0;
@@ -51,8 +60,12 @@ public:
     virtual uint32_t TakeLineErrors() = 0;
 };
 
-// termios + poll on a device node (Linux).
+// The platform's serial port: termios + poll on a device node (Linux,
+// serial_posix.cpp), the Win32 serial calls (Windows, serial_win32.cpp).
 std::unique_ptr<ITransport> MakeSerialTransport();
+
+// The platform's code for "the port is not open" (EBADF, ERROR_INVALID_HANDLE).
+int NotOpenError();
 
 // A line in memory: what the peer "sends" is queued with Feed (or produced by
 // the responder from each written chunk); reads never wait, a read that finds

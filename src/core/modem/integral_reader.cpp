@@ -9,6 +9,7 @@
 #include "modem/answer_render.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 namespace {
@@ -64,7 +65,7 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
         m_Window.AppendLine(start);
         if (logging) {
             // Binary mode with explicit CR LF: the same file on every platform.
-            m_Log = std::fopen(m_LogPath.c_str(), "ab");
+            m_Log = OpenFile(m_LogPath.c_str(), "ab");
             if (!m_Log) {
                 m_Host.ShowMessage(FillMessage("Файл %s не открылся", Utf8ToCp1251(m_LogPath)),
                                    MsgIcon::Error);

@@ -7,6 +7,7 @@
 
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 namespace {
@@ -69,7 +70,7 @@ bool COutputWindow::TrackWidth(int width) {
 bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& path,
                        std::string& message) {
     // Binary mode with explicit CR LF: the file is the same on every platform.
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = OpenFile(path.c_str(), "ab");
     if (!f) {
         message = FillMessage("Файл %s не открылся", Utf8ToCp1251(path));
         return false;

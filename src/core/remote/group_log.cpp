@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 #include "storage/local_time.h"
 
 namespace zentavo {
@@ -33,7 +34,7 @@ void CGroupLog::Log(std::string_view text) {
         m_FileTried = true;
         if (!m_FilePrefix.empty()) {
             m_FilePath = DatedFileName(m_FilePrefix, now);
-            m_File = std::fopen(m_FilePath.c_str(), "ab");
+            m_File = OpenFile(m_FilePath.c_str(), "ab");
             if (!m_File) {
                 m_FileError = FileMessage("Ошибка открытия файла ", m_FilePath,
                                           std::generic_category().message(errno));

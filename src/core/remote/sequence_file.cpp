@@ -6,6 +6,7 @@
 
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 
@@ -35,7 +36,7 @@ CSequenceReader::~CSequenceReader() { Close(); }
 bool CSequenceReader::Open(const std::string& path) {
     Close();
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path.c_str(), "rb");
     if (!f) {
         m_Message = std::generic_category().message(errno ? errno : ENOENT);
         return false;
@@ -265,8 +266,8 @@ bool CSequenceSettings::Save(const std::string& folder, IHost* host) const {
         std::string why;
         if (WriteFileAtomic(path, text, why)) continue;
         std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec) &&
-            !std::filesystem::create_directories(folder, ec)) {
+        if (!std::filesystem::is_directory(PathFromUtf8(folder), ec) &&
+            !std::filesystem::create_directories(PathFromUtf8(folder), ec)) {
             show(Utf8ToCp1251("Ошибка создания папки 'files'"));
             allOk = false;
             continue;

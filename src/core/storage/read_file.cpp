@@ -5,6 +5,7 @@
 
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 
@@ -12,7 +13,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
                    std::size_t maxBytes) {
     bytes.clear();
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenFile(path.c_str(), "rb");
     if (!f) {
         error = std::generic_category().message(errno ? errno : ENOENT);
         return false;

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# test-windows.sh [LINUX_BUILD] [WINDOWS_BUILD] — the Windows build under Wine:
+#   1. the core's unit tests (build-win/tests/*.exe);
+#   2. zentavo-cli.exe against the Linux simulator on a pseudo-terminal that
+#      a Wine COM port links to: read all and write all, direct and through
+#      the system block, byte for byte as the Linux zentavo-cli does them on
+#      the same simulator; a silent line, a missing COM port, a lost device;
+#   3. the read-all benchmark through Wine beside the Linux figure.
+# LINUX_BUILD (default build) must hold zentavo-cli, zentavo-boardsim and
+# bench/wine/bench_wine. One Wine prefix is made for the whole run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux=$(realpath "${1:-build}")
+win=${2:-build-win}
+WINE=${WINE:-/usr/lib/wine/wine64}
+WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+
+scripts/build-windows.sh "$win"
+win=$(realpath "$win")
+cli_linux=$linux/src/cli/zentavo-cli
+boardsim=$linux/sim/zentavo-boardsim
+cli_win=$win/src/cli/zentavo-cli.exe
+for f in "$cli_linux" "$boardsim" "$cli_win"; do
+  [ -x "$f" ] || { echo "missing $f" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/zentavo-wine.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+sims=()
+cleanup() {
+  for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${sims[@]}"; do wait "$p" 2>/dev/null || true; done
+  "$WINESERVER" -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); echo "ok   $1"; }
+bad() { failed=$((failed + 1)); echo "FAIL $1"; }
+check() {  # check NAME COMMAND...: passes when the command succeeds
+  local name=$1; shift
+  if "$@"; then ok "$name"; else bad "$name"; fi
+}
+
+echo "-- Wine prefix"
+start=$(date +%s)
+"$WINE" wineboot -i >"$work/wineboot.log" 2>&1
+echo "made in $(($(date +%s) - start)) s"
+
+wine_run() { timeout 120 "$WINE" "$@"; }
+
+echo "-- unit tests"
+for t in "$win"/tests/*_tests.exe; do
+  name=$(basename "$t" .exe)
+  if (cd "$(dirname "$t")" && wine_run "$t" --gtest_brief=1 >"$work/$name.log" 2>&1); then
+    ok "$name ($(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$work/$name.log" | head -1))"
+  else
+    bad "$name"
+    cat "$work/$name.log"
+  fi
+done
+
+# start_sim NAME [boardsim options...]: a simulator linked at $work/NAME and
+# as COM port n (n from the table below) in the prefix.
+declare -A com=([line]=5 [dumpl]=6 [dumpw]=7 [silent]=8 [lost]=9)
+start_sim() {
+  local name=$1; shift
+  rm -f "$work/$name"
+  "$boardsim" --link "$work/$name" "$@" >"$work/$name.sim.log" 2>&1 &
+  sims+=($!)
+  for _ in $(seq 100); do [ -e "$work/$name" ] && break; sleep 0.05; done
+  ln -sfn "$work/$name" "$WINEPREFIX/dosdevices/com${com[$name]}"
+}
+stop_sim() {  # stop_sim PID: SIGINT, so that --dump is written
+  kill -INT "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+cd "$work"
+echo "-- read all and write all against the simulator"
+start_sim line
+for route in through direct; do
+  opt=(); [ $route = direct ] && opt=(--direct)
+  "$cli_linux" --port "$work/line" "${opt[@]}" read-all -o "linux-$route.dat" 2>"linux-$route.err" || true
+  wine_run "$cli_win" --port COM5 "${opt[@]}" read-all -o "win-$route.dat" 2>"win-$route.err" || true
+  check "read-all $route: settings files byte for byte" cmp -s "linux-$route.dat" "win-$route.dat"
+  check "read-all $route: messages alike" cmp -s "linux-$route.err" "win-$route.err"
+  wine_run "$cli_win" --port COM5 "${opt[@]}" read-all >"win-$route.out" 2>/dev/null || true
+  check "read-all $route to standard output keeps CR LF" cmp -s "linux-$route.dat" "win-$route.out"
+done
+[ -s linux-through.dat ] || bad "read-all gave an empty file"
+
+# A settings file that differs from the simulator's defaults in every
+# block it changes: the Linux read with its values' digits turned round.
+sed 's/\(= *\)\([0-9]\)\([0-9]\)/\1\3\2/' linux-through.dat >changed.dat
+for route in through direct; do
+  opt=(); [ $route = direct ] && opt=(--direct)
+  start_sim dumpl --dump "$work/dump-linux-$route.dat"
+  lpid=${sims[-1]}
+  start_sim dumpw --dump "$work/dump-win-$route.dat"
+  wpid=${sims[-1]}
+  lrc=0; wrc=0
+  "$cli_linux" --port "$work/dumpl" "${opt[@]}" write-all changed.dat 2>/dev/null || lrc=$?
+  wine_run "$cli_win" --port COM7 "${opt[@]}" write-all changed.dat 2>/dev/null || wrc=$?
+  "$cli_linux" --port "$work/dumpl" "${opt[@]}" read-all -o "back-linux-$route.dat" 2>/dev/null || true
+  wine_run "$cli_win" --port COM7 "${opt[@]}" read-all -o "back-win-$route.dat" 2>/dev/null || true
+  stop_sim "$lpid"
+  stop_sim "$wpid"
+  check "write-all $route: both end well" test "$lrc$wrc" = 00
+  check "write-all $route: the boards hold the same settings" \
+    cmp -s "dump-linux-$route.dat" "dump-win-$route.dat"
+  check "write-all $route: read back alike" cmp -s "back-linux-$route.dat" "back-win-$route.dat"
+  check "write-all $route: the board took the change" \
+    bash -c "! cmp -s back-win-$route.dat linux-through.dat"
+done
+
+echo "-- failures"
+start_sim silent --fault no-reply
+t0=$(date +%s%N)
+rc=0
+wine_run "$cli_win" --port COM8 --timeout 300 read-all -o silent.dat 2>silent-win.err || rc=$?
+ms=$((($(date +%s%N) - t0) / 1000000))
+lrc=0
+"$cli_linux" --port "$work/silent" --timeout 300 read-all -o silent.dat 2>silent-linux.err || lrc=$?
+check "silent line: ends with the exchange status (4), as on Linux" test "$rc$lrc" = 44
+check "silent line: the same message as on Linux" cmp -s silent-linux.err silent-win.err
+check "silent line: five tries of 300 ms end in bounded time (${ms} ms)" test "$ms" -lt 20000
+
+rc=0
+wine_run "$cli_win" --port COM4 read-all 2>missing.err || rc=$?
+check "missing COM port: exit status 3" test "$rc" = 3
+check "missing COM port: CreateFile ... failed with error 2 ..." \
+  grep -q '^CreateFile \\\\.\\COM4 failed with error 2 ..*' missing.err
+
+start_sim lost --fault close-line
+rc=0
+t0=$(date +%s%N)
+wine_run "$cli_win" --port COM9 read-all -o lost.dat 2>lost.err || rc=$?
+ms=$((($(date +%s%N) - t0) / 1000000))
+check "lost device: ends with the exchange status (4)" test "$rc" = 4
+check "lost device: ends in bounded time (${ms} ms)" test "$ms" -lt 20000
+check "lost device: names the failed call" grep -q 'failed with error\|Too few bytes' lost.err
+
+rc=0
+wine_run "$cli_win" --port "COM串" read-all 2>badname.err || rc=$?
+check "port name outside Windows-1251: refused (3)" test "$rc" = 3
+check "port name outside Windows-1251: the message says so" grep -q 'Windows-1251' badname.err
+cd "$root"
+
+echo "-- benchmark: read all at 115200 bit/s"
+if [ -x "$linux/bench/wine/bench_wine" ]; then
+  check "benchmark ran" "$linux/bench/wine/bench_wine" "$cli_linux" "$cli_win"
+fi
+
+echo "wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,9 @@
+#include <cstring>
+
+#include "params/system_text.h"
+
+namespace zentavo {
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
+
+}  // namespace zentavo
