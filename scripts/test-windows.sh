@@ -4,7 +4,8 @@
 #   2. zentavo-cli.exe against the Linux simulator on a pseudo-terminal that
 #      a Wine COM port links to: read all and write all, direct and through
 #      the system block, byte for byte as the Linux zentavo-cli does them on
-#      the same simulator; a silent line, a missing COM port, a lost device;
+#      a simulator started alike; a silent line, a missing COM port, a lost
+#      device, a port name outside Windows-1251;
 #   3. the read-all benchmark through Wine beside the Linux figure.
 # LINUX_BUILD (default build) must hold zentavo-cli, zentavo-boardsim and
 # bench/wine/bench_wine. One Wine prefix is made for the whole run.
@@ -65,7 +66,7 @@ done
 
 # start_sim NAME [boardsim options...]: a simulator linked at $work/NAME and
 # as COM port n (n from the table below) in the prefix.
-declare -A com=([line]=5 [dumpl]=6 [dumpw]=7 [silent]=8 [lost]=9)
+declare -A com=([linux]=6 [win]=5 [silent]=8 [lost]=9)
 start_sim() {
   local name=$1; shift
   rm -f "$work/$name"
@@ -81,32 +82,38 @@ stop_sim() {  # stop_sim PID: SIGINT, so that --dump is written
 
 cd "$work"
 echo "-- read all and write all against the simulator"
-start_sim line
+# Each CLI gets a simulator of its own, started alike: Wine cannot read back
+# a line speed that Linux set with its own call (GetCommState error 87).
+changed=""
 for route in through direct; do
   opt=(); [ $route = direct ] && opt=(--direct)
-  "$cli_linux" --port "$work/line" "${opt[@]}" read-all -o "linux-$route.dat" 2>"linux-$route.err" || true
+  start_sim linux --dump "$work/dump-linux-$route.dat"
+  lpid=${sims[-1]}
+  start_sim win --dump "$work/dump-win-$route.dat"
+  wpid=${sims[-1]}
+  "$cli_linux" --port "$work/linux" "${opt[@]}" read-all -o "linux-$route.dat" 2>"linux-$route.err" || true
   wine_run "$cli_win" --port COM5 "${opt[@]}" read-all -o "win-$route.dat" 2>"win-$route.err" || true
+  check "read-all $route: a settings file" test -s "linux-$route.dat"
   check "read-all $route: settings files byte for byte" cmp -s "linux-$route.dat" "win-$route.dat"
   check "read-all $route: messages alike" cmp -s "linux-$route.err" "win-$route.err"
   wine_run "$cli_win" --port COM5 "${opt[@]}" read-all >"win-$route.out" 2>/dev/null || true
   check "read-all $route to standard output keeps CR LF" cmp -s "linux-$route.dat" "win-$route.out"
-done
-[ -s linux-through.dat ] || bad "read-all gave an empty file"
 
-# A settings file that differs from the simulator's defaults in every
-# block it changes: the Linux read with its values' digits turned round.
-sed 's/\(= *\)\([0-9]\)\([0-9]\)/\1\3\2/' linux-through.dat >changed.dat
-for route in through direct; do
-  opt=(); [ $route = direct ] && opt=(--direct)
-  start_sim dumpl --dump "$work/dump-linux-$route.dat"
-  lpid=${sims[-1]}
-  start_sim dumpw --dump "$work/dump-win-$route.dat"
-  wpid=${sims[-1]}
+  # A settings file that differs from what the simulators hold in a few
+  # blocks: numbers and texts of the Linux read changed.
+  if [ -z "$changed" ]; then
+    changed=changed.dat
+    LC_ALL=C sed -e 's/^ModemRestartPeriodMinutes=.*\r$/ModemRestartPeriodMinutes=720\r/' \
+      -e 's/^OfficePhoneNumber=.*\r$/OfficePhoneNumber=+79161112233\r/' \
+      -e 's/^TCPPort=.*\r$/TCPPort=5020\r/' \
+      -e 's/^Server=.*\r$/Server=internet.example\r/' "linux-$route.dat" >"$changed"
+    check "the changed settings file differs" bash -c "! cmp -s $changed linux-$route.dat"
+  fi
   lrc=0; wrc=0
-  "$cli_linux" --port "$work/dumpl" "${opt[@]}" write-all changed.dat 2>/dev/null || lrc=$?
-  wine_run "$cli_win" --port COM7 "${opt[@]}" write-all changed.dat 2>/dev/null || wrc=$?
-  "$cli_linux" --port "$work/dumpl" "${opt[@]}" read-all -o "back-linux-$route.dat" 2>/dev/null || true
-  wine_run "$cli_win" --port COM7 "${opt[@]}" read-all -o "back-win-$route.dat" 2>/dev/null || true
+  "$cli_linux" --port "$work/linux" "${opt[@]}" write-all "$changed" 2>/dev/null || lrc=$?
+  wine_run "$cli_win" --port COM5 "${opt[@]}" write-all "$changed" 2>/dev/null || wrc=$?
+  "$cli_linux" --port "$work/linux" "${opt[@]}" read-all -o "back-linux-$route.dat" 2>/dev/null || true
+  wine_run "$cli_win" --port COM5 "${opt[@]}" read-all -o "back-win-$route.dat" 2>/dev/null || true
   stop_sim "$lpid"
   stop_sim "$wpid"
   check "write-all $route: both end well" test "$lrc$wrc" = 00
@@ -114,7 +121,7 @@ for route in through direct; do
     cmp -s "dump-linux-$route.dat" "dump-win-$route.dat"
   check "write-all $route: read back alike" cmp -s "back-linux-$route.dat" "back-win-$route.dat"
   check "write-all $route: the board took the change" \
-    bash -c "! cmp -s back-win-$route.dat linux-through.dat"
+    bash -c "! cmp -s back-win-$route.dat linux-$route.dat"
 done
 
 echo "-- failures"

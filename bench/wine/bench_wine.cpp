@@ -1,9 +1,11 @@
 // bench_wine LINUX_CLI WINDOWS_CLI_EXE: read all of the whole settings tree
 // at 115200 bit/s against the paced simulator, by zentavo-cli on Linux and
-// by zentavo-cli.exe under Wine (WINEPREFIX must be a made prefix; the
-// simulator becomes its COM3). Wall time against the time the bits need on
+// by zentavo-cli.exe under Wine (WINEPREFIX must be a made prefix; a second
+// simulator, started alike, becomes its COM3: Wine cannot read back a line
+// speed that Linux set with its own call). Wall time against the time the bits need on
 // the wire plus the fixed wait of Close; Wine's own start is measured apart
-// (zentavo-cli.exe --help) and shown subtracted too.
+// (zentavo-cli.exe --help) and the whole cost of Wine is shown against the
+// Linux CLI.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,12 +85,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_wine: WINEPREFIX is not set\n");
         return 2;
     }
-    sim::SimServer server;
-    if (!bench::StartPacedBoard(server, kBaud)) return 1;
+    sim::SimServer server, wineServer;
+    if (!bench::StartPacedBoard(server, kBaud) || !bench::StartPacedBoard(wineServer, kBaud))
+        return 1;
     const std::filesystem::path com = std::filesystem::path(prefix) / "dosdevices" / "com3";
     std::error_code ec;
     std::filesystem::remove(com, ec);
-    std::filesystem::create_symlink(server.SlavePath(), com, ec);
+    std::filesystem::create_symlink(wineServer.SlavePath(), com, ec);
     if (ec) {
         std::fprintf(stderr, "bench_wine: %s: %s\n", com.c_str(), ec.message().c_str());
         return 1;
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(out, ec);
     std::filesystem::remove(com, ec);
     server.Stop();
+    wineServer.Stop();
 
     std::printf("read all, %d bit/s, %u bytes, best of %d\n", kBaud, bytes, kRuns);
     std::printf("%-34s %9s %9s %15s\n", "", "wall ms", "wire ms", "wall/(wire+.5s)");
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
     Row("zentavo-cli (Linux)", linuxCli, wire);
     Row("zentavo-cli.exe (Wine)", wineCli, wire);
     std::printf("%-34s %9.1f\n", "Wine start (--help)", wineStart * 1e3);
-    if (wineCli >= 0 && wineStart >= 0) Row("zentavo-cli.exe less Wine's start", wineCli - wineStart, wire);
+    if (wineCli >= 0 && linuxCli >= 0)
+        std::printf("%-34s %9.1f\n", "Wine's cost over the Linux CLI", (wineCli - linuxCli) * 1e3);
     return ok && linuxCli >= 0 && wineCli >= 0 ? 0 : 1;
 }
