@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # package-windows.sh [BUILD_DIR] — cross-builds for Windows (build-windows.sh,
 # default build-win) and makes zentavo-cli-<version>-win64.zip in the current
-# folder: zentavo-cli.exe (static, stripped), the example files under files\
-# and a short read-me, with CR LF line ends for Notepad.
+# folder: zentavo-cli.exe (static, stripped), the examples (files\ with the
+# sequence files and a settings file, Profiles\) and a short read-me, with
+# CR LF line ends for Notepad.
 set -euo pipefail
 out=$PWD
 cd "$(dirname "$0")/.."
@@ -13,16 +14,17 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 name=zentavo-cli-$version-win64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/$name/files"
+mkdir -p "$stage/$name"
 x86_64-w64-mingw32-strip -o "$stage/$name/zentavo-cli.exe" "$dir/src/cli/zentavo-cli.exe"
-cp examples/files/* "$stage/$name/files/"
+cp -r examples/. "$stage/$name/"
 cat <<TEXT | sed 's/$/\r/' >"$stage/$name/ReadMe.txt"
 Zentavo $version - zentavo-cli for Windows (64-bit)
 
 zentavo-cli.exe reads and writes the settings of the board over a COM port
 without a window, for scripts and production lines. It needs nothing else
 installed. The files folder holds the example connection sequences that
-connect, hangup, abort and group use.
+connect, hangup, abort and group use, and an example settings file;
+Profiles holds an example command profile.
 
   zentavo-cli --port COM3 read-all -o settings.dat
   zentavo-cli --port COM3 write-all settings.dat

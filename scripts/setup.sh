@@ -11,7 +11,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
 PKGS+=(dpkg-dev file desktop-file-utils)
 # The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
 # package-windows.sh); GoogleTest's sources come with googletest above.
-PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip)
+PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip unzip)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -6,7 +6,8 @@
 #      the system block, byte for byte as the Linux zentavo-cli does them on
 #      a simulator started alike; a silent line, a missing COM port, a lost
 #      device, a port name outside Windows-1251;
-#   3. the read-all benchmark through Wine beside the Linux figure.
+#   3. the zip of package-windows.sh;
+#   4. the read-all benchmark through Wine beside the Linux figure.
 # LINUX_BUILD (default build) must hold zentavo-cli, zentavo-boardsim and
 # bench/wine/bench_wine. One Wine prefix is made for the whole run.
 set -euo pipefail
@@ -156,6 +157,11 @@ wine_run "$cli_win" --port "COM串" read-all 2>badname.err || rc=$?
 check "port name outside Windows-1251: refused (3)" test "$rc" = 3
 check "port name outside Windows-1251: the message says so" grep -q 'Windows-1251' badname.err
 cd "$root"
+
+echo "-- package"
+zip=$(cd "$work" && "$root/scripts/package-windows.sh" "$win" | tail -1)
+check "package: $(basename "$zip") holds the program, the examples and the read-me" \
+  bash -c "unzip -l '$zip' | grep -q '/zentavo-cli.exe\$' && unzip -l '$zip' | grep -q '/files/AtCmdToConn.txt\$' && unzip -l '$zip' | grep -q '/ReadMe.txt\$'"
 
 echo "-- benchmark: read all at 115200 bit/s"
 if [ -x "$linux/bench/wine/bench_wine" ]; then
