@@ -172,9 +172,9 @@ const char* HelpText() {
         "  --remaining ФАЙЛ            group: записать в ФАЙЛ оставшиеся номера\n"
         "  --report ФАЙЛ               group: отчёт CSV (номер, звонков, итог, последняя\n"
         "                              ошибка, время последней попытки)\n"
-        "  --verify                    write-all, write, group: после записи прочитать\n"
-        "                              записанные блоки и сравнить с записанным; отличия\n"
-        "                              выводятся построчно\n"
+        "  --verify                    write-all, write, group, produce: после записи\n"
+        "                              прочитать записанные блоки и сравнить с записанным;\n"
+        "                              отличия выводятся построчно\n"
         "  --show-passwords            diff: показывать пароли\n"
         "  --quiet                     не показывать строку хода работы (она выводится\n"
         "                              в стандартный поток ошибок, только если это терминал)\n"
@@ -423,8 +423,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         return false;
     }
     if (o.m_Verify && o.m_Command != Command::WriteAll && o.m_Command != Command::Write &&
-        o.m_Command != Command::Group) {
-        error = "--verify допустим только с write-all, write и group";
+        o.m_Command != Command::Group && o.m_Command != Command::Produce) {
+        error = "--verify допустим только с write-all, write, group и produce";
         return false;
     }
     // Two files need no line.

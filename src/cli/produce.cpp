@@ -21,6 +21,7 @@ int ExitOf(ProductionResult r) {
         case ProductionResult::OpenFailed: return kExitOpen;
         case ProductionResult::NotFound: return kExitNotFound;
         case ProductionResult::BoardError: return kExitBoardError;
+        case ProductionResult::VerifyFailed: return kExitVerify;
         case ProductionResult::ExchangeFailed:
         case ProductionResult::Stopped: return kExitExchange;
     }
@@ -51,6 +52,7 @@ int RunProduce(const Options& o) {
     CBoardCommands commands(port, image);
     CProduction production(port, commands, profile, host, o.m_ProgramFolder);
     if (!o.m_Log.empty()) production.m_LogPath = o.m_Log;
+    production.m_Verify = o.m_Verify;
     ProductionJob job(production);
     runner.Run(job);
     const ProductionResult r = job.Result();

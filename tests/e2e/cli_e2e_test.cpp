@@ -279,6 +279,32 @@ TEST_F(CliE2E, WriteVerifyFindsAValueTheBoardKeptAndSaysSoWithItsOwnStatus) {
     EXPECT_EQ(Cli(On({"read-all", "--verify"})).status, 2);
 }
 
+TEST_F(CliE2E, ProduceWithVerifyFailsABoardThatKeptAnOldValue) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    const std::string settings = Temp("cli_produce_verify.dat");
+    ASSERT_TRUE(CSettingsFile(wanted).WriteSettingsText(settings));
+    const std::string log = Temp("cli_prod_verify_log.txt");
+    const std::string out = Temp("cli_prod_verify_stdout.txt");
+    m_Sim.WithBoard([](sim::SimBoard& b) {
+        sim::SetBoardKind(b, sim::BoardKind::Gsm);
+        b.m_Serial = 31337;
+    });
+    Outcome o = Cli(On({"produce", "--verify", settings, "--log", log}), out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(out), "0000031337\tПлата настроена\n");
+    m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image.SetU16(0, 1440); });
+    sim::SimFaults f;
+    f.m_KeepOld = 1;
+    m_Sim.SetFaults(f);
+    o = Cli(On({"produce", "--verify", settings, "--log", log}), out);
+    EXPECT_EQ(o.status, 7) << o.err;
+    EXPECT_EQ(ReadAll(out), "0000000000\tОшибка при настройке\n");
+    EXPECT_NE(o.err.find("Период перезапуска модема: записано \"720\", считано \"1440\""),
+              std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Данные записаны в модем"), std::string::npos) << o.err;
+}
+
 TEST_F(CliE2E, AForeignFileIsRefusedBeforeTheLineIsTouched) {
     const std::string junk = Temp("cli_junk.dat");
     {

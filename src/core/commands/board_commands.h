@@ -119,6 +119,9 @@ public:
     int WriteTcpConnection();      // 89
     int WriteEthernetClient();     // 73
 
+    // The image the handlers fill and send.
+    SettingsImage& Image() { return m_Image; }
+
     // Connection index of commands 89 and 73 for the current group.
     int TcpConnectionIndex() const;
     int EthernetClientIndex() const;

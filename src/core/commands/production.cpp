@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "params/cp1251.h"
+#include "params/settings_tree.h"
 #include "storage/append_file.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -241,8 +242,32 @@ ProductionResult CProduction::Write() {
         }
     }
     m_Host.Progress(total, total);
+    if (m_Verify) {
+        const ProductionResult checked = CheckWrite(list);
+        if (checked != ProductionResult::Done) {
+            LogProduction(false, 0);
+            return checked;
+        }
+    }
     LogProduction(true, m_Serial);
     return ProductionResult::Done;
+}
+
+ProductionResult CProduction::CheckWrite(const std::vector<int32_t>& written) {
+    // The rows of the profile's tree, for their values and names.
+    SettingsTree tree;
+    tree.ResetForProfile(m_Profile.Gate());
+    std::vector<WriteCheckRow> rows;
+    for (int i = 0; i < tree.RowCount(); ++i) {
+        const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i));
+        if (item && std::find(written.begin(), written.end(), item->m_GroupId) != written.end())
+            rows.push_back({item->m_GroupId, item->m_ParamId, item->m_Name});
+    }
+    const int r = CheckWritten(m_Commands, m_Commands.Image(), rows, m_Host, m_Differences);
+    if (r > 0) return ProductionResult::ExchangeFailed;
+    if (m_Differences.empty()) return ProductionResult::Done;
+    m_Host.ShowMessage(WriteDifferencesText(m_Differences), MsgIcon::Error);
+    return ProductionResult::VerifyFailed;
 }
 
 bool CProduction::LogProduction(bool success, uint32_t serial) {

@@ -24,8 +24,10 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commands/board_commands.h"
+#include "commands/write_check.h"
 #include "host.h"
 #include "link/board_frame.h"
 #include "link/com_port.h"
@@ -85,6 +87,7 @@ enum class ProductionResult {
     ExchangeFailed,  // a write's exchange failed
     BoardError,      // the board answered a write with an error code
     Stopped,         // a stop request left the walk before its end
+    VerifyFailed,    // m_Verify: the read-back differs from what was written
 };
 
 class CProduction {
@@ -103,6 +106,10 @@ public:
     // The production log: kProductionLogName in the program's folder unless
     // a script names another file.
     std::string m_LogPath;
+    // Verify after write: the written blocks are read back before the
+    // board counts as set up (commands/write_check.h); what differed.
+    bool m_Verify = false;
+    std::vector<WriteDifference> m_Differences;
 
     // The identification requests; each 0 when a reply without error code
     // came, 1 otherwise.
@@ -132,6 +139,9 @@ public:
     CBoardCommands& Commands() { return m_Commands; }
 
 private:
+    // The read-back of the blocks written (m_Verify): Done, VerifyFailed
+    // (the box shown) or ExchangeFailed.
+    ProductionResult CheckWrite(const std::vector<int32_t>& written);
     // A two-block request with the fill pattern, byte 6 = 0 and byte 7 = `byte7`.
     void Prepare(uint8_t byte7);
     // The frame in m_Answer as far as it arrived (its block count, within the buffer).

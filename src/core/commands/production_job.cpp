@@ -15,6 +15,7 @@ JobResult ProductionJob::Run(JobContext& ctx) {
         case ProductionResult::Done: return JobResult::Done;
         case ProductionResult::OpenFailed: return JobResult::OpenFailed;
         case ProductionResult::ExchangeFailed: return JobResult::ExchangeFailed;
+        case ProductionResult::VerifyFailed: return JobResult::VerifyFailed;
         case ProductionResult::NotFound:
         case ProductionResult::BoardError:
         case ProductionResult::Stopped: return JobResult::Stopped;

@@ -42,6 +42,8 @@ bool CProductionPage::Press() {
         m_Production = std::make_unique<CProduction>(m_View.Port(), m_View.Board().m_Commands,
                                                      m_View.CurrentProfile(), m_View.Host(),
                                                      m_View.Config().m_ProgramFolder);
+    // "Проверять запись" of the configuration holds here too.
+    m_Production->m_Verify = m_View.Config().m_Values.VerifyWrites != 0;
     // Off before the worker starts, so a second press cannot reach the runner.
     m_Button->setEnabled(false);
     auto job = std::make_shared<ProductionJob>(*m_Production);
