@@ -1,7 +1,5 @@
 #include "cli.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +60,7 @@ void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 }  // namespace
 
-StderrHost::StderrHost(const Options& o) : m_ShowProgress(!o.m_Quiet && ::isatty(2) == 1) {}
+StderrHost::StderrHost(const Options& o) : m_ShowProgress(!o.m_Quiet && StandardErrorIsTerminal()) {}
 
 MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) {
     ClearProgressLine();

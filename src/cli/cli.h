@@ -115,6 +115,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // console shows the UTF-8 texts as such.
 void PrepareStandardStreams();
 
+// Standard error goes to a terminal (progress is drawn only there).
+bool StandardErrorIsTerminal();
+
 // --port as the link takes it: a device path as given on POSIX; on Windows a
 // core text (Windows-1251), where a character it cannot hold becomes '?',
 // which the port refuses before opening anything.

@@ -1,5 +1,6 @@
 // The command-line tool's POSIX side: signals as the stop request.
 #include <signal.h>
+#include <unistd.h>
 
 #include "cli.h"
 
@@ -41,6 +42,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void PrepareStandardStreams() {}
+
+bool StandardErrorIsTerminal() { return ::isatty(2) == 1; }
 
 std::string PortNameOf(const std::string& utf8) { return utf8; }
 

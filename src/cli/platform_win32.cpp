@@ -64,6 +64,8 @@ void PrepareStandardStreams() {
     ::SetConsoleOutputCP(CP_UTF8);
 }
 
+bool StandardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+
 std::string PortNameOf(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
 }  // namespace zentavo::cli
