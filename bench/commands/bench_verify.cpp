@@ -31,11 +31,11 @@ public:
     }
     void ProgressTitle(const std::string& name) override { m_Title = name; }
     void Progress(int pos, int max) override {
-        if (m_Sink) std::fprintf(m_Sink, "\r\033[K%s: %d / %d", m_Title.c_str(), pos, max);
+        if (m_Sink) std::fprintf(m_Sink, "\r%s: %d из %d    ", m_Title.c_str(), pos, max);
         if (m_Sink) std::fflush(m_Sink);
     }
     void ProgressDone() override {
-        if (m_Sink) std::fputs("\r\033[K", m_Sink);
+        if (m_Sink) std::fputs("\r                                        \r", m_Sink);
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // zentavo-cli: the board jobs without a window.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -180,7 +181,7 @@ protected:
 
 private:
     std::string m_ProgressTitle;  // UTF-8
-    bool m_LineShown = false;
+    std::size_t m_LineColumns = 0;  // of the progress line on the terminal; 0: none
 };
 // The exit status of a settings job's result.
 int SettingsExit(JobResult r, int boardErrors);
