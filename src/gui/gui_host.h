@@ -34,6 +34,13 @@ public:
     void ProgressTitle(const std::string& name) override;
     void ProgressDone() override;
 
+    // Runs `fn` on the interface thread after what is already handed over;
+    // the calling thread goes on. The hand-over goes through our own lock
+    // (not only the toolkit's event queue) so that the order of the two
+    // threads is plain to see, also for the thread checker: a worker hands
+    // its widget work over here, never with a queued call of its own.
+    void Post(std::function<void()> fn);
+
     // Replaces the modal box (tests, benchmarks). Runs on the interface thread.
     std::function<MsgResult(const QString& text, MsgIcon icon)> m_MessageHook;
 
@@ -54,10 +61,6 @@ private slots:
 private:
     MsgResult ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons);
     bool OnGuiThread() const;
-    // The hand-over goes through our own lock (not only the toolkit's event
-    // queue) so that the order of the two threads is plain to see, also for
-    // the thread checker.
-    void Post(std::function<void()> fn);
     void RunBlocking(const std::function<void()>& fn);
 
     QWidget* m_Owner;

@@ -48,11 +48,10 @@ bool CProductionPage::Press() {
     m_Button->setEnabled(false);
     auto job = std::make_shared<ProductionJob>(*m_Production);
     job->m_KeepRouting = [view = &m_View](const LinkSettings& l) { view->KeepRouting(l); };
-    // From the worker: the button comes back on the interface thread (the
-    // call is dropped if the page is gone by then).
-    job->m_EnableButton = [this] {
-        QMetaObject::invokeMethod(this, [this] { m_Button->setEnabled(true); }, Qt::QueuedConnection);
-    };
+    // From the worker: the button comes back on the interface thread. The
+    // host is the view's and goes before its pages, so a hand-over still
+    // pending at the end is dropped with it.
+    job->m_EnableButton = [this] { m_View.Host().Post([this] { m_Button->setEnabled(true); }); };
     if (!m_View.StartJob(std::move(job))) {
         m_Button->setEnabled(true);
         return false;
