@@ -527,19 +527,27 @@ int RunConnection(const Options& o) {
 
 }  // namespace
 
-bool LinkFor(const Options& o, std::unique_ptr<ISimulatedBoard>& sim, LinkSettings& link,
-             int& status) {
-    link = LinkOf(o, o.m_Port);
+bool BoardLine::Open(const Options& o, int& status) {
+    m_Link = LinkOf(o, o.m_Port);
     if (!o.m_Simulate) return true;
     std::string error;
     status = kExitOpen;
-    sim = StartSimulatedBoard(o, error, status);
-    if (!sim) {
+    m_Sim = StartSimulatedBoard(o, error, status);
+    if (!m_Sim) {
         Say(error);
         return false;
     }
-    link.PortName = sim->DevicePath();
+    m_Link.PortName = m_Sim->DevicePath();
     return true;
+}
+
+void BoardLine::Finish(int& status) {
+    if (!m_Sim) return;
+    std::string error;
+    if (!m_Sim->Finish(error)) {
+        Say(error);
+        if (status == kExitOk) status = kExitFile;
+    }
 }
 
 int Run(const Options& o) {
@@ -575,13 +583,10 @@ int Run(const Options& o) {
         }
     }
 
-    std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link;
-    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
-
-    CComPort port(&host);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    BoardLine line(host);
+    if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    CComPort& port = line.m_Port;
+    JobRunner& runner = line.m_Runner;
     SettingsBoard board(port, tree);
     board.m_VerifyWrites = o.m_Verify;
 
@@ -609,13 +614,7 @@ int Run(const Options& o) {
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
         Say(Cp1251ToUtf8(board.m_Commands.m_Message));
     int status = SettingsExit(r, board.BoardErrorCount());
-    if (sim) {
-        std::string error;
-        if (!sim->Finish(error)) {
-            Say(error);
-            if (status == kExitOk) status = kExitFile;
-        }
-    }
+    line.Finish(status);
     if (r != JobResult::Done) return status;
 
     if (o.m_Command == Command::ReadAll || o.m_Command == Command::Read) {

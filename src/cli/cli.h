@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "button_enable.h"
 #include "commands/job_runner.h"
 #include "host.h"
+#include "link/com_port.h"
 #include "link/link_settings.h"
 #include "params/settings_tree.h"
 #include "storage/profile.h"
@@ -145,10 +147,29 @@ int Run(const Options& o);
 // produce: production mode from a script (src/cli/produce.cpp).
 int RunProduce(const Options& o);
 
-// The link for a board job: the port given, or a simulated board started
-// into `sim`. False with the exit status when the simulated board did not start.
-bool LinkFor(const Options& o, std::unique_ptr<ISimulatedBoard>& sim, LinkSettings& link,
-             int& status);
+// The line of a board job: the port given or a simulated board, the port
+// object and the runner over it.
+//   BoardLine line(host);
+//   if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+//   ... line.m_Runner.Run(job) ...
+//   line.Finish(status);
+class BoardLine {
+public:
+    explicit BoardLine(IHost& host)
+        : m_Port(&host), m_Runner(m_Port, [this] { return m_Link; }, m_Enable, host) {}
+    // The link settings from the options; with --simulate the simulated
+    // board is started first. False with the exit status when it did not start.
+    bool Open(const Options& o, int& status);
+    // Ends the simulated board (its --sim-dump, if asked): a failure is said
+    // and turns a success into kExitFile.
+    void Finish(int& status);
+
+    std::unique_ptr<ISimulatedBoard> m_Sim;  // the last to go
+    LinkSettings m_Link;
+    CComPort m_Port;
+    ButtonEnable m_Enable;
+    JobRunner m_Runner;
+};
 
 // ---- the board's modem (cli_modem.cpp) ----
 // An option of the modem's commands at args[i]: 0 not one of them, 1 taken

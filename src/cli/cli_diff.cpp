@@ -46,19 +46,14 @@ int RunDiff(const Options& o) {
 
     SettingsTree tree;
     if (!LoadProfileTree(o, host, tree)) return kExitFile;
-    std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link;
-    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
-    CComPort port(&host);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    BoardLine line(host);
+    if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    CComPort& port = line.m_Port;
+    JobRunner& runner = line.m_Runner;
     SettingsBoard board(port, tree);
     const JobResult r = runner.Run(ReadAllJob{board});
-    const int status = SettingsExit(r, board.BoardErrorCount());
-    if (sim) {
-        std::string error;
-        if (!sim->Finish(error)) std::cerr << error << '\n';
-    }
+    int status = SettingsExit(r, board.BoardErrorCount());
+    line.Finish(status);
     if (r != JobResult::Done) return status;
     // Only what the profile's tree holds came from the board.
     std::vector<int> rows;

@@ -111,13 +111,9 @@ int ParseModemCommand(const std::vector<std::string>& positional, Options& o, st
 
 int RunModem(const Options& o) {
     StderrHost host;
-    std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link;
-    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
-
-    CComPort port(&host);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    BoardLine line(host);
+    if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    JobRunner& runner = line.m_Runner;
     StdoutWindow window;
     SystemClock clock;
 
@@ -156,13 +152,7 @@ int RunModem(const Options& o) {
         }
         default: break;
     }
-    if (sim) {
-        std::string error;
-        if (!sim->Finish(error)) {
-            std::cerr << error << '\n';
-            if (status == kExitOk) status = kExitFile;
-        }
-    }
+    line.Finish(status);
     return status;
 }
 

@@ -42,13 +42,10 @@ int RunProduce(const Options& o) {
     if (!LoadProfile(o, host, profile)) return kExitFile;
 
     // --baud does not apply: the job runs the line at production's speed.
-    std::unique_ptr<ISimulatedBoard> sim;
-    LinkSettings link;
-    if (int failed = kExitOpen; !LinkFor(o, sim, link, failed)) return failed;
-
-    CComPort port(&host);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    BoardLine line(host);
+    if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    CComPort& port = line.m_Port;
+    JobRunner& runner = line.m_Runner;
     CBoardCommands commands(port, image);
     CProduction production(port, commands, profile, host, o.m_ProgramFolder);
     if (!o.m_Log.empty()) production.m_LogPath = o.m_Log;
@@ -58,13 +55,7 @@ int RunProduce(const Options& o) {
     const ProductionResult r = job.Result();
 
     int status = ExitOf(r);
-    if (sim) {
-        std::string error;
-        if (!sim->Finish(error)) {
-            std::cerr << error << '\n';
-            if (status == kExitOk) status = kExitFile;
-        }
-    }
+    line.Finish(status);
     const std::string result = r == ProductionResult::Done ? "Плата настроена" : "Ошибка при настройке";
     // The number the log got: a failed run logs none.
     const uint32_t serial = r == ProductionResult::Done ? production.m_Serial : 0;
