@@ -10,7 +10,8 @@
 
 #include "button_enable.h"
 #include "commands/job_runner.h"
-#include "host.h"
+#include "base/host.h"
+#include "base/parse_number.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "params/settings_tree.h"
@@ -92,9 +93,6 @@ LinkSettings LinkOf(const Options& o, const std::string& port);
 bool LoadProfile(const Options& o, IHost& host, Profile& profile);
 // The settings tree of the options' profile; false as LoadProfile.
 bool LoadProfileTree(const Options& o, IHost& host, SettingsTree& tree);
-
-// Parses a decimal number within [lo, hi]; false for anything else.
-bool ParseNumber(const std::string& s, long long lo, long long hi, long long& v);
 
 // While one lives, SIGINT and SIGTERM store `value` into `flag`: the stop
 // request of a long command (the connection passes, the group run, a

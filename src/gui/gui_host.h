@@ -11,7 +11,7 @@
 #include <functional>
 #include <mutex>
 
-#include "host.h"
+#include "base/host.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <string>
 
-#include "config_store.h"
+#include "base/config_store.h"
 #include "modem/history_combo.h"
 
 namespace zentavo::gui {

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <memory>
 
-#include "config_store.h"
+#include "base/config_store.h"
 
 namespace zentavo::gui {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "config_store.h"
+#include "base/config_store.h"
 #include "gui_host.h"
 #include "remote/connection_job.h"
 #include "remote/sequence_file.h"

@@ -61,7 +61,7 @@
 #include <thread>
 
 #include "button_enable.h"
-#include "host.h"
+#include "base/host.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 

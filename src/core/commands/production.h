@@ -28,7 +28,7 @@
 
 #include "commands/board_commands.h"
 #include "commands/write_check.h"
-#include "host.h"
+#include "base/host.h"
 #include "link/board_frame.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/board_commands.h"
-#include "host.h"
+#include "base/host.h"
 
 namespace zentavo {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "button_enable.h"
-#include "config_store.h"
-#include "host.h"
+#include "base/config_store.h"
+#include "base/host.h"
 #include "link/link_settings.h"
 
 namespace zentavo {

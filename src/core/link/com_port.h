@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
+#include "base/host.h"
 #include "link/board_frame.h"
 #include "link/link_settings.h"
 #include "link/transport.h"

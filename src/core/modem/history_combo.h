@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config_store.h"
+#include "base/config_store.h"
 
 namespace zentavo {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <utility>
 
-#include "host.h"
+#include "base/host.h"
 #include "link/com_port.h"
 #include "modem/clock.h"
 #include "storage/local_time.h"

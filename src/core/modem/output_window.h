@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "base/host.h"
 
 namespace zentavo {
 

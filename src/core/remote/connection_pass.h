@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "host.h"
+#include "base/host.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "commands/board_commands.h"
-#include "host.h"
+#include "base/host.h"
 #include "remote/group_log.h"
 #include "remote/group_state.h"
 

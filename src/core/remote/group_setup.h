@@ -11,7 +11,7 @@
 
 #include "button_enable.h"
 #include "config/program_config.h"
-#include "host.h"
+#include "base/host.h"
 #include "remote/group_log.h"
 #include "remote/group_state.h"
 

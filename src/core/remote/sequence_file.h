@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "base/host.h"
 
 namespace zentavo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "base/host.h"
 #include "params/settings_tree.h"
 
 namespace zentavo {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host.h"
+#include "base/host.h"
 #include "params/settings_image.h"
 #include "params/settings_tree.h"
 
