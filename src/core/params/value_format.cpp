@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "params/cp1251.h"
+#include "params/image_layout.h"
+#include "params/settings_rows.h"
 
 namespace zentavo {
 namespace {
@@ -58,229 +60,6 @@ const ListCache& Lists() {
     }();
     return cache;
 }
-
-// ---- the ParamId table ---------------------------------------------------
-
-enum class Fmt : uint8_t {
-    None, U16, U8, Hex, Ip, Mac, Time, Counted, Apn, Fixed, ListCode, ListBits,
-    MacEth, WifiMode, ConnState, Nibble, Dns3, Signal, Ber, IdText
-};
-
-constexpr uint8_t kZeroFill = 1;    // FixedText: zero the bytes after the terminator
-constexpr uint8_t kTermOnRead = 2;  // FixedText: from-image puts a zero at position max
-
-struct Conv {
-    Fmt m_Fmt = Fmt::None;
-    uint16_t m_Off = 0;
-    uint8_t m_Size = 0;   // field size (texts)
-    uint8_t m_Max = 0;    // maximum characters (texts)
-    ListId m_List = ListId::None;
-    uint8_t m_Shift = 0;  // bit fields; APN: which text
-    uint8_t m_Width = 0;
-    uint8_t m_Flags = 0;
-};
-
-constexpr int kMaxParamId = 286;
-
-// Image layout: blocks and records.
-constexpr uint16_t kTcpRec = 343;     // TCP client record c at 343 + 51c
-constexpr uint16_t kEth = 816;
-constexpr uint16_t kEthNc = 895;
-constexpr uint16_t kEthRec = 934;     // Ethernet client record n at 934 + 43(n-1)
-constexpr uint16_t kEvents = 1111;    // alarm event record k at 1111 + 20k
-constexpr uint16_t kAlarm = 1063;
-constexpr uint16_t kWifi = 1311;
-constexpr uint16_t kSta = 1343;
-constexpr uint16_t kAp = 1479;
-
-constexpr Conv Num(Fmt f, int off) { Conv c; c.m_Fmt = f; c.m_Off = static_cast<uint16_t>(off); return c; }
-constexpr Conv Text(Fmt f, int off, int size, int max, uint8_t flags = 0) {
-    Conv c = Num(f, off);
-    c.m_Size = static_cast<uint8_t>(size);
-    c.m_Max = static_cast<uint8_t>(max);
-    c.m_Flags = flags;
-    return c;
-}
-constexpr Conv Code(int off, ListId l) { Conv c = Num(Fmt::ListCode, off); c.m_List = l; return c; }
-constexpr Conv Bits(int off, ListId l, int shift, int width) {
-    Conv c = Num(Fmt::ListBits, off);
-    c.m_List = l;
-    c.m_Shift = static_cast<uint8_t>(shift);
-    c.m_Width = static_cast<uint8_t>(width);
-    return c;
-}
-
-constexpr std::array<Conv, kMaxParamId + 1> MakeTable() {
-    std::array<Conv, kMaxParamId + 1> t{};
-    t[1] = Num(Fmt::U16, 0);
-    t[2] = Num(Fmt::U8, 2);
-    t[3] = Code(3, ListId::Enable);
-    t[4] = Text(Fmt::Counted, 4, 64, 63);
-    t[5] = Num(Fmt::U16, 73);
-    t[6] = Num(Fmt::U8, 75);
-    for (int i = 0; i < 3; ++i) {
-        t[8 + i] = Text(Fmt::Apn, 76 + i, 0, i == 0 ? 63 : 31);
-        t[8 + i].m_Shift = static_cast<uint8_t>(i);
-    }
-    t[11] = Num(Fmt::Ip, 69);
-    t[12] = Num(Fmt::U16, 207);
-    t[13] = Text(Fmt::Counted, 209, 20, 19);
-    t[14] = Code(230, ListId::Enable);
-    t[15] = Code(231, ListId::Enable);
-    t[17] = Num(Fmt::U16, 232);
-    t[18] = Num(Fmt::U16, 234);
-    t[20] = Num(Fmt::U16, 236);
-    t[21] = Num(Fmt::U16, 238);
-    t[23] = Num(Fmt::U8, 240);
-    t[24] = Num(Fmt::Time, 241);
-    t[25] = Text(Fmt::Counted, 243, 64, 63);
-    t[27] = Code(327, ListId::Enable);
-    t[28] = Text(Fmt::Fixed, 308, 17, 16, kZeroFill);
-    t[29] = Num(Fmt::U16, 328);
-    t[30] = Num(Fmt::U8, 330);
-    t[31] = Num(Fmt::U8, 331);
-    // TCP client records: record 0 (single client) and connections 1..3.
-    for (int c = 0; c < 4; ++c) {
-        const int r = kTcpRec + 51 * c;
-        // ParamIds of record 0, or 216 + 10c ... 224 + 10c for connection c.
-        auto at = [&](int id0, int idc) { return c == 0 ? id0 : idc + 10 * c; };
-        t[at(33, 216)] = Code(r + 0, ListId::Enable);
-        t[at(34, 217)] = Code(r + 7, ListId::IpOrName);
-        t[at(36, 219)] = Num(Fmt::Ip, r + 1);
-        t[at(38, 221)] = Text(Fmt::Fixed, r + 19, 32, 32, kZeroFill);
-        t[at(39, 222)] = Code(r + 8, ListId::DnsSource);
-        t[at(42, 223)] = Num(Fmt::U16, r + 5);
-        t[at(43, 224)] = Num(Fmt::U16, r + 17);
-    }
-    t[40] = Num(Fmt::Ip, kTcpRec + 9);
-    t[41] = Num(Fmt::Ip, kTcpRec + 13);
-    t[255] = Num(Fmt::Dns3, 9);
-    t[256] = Num(Fmt::Dns3, 13);
-    t[45] = Num(Fmt::ConnState, 547);
-    t[46] = Num(Fmt::ConnState, 548);
-    for (int i = 0; i < 8; ++i) {
-        t[48 + i] = Text(Fmt::Fixed, 640 + 17 * i, 17, 16, kZeroFill | kTermOnRead);
-        t[57 + i] = Num(Fmt::Ip, 776 + 4 * i);
-    }
-    t[66] = Num(Fmt::Signal, 0);
-    t[67] = Num(Fmt::Ber, 0);
-    t[69] = Code(808, ListId::IdType);
-    t[70] = Num(Fmt::IdText, 0);
-    t[71] = Code(549, ListId::Protocol);
-    t[72] = Code(809, ListId::Baud);
-    // Ethernet and Ethernet without client: the same flag byte.
-    t[74] = Bits(kEth, ListId::EthConn, 0, 2);
-    t[82] = Bits(kEth, ListId::IpAssign, 2, 1);
-    t[88] = Num(Fmt::MacEth, kEth);
-    t[76] = Num(Fmt::Ip, kEth + 1);
-    t[77] = Num(Fmt::U16, kEth + 5);
-    t[78] = Num(Fmt::U16, kEth + 7);
-    t[80] = Num(Fmt::Ip, kEth + 9);
-    t[81] = Num(Fmt::U16, kEth + 13);
-    t[84] = Num(Fmt::Ip, kEth + 15);
-    t[85] = Num(Fmt::Ip, kEth + 19);
-    t[86] = Num(Fmt::Ip, kEth + 23);
-    t[89] = Num(Fmt::Mac, kEth + 27);
-    t[90] = Num(Fmt::Mac, kEth + 33);
-    t[259] = Bits(kEthNc, ListId::EthConn, 0, 2);
-    t[263] = Bits(kEthNc, ListId::IpAssign, 2, 1);
-    t[269] = Num(Fmt::MacEth, kEthNc);
-    t[261] = Num(Fmt::Ip, kEthNc + 1);
-    t[262] = Num(Fmt::U16, kEthNc + 5);
-    t[265] = Num(Fmt::Ip, kEthNc + 7);
-    t[266] = Num(Fmt::Ip, kEthNc + 11);
-    t[267] = Num(Fmt::Ip, kEthNc + 15);
-    t[270] = Num(Fmt::Mac, kEthNc + 19);
-    t[271] = Num(Fmt::Mac, kEthNc + 25);
-    for (int n = 0; n < 3; ++n) {
-        const int r = kEthRec + 43 * n;
-        t[273 + 5 * n] = Bits(r + 2, ListId::Enable, 0, 1);
-        t[274 + 5 * n] = Num(Fmt::Ip, r + 3);
-        t[275 + 5 * n] = Num(Fmt::U16, r + 7);
-        t[276 + 5 * n] = Num(Fmt::U16, r + 9);
-    }
-    t[92] = Text(Fmt::Fixed, 554, 65, 64);
-    t[93] = Num(Fmt::Hex, 553);
-    t[95] = Num(Fmt::Hex, 633);
-    t[96] = Num(Fmt::Hex, 632);
-    t[112] = Num(Fmt::Hex, 631);
-    for (int s = 0; s < 6; ++s) {
-        t[99 + s] = Num(Fmt::Hex, 619 + s);
-        t[106 + s] = Num(Fmt::Hex, 625 + s);
-    }
-    t[114] = Text(Fmt::Fixed, kAlarm, 16, 15, kZeroFill | kTermOnRead);
-    t[115] = Text(Fmt::Fixed, kAlarm + 16, 32, 31, kZeroFill | kTermOnRead);
-    for (int k = 0; k < 10; ++k) {
-        const int r = kEvents + 20 * k;
-        t[118 + 6 * k] = Code(r, ListId::Event);
-        t[119 + 6 * k] = Num(Fmt::U8, r + 1);
-        t[120 + 6 * k] = Num(Fmt::U8, r + 2);
-        t[121 + 6 * k] = Num(Fmt::U8, r + 3);
-        t[122 + 6 * k] = Text(Fmt::Fixed, r + 4, 16, 15, kZeroFill | kTermOnRead);
-    }
-    t[178] = Num(Fmt::WifiMode, kWifi);
-    t[179] = Bits(kWifi, ListId::WifiConn, 2, 2);
-    t[181] = Num(Fmt::Ip, kWifi + 1);
-    t[182] = Num(Fmt::U16, kWifi + 5);
-    t[183] = Num(Fmt::U16, kWifi + 7);
-    t[184] = Num(Fmt::U8, kWifi + 9);
-    t[186] = Num(Fmt::Ip, kWifi + 10);
-    t[187] = Num(Fmt::Ip, kWifi + 14);
-    t[188] = Num(Fmt::U16, kWifi + 18);
-    t[189] = Num(Fmt::U16, kWifi + 20);
-    t[190] = Num(Fmt::U8, kWifi + 22);
-    t[195] = Bits(kSta, ListId::IpAssign, 0, 1);
-    t[201] = Bits(kSta, ListId::MacUser, 2, 1);
-    t[192] = Text(Fmt::Fixed, kSta + 1, 33, 32);
-    t[193] = Text(Fmt::Fixed, kSta + 34, 65, 64);
-    t[194] = Num(Fmt::Mac, kSta + 99);
-    t[202] = Num(Fmt::Mac, kSta + 105);
-    t[203] = Num(Fmt::Mac, kSta + 111);
-    t[197] = Num(Fmt::Ip, kSta + 117);
-    t[198] = Num(Fmt::Ip, kSta + 121);
-    t[199] = Num(Fmt::Ip, kSta + 125);
-    t[210] = Bits(kAp, ListId::IpAssign, 0, 1);
-    t[221] = Bits(kAp, ListId::MacUser, 2, 1);
-    t[207] = Num(Fmt::Nibble, kAp + 1);
-    t[208] = Bits(kAp + 1, ListId::Encryption, 4, 2);
-    t[209] = Bits(kAp + 1, ListId::YesNo, 6, 1);
-    t[213] = Bits(kAp + 1, ListId::YesNo, 7, 1);
-    t[205] = Text(Fmt::Fixed, kAp + 2, 33, 32);
-    t[206] = Text(Fmt::Fixed, kAp + 35, 65, 64);
-    t[217] = Num(Fmt::Ip, kAp + 100);
-    t[218] = Num(Fmt::Ip, kAp + 104);
-    t[219] = Num(Fmt::Ip, kAp + 108);
-    t[212] = Num(Fmt::U16, kAp + 112);
-    t[214] = Num(Fmt::Ip, kAp + 114);
-    t[215] = Num(Fmt::Ip, kAp + 118);
-    t[222] = Num(Fmt::Mac, kAp + 122);
-    t[223] = Num(Fmt::Mac, kAp + 128);
-    return t;
-}
-
-constexpr auto kTable = MakeTable();
-
-// Every field lies inside the image.
-constexpr bool FieldsInBounds() {
-    for (const auto& c : kTable) {
-        std::size_t end = c.m_Off;
-        switch (c.m_Fmt) {
-            case Fmt::U16: end += 2; break;
-            case Fmt::Ip: end += 4; break;
-            case Fmt::Mac: end += 6; break;
-            case Fmt::Time: end += 2; break;
-            case Fmt::Counted: end += 1u + c.m_Size; break;
-            case Fmt::Fixed: end += c.m_Size; break;
-            case Fmt::Dns3: end = kTcpRec + 51 * 3 + c.m_Off + 4; break;
-            default: end += 1; break;
-        }
-        if (end > SettingsImage::kSize) return false;
-        if (c.m_Fmt == Fmt::Fixed && (c.m_Max > c.m_Size)) return false;
-        if (c.m_Fmt == Fmt::Counted && c.m_Max >= c.m_Size) return false;
-    }
-    return true;
-}
-static_assert(FieldsInBounds(), "a converted field lies outside the settings image");
 
 // ---- scanning, the way the C scanf conversions read --------------------
 
@@ -364,10 +143,22 @@ const std::string& ListEntry(ListId l, unsigned code) {
     return code < v.size() ? v[code] : NoDataText();
 }
 
-std::string FromImage(SettingsImage& img, const Conv& c) {
+// Where an APN text starts: after the texts before it, each at most its
+// maximum long.
+std::size_t ApnStart(const uint8_t* d, int which) {
+    const std::size_t s = std::min<std::size_t>(d[layout::kApnServerLen], layout::kApnServerMax);
+    const std::size_t u = std::min<std::size_t>(d[layout::kApnUserLen], layout::kApnUserMax);
+    return layout::kApnTexts + (which >= 1 ? s : 0) + (which >= 2 ? u : 0);
+}
+
+// The common DNS field in connection record k (from 0).
+std::size_t DnsAt(const Format& c, int k) { return layout::TcpRecord(k) + c.m_Off; }
+
+std::string FromImage(SettingsImage& img, const SettingRow& row) {
+    const Format& c = row.m_Format;
     uint8_t* d = img.m_Data.data();
     const std::size_t o = c.m_Off;
-    switch (c.m_Fmt) {
+    switch (c.m_Kind) {
         case Fmt::None: return {};
         case Fmt::U16: return Dec(img.U16(o));
         case Fmt::U8: return Dec(d[o]);
@@ -398,10 +189,7 @@ std::string FromImage(SettingsImage& img, const Conv& c) {
         }
         case Fmt::Apn: {
             if (d[o] > c.m_Max) d[o] = c.m_Max;
-            const std::size_t s = std::min<std::size_t>(d[76], 63);
-            const std::size_t u = std::min<std::size_t>(d[77], 31);
-            const std::size_t start = 79 + (c.m_Shift >= 1 ? s : 0) + (c.m_Shift >= 2 ? u : 0);
-            return std::string(reinterpret_cast<const char*>(d + start), d[o]);
+            return std::string(reinterpret_cast<const char*>(d + ApnStart(d, c.m_Shift)), d[o]);
         }
         case Fmt::Fixed: {
             if (c.m_Flags & kTermOnRead) d[o + c.m_Max] = 0;
@@ -409,10 +197,10 @@ std::string FromImage(SettingsImage& img, const Conv& c) {
             while (n < c.m_Max && d[o + n] != 0) ++n;
             return std::string(reinterpret_cast<const char*>(d + o), n);
         }
-        case Fmt::ListCode: return ListEntry(c.m_List, d[o]);
+        case Fmt::ListCode: return ListEntry(row.m_List, d[o]);
         case Fmt::ListBits: {
             const unsigned mask = (1u << c.m_Width) - 1u;
-            return ListEntry(c.m_List, (d[o] >> c.m_Shift) & mask);
+            return ListEntry(row.m_List, (d[o] >> c.m_Shift) & mask);
         }
         case Fmt::MacEth: return ListEntry(ListId::MacEth, (d[o] & 0x10) ? 2u : (d[o] >> 3) & 1u);
         case Fmt::WifiMode: {
@@ -421,7 +209,7 @@ std::string FromImage(SettingsImage& img, const Conv& c) {
         }
         case Fmt::ConnState: return d[o] < kConnStates.size() ? std::string(kConnStates[d[o]]) : NoDataText();
         case Fmt::Nibble: return Dec(d[o] & 0x0Fu);
-        case Fmt::Dns3: return Ip(d + kTcpRec + 51 + o);
+        case Fmt::Dns3: return Ip(d + DnsAt(c, 0));
         case Fmt::Signal: return Dec(img.m_SignalStrength);
         case Fmt::Ber: return Dec(img.m_BitErrorRate);
         case Fmt::IdText: return img.m_ModemIdText;
@@ -429,12 +217,13 @@ std::string FromImage(SettingsImage& img, const Conv& c) {
     return {};
 }
 
-void ToImage(SettingsImage& img, const Conv& c, const std::string& text) {
+void ToImage(SettingsImage& img, const SettingRow& row, const std::string& text) {
+    const Format& c = row.m_Format;
     uint8_t* d = img.m_Data.data();
     const std::size_t o = c.m_Off;
     uint64_t v = 0;
     std::size_t pos = 0;
-    switch (c.m_Fmt) {
+    switch (c.m_Kind) {
         case Fmt::None: return;
         case Fmt::U16:
             if (ScanNumber(text, pos, 10, v)) img.SetU16(o, static_cast<uint16_t>(v & 0xFFFF));
@@ -458,7 +247,7 @@ void ToImage(SettingsImage& img, const Conv& c, const std::string& text) {
             return;
         case Fmt::Ip: PutParts(d + o, text, 10, '.', 4); return;
         case Fmt::Dns3:
-            for (int r = 1; r <= 3; ++r) PutParts(d + kTcpRec + 51 * r + o, text, 10, '.', 4);
+            for (int k = 0; k < static_cast<int>(layout::kTcpConnCount); ++k) PutParts(d + DnsAt(c, k), text, 10, '.', 4);
             return;
         case Fmt::Mac: PutParts(d + o, text, 16, ':', 6); return;
         case Fmt::Time: PutParts(d + o, text, 10, ':', 2); return;
@@ -470,9 +259,7 @@ void ToImage(SettingsImage& img, const Conv& c, const std::string& text) {
         }
         case Fmt::Apn: {
             const std::size_t len = std::min<std::size_t>(text.size(), c.m_Max);
-            const std::size_t s = std::min<std::size_t>(d[76], 63);
-            const std::size_t u = std::min<std::size_t>(d[77], 31);
-            const std::size_t start = 79 + (c.m_Shift >= 1 ? s : 0) + (c.m_Shift >= 2 ? u : 0);
+            const std::size_t start = ApnStart(d, c.m_Shift);
             d[o] = static_cast<uint8_t>(len);
             std::copy_n(text.begin(), len, d + start);
             return;
@@ -486,10 +273,10 @@ void ToImage(SettingsImage& img, const Conv& c, const std::string& text) {
             }
             return;
         }
-        case Fmt::ListCode: d[o] = static_cast<uint8_t>(ListIndex(c.m_List, text)); return;
+        case Fmt::ListCode: d[o] = static_cast<uint8_t>(ListIndex(row.m_List, text)); return;
         case Fmt::ListBits: {
             const unsigned mask = ((1u << c.m_Width) - 1u) << c.m_Shift;
-            const unsigned code = static_cast<unsigned>(ListIndex(c.m_List, text));
+            const unsigned code = static_cast<unsigned>(ListIndex(row.m_List, text));
             d[o] = static_cast<uint8_t>((d[o] & ~mask) | ((code << c.m_Shift) & mask));
             return;
         }
@@ -524,15 +311,15 @@ const std::string& NoDataText() {
 }
 
 bool HasConversion(int paramId) {
-    return paramId >= 1 && paramId <= kMaxParamId &&
-           kTable[static_cast<std::size_t>(paramId)].m_Fmt != Fmt::None;
+    const SettingRow* row = FindSettingRow(paramId);
+    return row && row->m_Format.m_Kind != Fmt::None;
 }
 
 std::string ConvertValue(SettingsImage& image, ConvertDir dir, int paramId, const std::string& text) {
-    if (!HasConversion(paramId)) return {};
-    const Conv& c = kTable[static_cast<std::size_t>(paramId)];
-    if (dir == ConvertDir::FromImage) return FromImage(image, c);
-    ToImage(image, c, text);
+    const SettingRow* row = FindSettingRow(paramId);
+    if (!row || row->m_Format.m_Kind == Fmt::None) return {};
+    if (dir == ConvertDir::FromImage) return FromImage(image, *row);
+    ToImage(image, *row, text);
     return {};
 }
 
