@@ -1,10 +1,10 @@
 #pragma once
-// The simulated Nerita board: its settings store and the table of the
-// commands it answers. Each sim_commands_*.cpp holds one constexpr table;
+// The simulated Nerita board: its settings record, its other state as typed
+// fields, and the table of the commands it answers. Each sim_commands_*.cpp holds one constexpr table;
 // sim_commands.cpp joins them.
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +14,28 @@
 
 namespace zentavo::sim {
 
+// The three kinds of expansion board, and a demonstration board that has
+// every command (the one to try profile 0 with). A command a kind does not
+// have is answered with board error 1.
+enum class BoardKind : uint8_t { Gsm = 0, Ethernet = 1, WiFi = 2, Universal = 3 };
+
+// Faults tests and the command-line tool ask of one board.
+struct BoardFaults {
+    struct ErrorOn {
+        uint8_t m_Code;   // this command...
+        uint8_t m_Error;  // ...is answered with this board error
+    };
+    std::optional<ErrorOn> m_ErrorOn;
+    bool m_WrongIndex = false;  // 89 and 73 answer another connection's index
+};
+
+// The board's GSM modem behind commands 55, 56, 81 and 83.
+struct SimModemState {
+    std::vector<uint8_t> m_LastAnswer;                 // 56
+    std::optional<std::vector<uint8_t>> m_MainLoop;    // 83; unset: a fresh board's exchanges
+    std::vector<uint8_t> m_Integral;                   // 81: records of direction, length (low byte first), bytes
+};
+
 struct SimBoard {
     uint32_t m_Address = 1000000001;
     SettingsImage m_Image;         // the board's settings record, same layout as the program's
@@ -22,9 +44,9 @@ struct SimBoard {
     std::string m_ModemId;
     uint32_t m_Serial = 1234;      // hardware test, EEPROM array 4
     std::string m_SlotText = "GSMM";  // how the controller's slot table names the board ("ETH " for Ethernet)
-    // State of later commands that has no home in the record (buffers,
-    // modem answers): byte strings by name.
-    std::map<std::string, std::vector<uint8_t>> m_Store;
+    BoardKind m_Kind = BoardKind::Universal;
+    BoardFaults m_Faults;
+    SimModemState m_Modem;
 };
 
 // The board's plain request frame (inside the system block's wrapping).
@@ -44,6 +66,10 @@ struct SimRequest {
     // Data byte i; 0 past the end.
     uint8_t D(std::size_t i) const { return i < DataSize() ? Data()[i] : 0; }
     uint16_t D16Le(std::size_t i) const { return static_cast<uint16_t>(D(i) | (D(i + 1) << 8)); }
+    // Data bytes from..from+size into `dst`; bytes the frame lacks become 0.
+    void CopyTo(uint8_t* dst, std::size_t from, std::size_t size) const {
+        for (std::size_t i = 0; i < size; ++i) dst[i] = D(from + i);
+    }
 };
 
 struct SimReply {

@@ -10,21 +10,10 @@
 namespace zentavo::sim {
 namespace {
 
-constexpr const char* kAnswerKey = "modem.answer";
-constexpr const char* kMainLoopKey = "modem.main-loop";
-// Records one after another: direction, length (low byte first), bytes.
-constexpr const char* kRecordsKey = "modem.integral";
-
 constexpr std::size_t kRecordHead = 3;
 constexpr std::size_t kPiece = 252;  // record bytes per reply of 81
 
 std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
-
-const std::vector<uint8_t>& Store(const SimBoard& board, const char* key) {
-    static const std::vector<uint8_t> empty;
-    const auto it = board.m_Store.find(key);
-    return it == board.m_Store.end() ? empty : it->second;
-}
 
 std::size_t RecordLength(const std::vector<uint8_t>& r, std::size_t at) {
     return static_cast<std::size_t>(r[at + 1]) | (static_cast<std::size_t>(r[at + 2]) << 8);
@@ -60,7 +49,7 @@ void SendAt(SimBoard& board, const SimRequest& q, SimReply& reply) {
         reinterpret_cast<const char*>(command.data()), command.size()));
     if (answer.empty()) return;
     AddIntegralRecord(board, 1, answer);
-    board.m_Store[kAnswerKey] = answer;
+    board.m_Modem.m_LastAnswer = answer;
 }
 
 // 56: N and the last answer.
@@ -76,7 +65,7 @@ void LastAnswer(SimBoard& board, const SimRequest&, SimReply& reply) {
 // (and at most 252). What is sent leaves the record; the rest is the next
 // reply's record.
 void IntegralRecord(SimBoard& board, const SimRequest& q, SimReply& reply) {
-    std::vector<uint8_t>& r = board.m_Store[kRecordsKey];
+    std::vector<uint8_t>& r = board.m_Modem.m_Integral;
     if (r.size() < kRecordHead) {
         r.clear();
         reply.m_Data.assign(10, 0);
@@ -136,7 +125,7 @@ constexpr SimCommand kModem[] = {
 std::span<const SimCommand> ModemCommands() { return kModem; }
 
 void AddIntegralRecord(SimBoard& board, uint8_t direction, const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t>& r = board.m_Store[kRecordsKey];
+    std::vector<uint8_t>& r = board.m_Modem.m_Integral;
     const std::size_t n = std::min<std::size_t>(bytes.size(), 0xFFFF);
     r.push_back(direction);
     r.push_back(static_cast<uint8_t>(n & 0xFF));
@@ -149,25 +138,25 @@ void AddIntegralRecord(SimBoard& board, uint8_t direction, const std::vector<uin
 }
 
 std::size_t IntegralRecordCount(const SimBoard& board) {
-    const std::vector<uint8_t>& r = Store(board, kRecordsKey);
+    const std::vector<uint8_t>& r = board.m_Modem.m_Integral;
     std::size_t count = 0;
     for (std::size_t at = 0; at + kRecordHead <= r.size(); at += kRecordHead + RecordLength(r, at)) ++count;
     return count;
 }
 
-void ClearIntegralBuffer(SimBoard& board) { board.m_Store.erase(kRecordsKey); }
+void ClearIntegralBuffer(SimBoard& board) { board.m_Modem.m_Integral.clear(); }
 
 void SetModemBufferText(SimBoard& board, const std::vector<uint8_t>& bytes) {
-    board.m_Store[kMainLoopKey] = bytes;
+    board.m_Modem.m_MainLoop = bytes;
 }
 
 std::vector<uint8_t> ModemBufferText(const SimBoard& board) {
-    if (board.m_Store.count(kMainLoopKey)) return Store(board, kMainLoopKey);
+    if (board.m_Modem.m_MainLoop) return *board.m_Modem.m_MainLoop;
     // What the main loop of a freshly started board has asked its modem.
     return Bytes("AT+CREG?\r\r\n+CREG: 0,1\r\n\r\nOK\r\nAT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
 }
 
-std::vector<uint8_t> LastModemAnswer(const SimBoard& board) { return Store(board, kAnswerKey); }
+std::vector<uint8_t> LastModemAnswer(const SimBoard& board) { return board.m_Modem.m_LastAnswer; }
 
 std::vector<uint8_t> ModemAnswerTo(std::string_view command) {
     // The line ends at its terminator: CR, LF, Ctrl-Z or ESC.

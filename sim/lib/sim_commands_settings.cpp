@@ -1,13 +1,15 @@
 // The settings, identification and control commands of the simulated board,
 // the three board kinds (and a demonstration board with every command), and
-// the faults that belong to single commands. The kind and those faults live
-// in the board's store, so that tests and the command-line tool set them
-// through SimServer::WithBoard.
+// the faults that belong to single commands. The kind and those faults are
+// fields of the board, so that tests and the command-line tool set them
+// through SimServer::WithBoard. Each command is one row: its code and the
+// handler of its data's shape, over fields named in image_layout.h.
 #include "sim_commands_settings.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <iterator>
+#include <utility>
 
 #include "params/image_layout.h"
 #include "storage/settings_file.h"
@@ -35,63 +37,211 @@ bool In(const uint8_t (&set)[N], uint8_t code) {
     return std::find(std::begin(set), std::end(set), code) != std::end(set);
 }
 
-constexpr const char* kKindKey = "kind";
-constexpr const char* kErrorOnKey = "fault.error-on";
-constexpr const char* kWrongIndexKey = "fault.wrong-index";
-
 using namespace layout;
 
-// The request's data as the frame really carries it (header and CRC off).
-struct Request {
-    const uint8_t* d;
-    std::size_t n;
-    uint8_t At(std::size_t i) const { return i < n ? d[i] : 0; }
-    // Copies `size` bytes from `from`; bytes the frame lacks become 0.
-    void CopyTo(uint8_t* dst, std::size_t from, std::size_t size) const {
-        for (std::size_t i = 0; i < size; ++i) dst[i] = At(from + i);
-    }
-};
+// ---- the handlers, one per shape of data ----------------------------------
 
-void PutBE(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
+// The control commands: accepted, nothing to keep.
+void Accept(SimBoard&, const SimRequest&, SimReply&) {}
+
+// The bytes from `From` up to the length byte at `LenAt` as they come, then
+// a text of at most `Max` characters after the length.
+template <std::size_t From, std::size_t LenAt, uint8_t Max>
+void WriteCounted(SimBoard& b, const SimRequest& q, SimReply&) {
+    auto& img = b.m_Image.m_Data;
+    constexpr std::size_t lead = LenAt - From;
+    q.CopyTo(&img[From], 0, lead);
+    const uint8_t len = std::min(q.D(lead), Max);
+    img[LenAt] = len;
+    q.CopyTo(&img[LenAt + 1], lead + 1, len);
 }
 
-void PutBytes(std::vector<uint8_t>& out, const uint8_t* p, std::size_t n) {
-    out.insert(out.end(), p, p + n);
+template <std::size_t From, std::size_t LenAt, uint8_t Max>
+void ReadCounted(SimBoard& b, const SimRequest&, SimReply& r) {
+    const auto& img = b.m_Image.m_Data;
+    r.Bytes(&img[From], LenAt - From);
+    const uint8_t n = std::min(img[LenAt], Max);
+    r.U8(n);
+    r.Bytes(&img[LenAt + 1], n);
+}
+
+static_assert(kOfficePhone == kOfficePhoneLen + 1 && kSmsCentre == kSmsCentreLen + 1 &&
+              kPeriodicSmsPhone == kPeriodicSmsPhoneLen + 1);
+static_assert(kPeriodicSmsPhoneLen - kPeriodicSmsDays == 3);  // days, hour, minute
+
+// The three APN lengths, each clamped, then the texts back to back.
+std::array<uint8_t, 3> ApnLengths(const uint8_t* len) {
+    return {std::min(len[0], kApnServerMax), std::min(len[1], kApnUserMax), std::min(len[2], kApnPasswordMax)};
+}
+static_assert(kApnUserLen == kApnServerLen + 1 && kApnPasswordLen == kApnUserLen + 1 &&
+              kApnTexts == kApnPasswordLen + 1);
+
+void WriteApn(SimBoard& b, const SimRequest& q, SimReply&) {
+    auto& img = b.m_Image.m_Data;
+    const uint8_t sent[3] = {q.D(0), q.D(1), q.D(2)};
+    const auto len = ApnLengths(sent);
+    std::copy(len.begin(), len.end(), &img[kApnServerLen]);
+    q.CopyTo(&img[kApnTexts], 3, std::size_t{len[0]} + len[1] + len[2]);
+}
+
+void ReadApn(SimBoard& b, const SimRequest&, SimReply& r) {
+    const auto& img = b.m_Image.m_Data;
+    const auto len = ApnLengths(&img[kApnServerLen]);
+    r.Bytes(len.data(), len.size());
+    r.Bytes(&img[kApnTexts], std::size_t{len[0]} + len[1] + len[2]);
+}
+
+// The power-loss SMS: the phone number, NUL-ended in 17 bytes, then the
+// fields after it; the delay travels high byte first when read.
+constexpr std::size_t kPowerSmsFields = kPowerSmsInterval + 1 - kPowerSmsBoard1;
+static_assert(kPowerSmsBoard1 == kPowerSmsPhone + kPowerSmsPhoneSize);
+
+void WritePowerSms(SimBoard& b, const SimRequest& q, SimReply&) {
+    auto& img = b.m_Image.m_Data;
+    std::fill_n(&img[kPowerSmsPhone], kPowerSmsPhoneSize, uint8_t{0});
+    const std::size_t n = TextLen(q.Data(), std::min(q.DataSize(), kPowerSmsPhoneSize - 1));
+    q.CopyTo(&img[kPowerSmsPhone], 0, n);
+    q.CopyTo(&img[kPowerSmsBoard1], kPowerSmsPhoneSize, kPowerSmsFields);
+}
+
+void ReadPowerSms(SimBoard& b, const SimRequest&, SimReply& r) {
+    const auto& img = b.m_Image.m_Data;
+    r.Bytes(&img[kPowerSmsPhone], kPowerSmsPhoneSize - 1);
+    r.U8(0);
+    r.Bytes(&img[kPowerSmsBoard1], kPowerSmsDelay - kPowerSmsBoard1);
+    r.U16Be(b.m_Image.U16(kPowerSmsDelay));
+    r.Bytes(&img[kPowerSmsRepeats], kPowerSmsInterval + 1 - kPowerSmsRepeats);
 }
 
 // A TCP client record as the board sends it: 16-bit fields high byte first.
-void PutClientRecord(std::vector<uint8_t>& out, const uint8_t* rec) {
-    const std::size_t at = out.size();
-    PutBytes(out, rec, kTcpRecordSize);
-    std::swap(out[at + kTcpPort], out[at + kTcpPort + 1]);
-    std::swap(out[at + kTcpRestart], out[at + kTcpRestart + 1]);
+void PutClientRecord(SimReply& r, const uint8_t* rec) {
+    const std::size_t at = r.m_Data.size();
+    r.Bytes(rec, kTcpRecordSize);
+    std::swap(r.m_Data[at + kTcpPort], r.m_Data[at + kTcpPort + 1]);
+    std::swap(r.m_Data[at + kTcpRestart], r.m_Data[at + kTcpRestart + 1]);
 }
 
-// A written TCP client record (16-bit fields low byte first, as sent); the
-// name ends at its NUL or at the frame's end.
-void TakeClientRecord(const Request& r, std::size_t from, uint8_t* rec) {
-    r.CopyTo(rec, from, kTcpName);
+// A written TCP client record (16-bit fields low byte first, as sent) from
+// data byte `from`; the name ends at its NUL or at the frame's end.
+void TakeClientRecord(const SimRequest& q, std::size_t from, uint8_t* rec) {
+    q.CopyTo(rec, from, kTcpName);
     uint8_t* name = rec + kTcpName;
-    std::memset(name, 0, kTcpNameSize);
+    std::fill_n(name, kTcpNameSize, uint8_t{0});
     for (std::size_t i = 0; i < kTcpNameSize; ++i) {
-        const uint8_t c = r.At(from + kTcpName + i);
+        const uint8_t c = q.D(from + kTcpName + i);
         if (c == 0) break;
         name[i] = c;
     }
 }
 
-void TakeCounted(const Request& r, std::size_t lenAt, uint8_t maxLen, uint8_t* lenField,
-                 uint8_t* text) {
-    const uint8_t len = std::min(r.At(lenAt), maxLen);
-    *lenField = len;
-    r.CopyTo(text, lenAt + 1, len);
+void WriteTcpClient(SimBoard& b, const SimRequest& q, SimReply&) {
+    TakeClientRecord(q, 0, &b.m_Image.m_Data[kTcpRecord0]);
 }
 
-const std::vector<uint8_t>* Stored(const SimBoard& board, const char* key) {
-    auto it = board.m_Store.find(key);
-    return it == board.m_Store.end() ? nullptr : &it->second;
+void ReadTcpClient(SimBoard& b, const SimRequest&, SimReply& r) {
+    PutClientRecord(r, &b.m_Image.m_Data[kTcpRecord0]);
+}
+
+// The index the board answers for connection k: another one under the fault.
+uint8_t AnsweredIndex(const SimBoard& b, uint8_t k) {
+    return b.m_Faults.m_WrongIndex ? static_cast<uint8_t>((k + 1) % 3) : k;
+}
+
+// 89: connection k's record; data byte 0 is k, the record from byte 2.
+void TcpConnection(SimBoard& b, const SimRequest& q, SimReply& r) {
+    const uint8_t k = q.D(0);
+    if (k >= kTcpConnCount) {
+        r.m_Error = 2;
+        return;
+    }
+    uint8_t* rec = &b.m_Image.m_Data[TcpRecord(k)];
+    if (q.IsWrite()) {
+        TakeClientRecord(q, 2, rec);
+    } else {
+        r.U8(AnsweredIndex(b, k));
+        r.U8(0);
+        PutClientRecord(r, rec);
+    }
+}
+
+// 73: Ethernet client k's record, whose byte 0 is its index.
+void EthernetClient(SimBoard& b, const SimRequest& q, SimReply& r) {
+    const uint8_t k = q.D(0);
+    if (k >= kEthClientCount) {
+        r.m_Error = 2;
+        return;
+    }
+    uint8_t* rec = &b.m_Image.m_Data[EthClient(k)];
+    if (q.IsWrite()) {
+        q.CopyTo(rec, 0, kEthClientSize);
+    } else {
+        rec[0] = k;  // the board keeps each record under its index
+        r.Bytes(rec, kEthClientSize);
+        r.m_Data[0] = AnsweredIndex(b, k);
+    }
+}
+
+// 41: the white-list numbers NUL-ended one after another; those the frame
+// lacks stay empty.
+void WriteWhitePhones(SimBoard& b, const SimRequest& q, SimReply&) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
+        uint8_t* field = &b.m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
+        std::fill_n(field, kWhitePhoneSize, uint8_t{0});
+        std::size_t n = 0;
+        for (; at < q.DataSize() && q.D(at) != 0; ++at)
+            if (n < kWhitePhoneSize - 1) field[n++] = q.D(at);
+        ++at;  // the terminator
+    }
+}
+
+void ReadWhitePhones(SimBoard& b, const SimRequest&, SimReply& r) {
+    for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
+        const uint8_t* field = &b.m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
+        r.Bytes(field, TextLen(field, kWhitePhoneSize - 1));
+        r.U8(0);
+    }
+}
+
+// 65's sub-commands carry their data from byte 2; a block written may be
+// shorter than the block read.
+template <std::size_t Off, std::size_t Written, std::size_t Read>
+void SubBlock(SimBoard& b, const SimRequest& q, SimReply& r) {
+    if (q.IsWrite()) q.CopyTo(&b.m_Image.m_Data[Off], 2, Written);
+    else r.Bytes(&b.m_Image.m_Data[Off], Read);
+}
+
+// 65 / 1: the host request line, NUL-ended.
+void HostRequest(SimBoard& b, const SimRequest& q, SimReply& r) {
+    uint8_t* line = &b.m_Image.m_Data[kHostRequest];
+    if (q.IsWrite()) {
+        std::fill_n(line, kHostRequestMax + 1, uint8_t{0});
+        for (std::size_t i = 0; i < kHostRequestMax && q.D(2 + i) != 0; ++i) line[i] = q.D(2 + i);
+    } else {
+        r.Bytes(line, TextLen(line, kHostRequestMax));
+        r.U8(0);
+    }
+}
+
+constexpr SimCommand kProtocolRows[] = {
+    {0, SubBlock<kNodeFlags, 1, 1>},
+    {1, HostRequest},
+    {2, SubBlock<kDiscreteMasks, kDiscreteMasksWritten, kDiscreteMasksSize>},  // installed boards: read only
+    {3, SubBlock<kImmediateMasks, kImmediateMasksSize, kImmediateMasksSize>},
+};
+
+// 65: the exchange protocol's settings, by the sub-command in data byte 1;
+// the reply repeats it.
+void ProtocolSettings(SimBoard& b, const SimRequest& q, SimReply& r) {
+    const uint8_t sub = q.D(1);
+    r.m_Data = {1, sub};
+    for (const auto& row : kProtocolRows) {
+        if (row.m_Code == sub) {
+            row.m_Handler(b, q, r);
+            return;
+        }
+    }
+    r.m_Error = 2;
 }
 
 std::string IdText(const SimBoard& board, uint8_t type) {
@@ -101,227 +251,85 @@ std::string IdText(const SimBoard& board, uint8_t type) {
     return kIds[type];
 }
 
-// The commands of this file (the plain copies are in the basic table).
-void Answer(SimBoard& board, const SimRequest& q, SimReply& reply) {
-    const uint8_t code = q.Command();
-    const bool write = q.IsWrite();
-    const bool wrongIndex = Stored(board, kWrongIndexKey) != nullptr;
-    const Request r{q.Data(), q.DataSize()};
-    auto& img = board.m_Image.m_Data;
-    auto& data = reply.m_Data;
-    uint8_t& error = reply.m_Error;
-
-    switch (code) {
-        // Control commands: accepted, nothing to keep.
-        case 0: case 26: case 40: case 85: break;
-
-        case 23:
-            TakeCounted(r, 0, kOfficePhoneMax, &img[kOfficePhoneLen], &img[kOfficePhone]);
-            break;
-        case 24: {
-            const uint8_t n = std::min(img[kOfficePhoneLen], kOfficePhoneMax);
-            data.push_back(n);
-            PutBytes(data, &img[kOfficePhone], n);
-            break;
-        }
-        case 31: {
-            const uint8_t a = std::min(r.At(0), kApnServerMax);
-            const uint8_t u = std::min(r.At(1), kApnUserMax);
-            const uint8_t p = std::min(r.At(2), kApnPasswordMax);
-            img[kApnServerLen] = a;
-            img[kApnUserLen] = u;
-            img[kApnPasswordLen] = p;
-            r.CopyTo(&img[kApnTexts], 3, static_cast<std::size_t>(a + u + p));
-            break;
-        }
-        case 32: {
-            const uint8_t a = std::min(img[kApnServerLen], kApnServerMax);
-            const uint8_t u = std::min(img[kApnUserLen], kApnUserMax);
-            const uint8_t p = std::min(img[kApnPasswordLen], kApnPasswordMax);
-            data = {a, u, p};
-            PutBytes(data, &img[kApnTexts], static_cast<std::size_t>(a + u + p));
-            break;
-        }
-        case 35:
-            TakeCounted(r, 0, kSmsCentreMax, &img[kSmsCentreLen], &img[kSmsCentre]);
-            break;
-        case 36:
-            r.CopyTo(&img[kPeriodicSmsDays], 0, 3);  // days, hour, minute
-            TakeCounted(r, 3, kPeriodicSmsPhoneMax, &img[kPeriodicSmsPhoneLen],
-                        &img[kPeriodicSmsPhone]);
-            break;
-        case 37: {
-            PutBytes(data, &img[kPeriodicSmsDays], 3);
-            const uint8_t n = std::min(img[kPeriodicSmsPhoneLen], kPeriodicSmsPhoneMax);
-            data.push_back(n);
-            PutBytes(data, &img[kPeriodicSmsPhone], n);
-            break;
-        }
-        case 46: {
-            std::memset(&img[kPowerSmsPhone], 0, kPowerSmsPhoneSize);
-            const std::size_t n = TextLen(r.d, std::min<std::size_t>(r.n, 16));
-            r.CopyTo(&img[kPowerSmsPhone], 0, n);
-            img[kPowerSmsBoard1] = r.At(17);
-            img[kPowerSmsBoard2] = r.At(18);
-            img[kPowerSmsSending] = r.At(19);
-            r.CopyTo(&img[kPowerSmsDelay], 20, 2);
-            img[kPowerSmsRepeats] = r.At(22);
-            img[kPowerSmsInterval] = r.At(23);
-            break;
-        }
-        case 45:
-            PutBytes(data, &img[kPowerSmsPhone], 16);
-            data.push_back(0);
-            data.push_back(img[kPowerSmsBoard1]);
-            data.push_back(img[kPowerSmsBoard2]);
-            data.push_back(img[kPowerSmsSending]);
-            PutBE(data, board.m_Image.U16(kPowerSmsDelay));
-            data.push_back(img[kPowerSmsRepeats]);
-            data.push_back(img[kPowerSmsInterval]);
-            break;
-        case 38: TakeClientRecord(r, 0, &img[kTcpRecord0]); break;
-        case 39: PutClientRecord(data, &img[kTcpRecord0]); break;
-        case 89: {
-            const uint8_t k = r.At(0);
-            if (k > 2) {
-                error = 2;
-                break;
-            }
-            uint8_t* rec = &img[TcpRecord(k)];
-            if (write) {
-                TakeClientRecord(r, 2, rec);
-            } else {
-                data.push_back(wrongIndex ? static_cast<uint8_t>((k + 1) % 3) : k);
-                data.push_back(0);
-                PutClientRecord(data, rec);
-            }
-            break;
-        }
-        case 41: {
-            std::size_t at = 0;
-            for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
-                uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * i];
-                std::memset(field, 0, kWhitePhoneSize);
-                std::size_t n = 0;
-                while (at < r.n && r.d[at] != 0) {
-                    if (n < kWhitePhoneSize - 1) field[n++] = r.d[at];
-                    ++at;
-                }
-                ++at;  // the terminator (or past the end: the rest stay empty)
-            }
-            break;
-        }
-        case 42:
-            for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
-                const uint8_t* field = &img[kWhitePhones + kWhitePhoneSize * i];
-                PutBytes(data, field, TextLen(field, kWhitePhoneSize - 1));
-                data.push_back(0);
-            }
-            break;
-        case 65: {
-            const uint8_t sub = r.At(1);
-            data = {1, sub};  // the reply repeats the sub-command
-            switch (sub) {
-                case 0:
-                    if (write) img[kNodeFlags] = r.At(2);
-                    else data.push_back(img[kNodeFlags]);
-                    break;
-                case 1:
-                    if (write) {
-                        std::memset(&img[kHostRequest], 0, kHostRequestMax + 1);
-                        for (std::size_t i = 0; i < kHostRequestMax && r.At(2 + i) != 0; ++i)
-                            img[kHostRequest + i] = r.At(2 + i);
-                    } else {
-                        const std::size_t n = TextLen(&img[kHostRequest], kHostRequestMax);
-                        PutBytes(data, &img[kHostRequest], n);
-                        data.push_back(0);
-                    }
-                    break;
-                case 2:  // the installed-boards mask is not sent
-                    if (write) r.CopyTo(&img[kDiscreteMasks], 2, kDiscreteMasksWritten);
-                    else PutBytes(data, &img[kDiscreteMasks], kDiscreteMasksSize);
-                    break;
-                case 3:
-                    if (write) r.CopyTo(&img[kImmediateMasks], 2, kImmediateMasksSize);
-                    else PutBytes(data, &img[kImmediateMasks], kImmediateMasksSize);
-                    break;
-                default: error = 2; break;
-            }
-            break;
-        }
-        case 73: {
-            const uint8_t k = r.At(0);
-            if (k > 2) {
-                error = 2;
-                break;
-            }
-            uint8_t* rec = &img[EthClient(k)];
-            if (write) {
-                r.CopyTo(rec, 0, kEthClientSize);
-            } else {
-                rec[0] = k;  // the board keeps each record under its index
-                PutBytes(data, rec, kEthClientSize);
-                if (wrongIndex) data[0] = static_cast<uint8_t>((k + 1) % 3);
-            }
-            break;
-        }
-        case 86: {
-            const uint8_t type = r.At(0);
-            if (type > 5) {
-                error = 2;
-                data = {type, 0};
-                break;
-            }
-            img[kIdType] = type;
-            const std::string id = IdText(board, type);
-            const std::size_t n = std::min<std::size_t>(id.size(), 255);
-            data = {type, static_cast<uint8_t>(n)};
-            data.insert(data.end(), id.begin(), id.begin() + static_cast<long>(n));
-            break;
-        }
-        case 87: data = {board.m_Rssi, board.m_Ber}; break;
-        case 88:
-            if (write) img[kTransparentBaud] = r.At(1);
-            else data = {1, img[kTransparentBaud]};
-            break;
-        default:
-            error = 1;
-            break;
+// 86: the modem identifier of the type asked.
+void ModemId(SimBoard& b, const SimRequest& q, SimReply& r) {
+    const uint8_t type = q.D(0);
+    if (type > 5) {
+        r.m_Error = 2;
+        r.m_Data = {type, 0};
+        return;
     }
+    b.m_Image.m_Data[kIdType] = type;
+    const std::string id = IdText(b, type);
+    const std::size_t n = std::min<std::size_t>(id.size(), 255);
+    r.m_Data = {type, static_cast<uint8_t>(n)};
+    r.Bytes(reinterpret_cast<const uint8_t*>(id.data()), n);
+}
+
+void SignalQuality(SimBoard& b, const SimRequest&, SimReply& r) { r.m_Data = {b.m_Rssi, b.m_Ber}; }
+
+// 88: the transparent-mode baud rate code, after a byte 1.
+void TransparentBaud(SimBoard& b, const SimRequest& q, SimReply& r) {
+    if (q.IsWrite()) b.m_Image.m_Data[kTransparentBaud] = q.D(1);
+    else r.m_Data = {1, b.m_Image.m_Data[kTransparentBaud]};
+}
+
+// ---- the rows ---------------------------------------------------------------
+
+// The commands of this file; the plain reads and writes are in the basic table.
+constexpr SimCommand kRows[] = {
+    {0, Accept},
+    {23, WriteCounted<kOfficePhoneLen, kOfficePhoneLen, kOfficePhoneMax>},
+    {24, ReadCounted<kOfficePhoneLen, kOfficePhoneLen, kOfficePhoneMax>},
+    {26, Accept},
+    {31, WriteApn},
+    {32, ReadApn},
+    {35, WriteCounted<kSmsCentreLen, kSmsCentreLen, kSmsCentreMax>},
+    {36, WriteCounted<kPeriodicSmsDays, kPeriodicSmsPhoneLen, kPeriodicSmsPhoneMax>},
+    {37, ReadCounted<kPeriodicSmsDays, kPeriodicSmsPhoneLen, kPeriodicSmsPhoneMax>},
+    {38, WriteTcpClient},
+    {39, ReadTcpClient},
+    {40, Accept},
+    {41, WriteWhitePhones},
+    {42, ReadWhitePhones},
+    {45, ReadPowerSms},
+    {46, WritePowerSms},
+    {65, ProtocolSettings},
+    {73, EthernetClient},
+    {85, Accept},
+    {86, ModemId},
+    {87, SignalQuality},
+    {88, TransparentBaud},
+    {89, TcpConnection},
+};
+
+SimHandler HandlerOf(uint8_t code) {
+    for (const auto& c : BasicCommands())
+        if (c.m_Code == code) return c.m_Handler;
+    for (const auto& c : kRows)
+        if (c.m_Code == code) return c.m_Handler;
+    return nullptr;
 }
 
 // Every command of the set goes through here: the board kind first, then the
-// basic table or this file's commands, then a board error asked for this command.
+// basic table or this file's rows, then a board error asked for this command.
 void Dispatch(SimBoard& board, const SimRequest& q, SimReply& reply) {
     const uint8_t code = q.Command();
-    if (!KindHasCommand(KindOf(board), code)) {
+    if (!KindHasCommand(board.m_Kind, code)) {
         reply.m_Error = 1;
         return;
     }
-    bool done = false;
-    for (const auto& c : BasicCommands()) {
-        if (c.m_Code == code) {
-            c.m_Handler(board, q, reply);
-            done = true;
-            break;
-        }
-    }
-    if (!done) Answer(board, q, reply);
-    if (const auto* e = Stored(board, kErrorOnKey); e && e->size() == 2 && (*e)[0] == code)
-        reply.m_Error = (*e)[1];
+    if (const SimHandler h = HandlerOf(code)) h(board, q, reply);
+    else reply.m_Error = 1;
+    if (const auto& e = board.m_Faults.m_ErrorOn; e && e->m_Code == code) reply.m_Error = e->m_Error;
 }
 
-constexpr SimCommand Entry(uint8_t code) { return {code, Dispatch}; }
-
-constexpr SimCommand kSettings[] = {
-    Entry(0),  Entry(1),  Entry(2),  Entry(3),  Entry(4),  Entry(21), Entry(22), Entry(23),
-    Entry(24), Entry(25), Entry(26), Entry(27), Entry(28), Entry(29), Entry(30), Entry(31),
-    Entry(32), Entry(33), Entry(34), Entry(35), Entry(36), Entry(37), Entry(38), Entry(39),
-    Entry(40), Entry(41), Entry(42), Entry(43), Entry(44), Entry(45), Entry(46), Entry(47),
-    Entry(53), Entry(54), Entry(59), Entry(60), Entry(61), Entry(62), Entry(63), Entry(64),
-    Entry(65), Entry(66), Entry(67), Entry(68), Entry(69), Entry(70), Entry(71), Entry(72),
-    Entry(73), Entry(82), Entry(85), Entry(86), Entry(87), Entry(88), Entry(89),
-};
+// Every command of the set answers through Dispatch.
+constexpr auto kSettings = [] {
+    std::array<SimCommand, std::size(kAll)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = {kAll[i], Dispatch};
+    return t;
+}();
 
 }  // namespace
 
@@ -357,29 +365,21 @@ bool KindHasCommand(BoardKind kind, uint8_t code) {
     return false;
 }
 
-BoardKind KindOf(const SimBoard& board) {
-    const auto* k = Stored(board, kKindKey);
-    return k && k->size() == 1 && (*k)[0] <= 3 ? static_cast<BoardKind>((*k)[0]) : BoardKind::Universal;
-}
+BoardKind KindOf(const SimBoard& board) { return board.m_Kind; }
 
-void SetBoardKind(SimBoard& board, BoardKind kind) {
-    board.m_Store[kKindKey] = {static_cast<uint8_t>(kind)};
-}
+void SetBoardKind(SimBoard& board, BoardKind kind) { board.m_Kind = kind; }
 
 void SetErrorOnCommand(SimBoard& board, int code, uint8_t error) {
-    if (code < 0 || code > 255) board.m_Store.erase(kErrorOnKey);
-    else board.m_Store[kErrorOnKey] = {static_cast<uint8_t>(code), error};
+    if (code < 0 || code > 255) board.m_Faults.m_ErrorOn.reset();
+    else board.m_Faults.m_ErrorOn = BoardFaults::ErrorOn{static_cast<uint8_t>(code), error};
 }
 
 uint8_t ErrorOnCommand(const SimBoard& board, uint8_t code) {
-    const auto* e = Stored(board, kErrorOnKey);
-    return e && e->size() == 2 && (*e)[0] == code ? (*e)[1] : 0;
+    const auto& e = board.m_Faults.m_ErrorOn;
+    return e && e->m_Code == code ? e->m_Error : 0;
 }
 
-void SetWrongIndex(SimBoard& board, bool on) {
-    if (on) board.m_Store[kWrongIndexKey] = {1};
-    else board.m_Store.erase(kWrongIndexKey);
-}
+void SetWrongIndex(SimBoard& board, bool on) { board.m_Faults.m_WrongIndex = on; }
 
 bool LoadBoardSettings(SimBoard& board, const std::string& path, std::string& error) {
     CSettingsFile file(board.m_Image);

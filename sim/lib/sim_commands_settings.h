@@ -8,11 +8,6 @@
 
 namespace zentavo::sim {
 
-// The three kinds of expansion board, and a demonstration board that has
-// every command (the one to try profile 0 with). A command a kind does not
-// have is answered with board error 1.
-enum class BoardKind : uint8_t { Gsm = 0, Ethernet = 1, WiFi = 2, Universal = 3 };
-
 const char* BoardKindName(BoardKind kind);  // "gsm", "ethernet", "wifi", "universal"
 bool ParseBoardKind(const std::string& name, BoardKind& kind);
 bool KindHasCommand(BoardKind kind, uint8_t code);

@@ -3,7 +3,7 @@
 // command to the modem, its last answer), 81 (the integral buffer: every
 // command and answer that passed, direction 0 towards the modem, 1 from it)
 // and 83 (the modem buffer of the board's main loop). Its state lives in
-// the board's store, so tests and tools reach it through
+// the board (SimBoard::m_Modem), so tests and tools reach it through
 // SimServer::WithBoard. Only the GSM and the universal board have a modem;
 // the others answer these commands with board error 1.
 #include <cstddef>
