@@ -17,11 +17,14 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr uint32_t kBoard = 1000000001;
 inline constexpr uint32_t kSystem = 1111;
 
-// A plain request of two blocks: header, data from d0, CRC.
+// A plain request: header, data from d0, CRC; two blocks, or as many as the
+// data needs.
 inline Bytes Request(uint8_t code, bool write, const Bytes& data, uint32_t addr = kBoard) {
-    Bytes f(16, 0);
-    frame::BeginRequest(f.data(), 2, frame::kPlainRequest | (write ? frame::kWriteFlag : 0), code);
-    frame::SetHeader(f.data(), addr, 2, frame::kFnBoard);
+    const std::size_t need = frame::kData + data.size() + frame::kCrcSize;
+    const auto blocks = static_cast<uint8_t>(std::max<std::size_t>(2, (need + frame::kBlockSize - 1) / frame::kBlockSize));
+    Bytes f(blocks * frame::kBlockSize, 0);
+    frame::BeginRequest(f.data(), blocks, frame::kPlainRequest | (write ? frame::kWriteFlag : 0), code);
+    frame::SetHeader(f.data(), addr, blocks, frame::kFnBoard);
     std::copy(data.begin(), data.end(), f.begin() + frame::kData);
     frame::Seal(f);
     return f;

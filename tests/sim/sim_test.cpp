@@ -5,12 +5,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "link/board_frame.h"
 #include "params/image_layout.h"
+#include "sim_commands_settings.h"
 #include "sim_engine.h"
 #include "sim_frames.h"
 #include "sim_server.h"
@@ -112,6 +115,152 @@ TEST(SimBoard, FaultsSpendTheirCount) {
     e.m_Faults.m_CloseLine = true;
     EXPECT_FALSE(e.HandleFrame(req.data(), req.size(), out));
     EXPECT_FALSE(e.m_Faults.m_CloseLine);
+}
+
+// Bytes of a text, then `n` zeros.
+Bytes Text(const std::string& t, std::size_t n = 0) {
+    Bytes b(t.begin(), t.end());
+    b.resize(b.size() + n, 0);
+    return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+// The reply's data (the frame less header and CRC), error code apart.
+struct Answer {
+    uint8_t m_Error = 0xFF;
+    Bytes m_Data;  // every data byte of the frame, padding included
+};
+
+Answer Ask(SimEngine& e, uint8_t code, bool write, const Bytes& data) {
+    const Bytes out = Exchange(e, Request(code, write, data));
+    Answer a;
+    if (out.size() < 16 || !frame::Check(out.data(), out.size())) return a;
+    a.m_Error = frame::ErrorCode(out.data());
+    a.m_Data.assign(out.begin() + frame::kData, out.end() - frame::kCrcSize);
+    return a;
+}
+
+// A TCP client record as written (16-bit fields low byte first) and the
+// same as read back (high byte first).
+const Bytes kRecordSent = Join({{1, 10, 0, 0, 1, 0x90, 0x1F, 1, 1, 8, 8, 8, 8, 8, 8, 4, 4, 0x0A, 0}, Text("host", 28)});
+const Bytes kRecordRead = Join({{1, 10, 0, 0, 1, 0x1F, 0x90, 1, 1, 8, 8, 8, 8, 8, 8, 4, 4, 0, 0x0A}, Text("host", 28)});
+
+// Each settings command with data of its own shape: what it keeps in the
+// record, and what its read answers.
+TEST(SimBoard, SettingsCommandsKeepAndAnswerTheirFields) {
+    const Bytes slots = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    struct Case {
+        const char* what;
+        uint8_t write;
+        Bytes sent;
+        std::size_t off;  // where the record keeps it...
+        Bytes stored;     // ...these bytes
+        uint8_t read;     // 0: no read
+        Bytes asked;      // the read's data
+        Bytes answered;   // the read reply's first data bytes
+    } cases[] = {
+        {"office phone", 23, Text("\x03" "123"), kOfficePhoneLen, Text("\x03" "123"), 24, {}, Text("\x03" "123")},
+        {"office phone clamped", 23, Join({{70}, Bytes(70, 'x')}), kOfficePhoneLen, Join({{63}, Bytes(63, 'x'), {0}}),
+         24, {}, Join({{63}, Bytes(63, 'x')})},
+        {"APN", 31, Text("\x03\x02\x01" "apnu1p"), kApnServerLen, Text("\x03\x02\x01" "apnu1p"), 32, {},
+         Text("\x03\x02\x01" "apnu1p")},
+        {"SMS centre", 35, Text("\x02+7"), kSmsCentreLen, Text("\x02+7"), 0, {}, {}},
+        {"periodic SMS", 36, Text("\x1e\x0c\x05\x03" "123"), kPeriodicSmsDays, Text("\x1e\x0c\x05\x03" "123"), 37,
+         {}, Text("\x1e\x0c\x05\x03" "123")},
+        {"power-loss SMS", 46, Join({Text("+7916", 12), {1, 16, 1, 0x58, 0x02, 3, 30}}), kPowerSmsPhone,
+         Join({Text("+7916", 12), {1, 16, 1, 0x58, 0x02, 3, 30}}), 45, {},
+         Join({Text("+7916", 12), {1, 16, 1, 0x02, 0x58, 3, 30}})},
+        {"TCP client", 38, kRecordSent, kTcpRecord0, kRecordSent, 39, {}, kRecordRead},
+        {"TCP connection 3", 89, Join({{2, 0}, kRecordSent}), TcpRecord(2), kRecordSent, 89, {2},
+         Join({{2, 0}, kRecordRead})},
+        // The frame's fill pattern after the two numbers (bytes 9 to 14) is
+        // taken as a third.
+        {"white phones", 41, Join({Text("111", 1), Text("222", 1)}), kWhitePhones,
+         Join({Text("111", 14), Text("222", 14), {9, 10, 11, 12, 13, 14}, Bytes(11, 0)}), 42, {},
+         Join({Text("111", 1), Text("222", 1), {9, 10, 11, 12, 13, 14, 0}, Bytes(5, 0)})},
+        {"node flags", 65, {1, 0, 5}, kNodeFlags, {5}, 65, {1, 0}, {1, 0, 5}},
+        {"host request", 65, Text("\x01\x01GET", 1), kHostRequest, Text("GET", 62), 65, {1, 1}, Text("\x01\x01GET", 1)},
+        {"discrete masks", 65, Join({{1, 2}, slots}), kDiscreteMasks, slots, 65, {1, 2}, Join({{1, 2}, slots, {0}})},
+        {"immediate masks", 65, {1, 3, 0x0F, 0x03}, kImmediateMasks, {0x0F, 0x03}, 65, {1, 3}, {1, 3, 0x0F, 0x03}},
+        {"Ethernet client 2", 73, Join({{1, 0, 1, 10, 0, 0, 2, 0x50, 0}, Bytes(34, 7)}), EthClient(1),
+         Join({{1, 0, 1, 10, 0, 0, 2, 0x50, 0}, Bytes(34, 7)}), 73, {1},
+         Join({{1, 0, 1, 10, 0, 0, 2, 0x50, 0}, Bytes(34, 7)})},
+        {"transparent baud", 88, {1, 4}, kTransparentBaud, {4}, 88, {1}, {1, 4}},
+        {"modem identifier", 0, {}, kIdType, {2}, 86, {2}, Text("\x02\x13" "8970101234567890123")},
+        {"signal", 0, {}, 0, {}, 87, {}, {21, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimEngine e(kSystem, kBoard);
+        e.m_Board.m_Rssi = 21;
+        e.m_Board.m_Ber = 4;
+        if (c.write) {
+            const Answer ack = Ask(e, c.write, true, c.sent);
+            EXPECT_EQ(ack.m_Error, 0);
+        }
+        if (c.read) {
+            const Answer a = Ask(e, c.read, false, c.asked);
+            EXPECT_EQ(a.m_Error, 0);
+            ASSERT_GE(a.m_Data.size(), c.answered.size());
+            EXPECT_EQ(Bytes(a.m_Data.begin(), a.m_Data.begin() + static_cast<long>(c.answered.size())), c.answered);
+            // The reply is as long as its data needs.
+            EXPECT_LT(a.m_Data.size(), std::max<std::size_t>(c.answered.size() + frame::kBlockSize, 6 + 1));
+        }
+        const auto& img = e.m_Board.m_Image.m_Data;
+        EXPECT_EQ(Bytes(img.begin() + static_cast<long>(c.off), img.begin() + static_cast<long>(c.off + c.stored.size())),
+                  c.stored);
+    }
+}
+
+// Indexes out of range, sub-commands and identifier types a board lacks, the
+// kinds' command sets, and the faults a test asks of one command.
+TEST(SimBoard, SettingsCommandsRefuseAndMisbehaveOnRequest) {
+    SimEngine e(kSystem, kBoard);
+    EXPECT_EQ(Ask(e, 89, false, {3}).m_Error, 2);
+    EXPECT_EQ(Ask(e, 73, false, {3}).m_Error, 2);
+    Answer a = Ask(e, 65, false, {1, 4});
+    EXPECT_EQ(a.m_Error, 2);
+    EXPECT_EQ(a.m_Data[0], 1);
+    EXPECT_EQ(a.m_Data[1], 4);
+    a = Ask(e, 86, false, {6});
+    EXPECT_EQ(a.m_Error, 2);
+    EXPECT_EQ(a.m_Data[0], 6);
+    EXPECT_EQ(a.m_Data[1], 0);
+    for (uint8_t control : {0, 26, 40, 85}) EXPECT_EQ(Ask(e, control, true, {}).m_Error, 0) << int(control);
+
+    // The wrong-index fault answers the next connection's index.
+    SetWrongIndex(e.m_Board, true);
+    EXPECT_EQ(Ask(e, 89, false, {0}).m_Data[0], 1);
+    EXPECT_EQ(Ask(e, 73, false, {2}).m_Data[0], 0);
+    SetWrongIndex(e.m_Board, false);
+    EXPECT_EQ(Ask(e, 73, false, {2}).m_Data[0], 2);
+
+    // A board error asked for one command, whatever the command did.
+    SetErrorOnCommand(e.m_Board, 24, 5);
+    EXPECT_EQ(ErrorOnCommand(e.m_Board, 24), 5);
+    EXPECT_EQ(ErrorOnCommand(e.m_Board, 23), 0);
+    EXPECT_EQ(Ask(e, 24, false, {}).m_Error, 5);
+    EXPECT_EQ(Ask(e, 23, true, {0}).m_Error, 0);
+    SetErrorOnCommand(e.m_Board, -1, 0);
+    EXPECT_EQ(Ask(e, 24, false, {}).m_Error, 0);
+
+    // Each kind answers its own set.
+    struct Kind {
+        BoardKind kind;
+        uint8_t has, lacks;
+    } kinds[] = {{BoardKind::Gsm, 89, 73}, {BoardKind::Ethernet, 73, 23}, {BoardKind::WiFi, 69, 89},
+                 {BoardKind::Universal, 89, 120}};
+    for (const auto& k : kinds) {
+        SetBoardKind(e.m_Board, k.kind);
+        EXPECT_EQ(KindOf(e.m_Board), k.kind);
+        EXPECT_EQ(Ask(e, k.has, false, {0}).m_Error, 0) << BoardKindName(k.kind);
+        EXPECT_EQ(Ask(e, k.lacks, false, {0}).m_Error, 1) << BoardKindName(k.kind);
+    }
 }
 
 // The served line finds a request after noise and paces its reply.
