@@ -1,17 +1,14 @@
 // zentavo-boardsim --external-modem: the external AT modem and its remote boards on a
 // pseudo-terminal, until interrupted; then each board's settings into
 // --dump-dir.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sim_external_modem_args.h"
 
-int RunExternalModemMode(const std::vector<std::string>& args,
-                         const volatile sig_atomic_t& stop) {
+// `stopWithin(ms)` waits that long for a stop signal: true when one came.
+int RunExternalModemMode(const std::vector<std::string>& args, bool (*stopWithin)(int ms)) {
     using namespace zentavo::sim;
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
@@ -40,7 +37,8 @@ int RunExternalModemMode(const std::vector<std::string>& args,
     }
     std::printf("%s\n", server.SlavePath().c_str());
     std::fflush(stdout);
-    while (!stop && server.Running()) ::usleep(100 * 1000);
+    while (server.Running() && !stopWithin(100)) {
+    }
     server.Stop();
     if (!world.m_DumpDir.empty() && !modem.DumpAll(world.m_DumpDir, error)) {
         std::fprintf(stderr, "zentavo-boardsim: %s", error.c_str());

@@ -2,15 +2,17 @@
 // pseudo-terminal; or, with --external-modem first, an external AT modem with
 // remote boards behind it (external_modem_main.cpp). Prints the slave path;
 // runs until interrupted.
+#include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "base/parse_number.h"
 #include "config/version.h"
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
@@ -20,15 +22,36 @@
 
 namespace {
 
-volatile sig_atomic_t g_Stop = 0;
-void OnSignal(int) { g_Stop = 1; }
+// The stop signals go to the main thread alone: blocked before the server's
+// thread starts (it inherits the block), and taken by the main loop.
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Never runs (the signals stay blocked); stands in for an ignored
+// disposition, which would drop a signal before the main loop could take it.
+void NoHandler(int) {}
 
 void CatchStopSignals() {
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     struct sigaction sa {};
-    sa.sa_handler = OnSignal;
+    sa.sa_handler = NoHandler;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+
+// Waits up to `ms` for a stop signal; true when one came.
+bool StopSignalWithin(int ms) {
+    const sigset_t set = StopSignals();
+    const timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+    return ::sigtimedwait(&set, nullptr, &wait) > 0;
 }
 
 void Usage(std::FILE* out) {
@@ -52,17 +75,11 @@ void Usage(std::FILE* out) {
                out);
 }
 
-bool ParseNumber(const char* s, long long& v) {
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtoll(s, &end, 10);
-    return errno == 0 && end != s && *end == '\0';
-}
+bool Whole(const char* s, long long& v) { return zentavo::ParseNumber(s, LLONG_MIN, LLONG_MAX, v); }
 
 }  // namespace
 
-int RunExternalModemMode(const std::vector<std::string>& args,
-                         const volatile sig_atomic_t& stop);
+int RunExternalModemMode(const std::vector<std::string>& args, bool (*stopWithin)(int ms));
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -71,7 +88,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--external-modem") == 0) {
         CatchStopSignals();
-        return RunExternalModemMode(std::vector<std::string>(argv + 2, argv + argc), g_Stop);
+        return RunExternalModemMode(std::vector<std::string>(argv + 2, argv + argc), StopSignalWithin);
     }
     zentavo::sim::SimOptions opt;
     zentavo::sim::SimFaults faults;
@@ -85,7 +102,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](long long& v) {
-            return i + 1 < argc && ParseNumber(argv[++i], v);
+            return i + 1 < argc && Whole(argv[++i], v);
         };
         long long v = 0;
         if (a == "--link" && i + 1 < argc) {
@@ -147,7 +164,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", server.SlavePath().c_str());
     std::fflush(stdout);
-    while (!g_Stop && server.Running()) ::usleep(100 * 1000);
+    while (server.Running() && !StopSignalWithin(100)) {
+    }
     server.Stop();
     if (!dumpPath.empty()) {
         bool dumped = true;

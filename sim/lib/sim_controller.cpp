@@ -1,22 +1,11 @@
 #include "sim_controller.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
+#include "base/parse_number.h"
 #include "sim_engine.h"
 
 namespace zentavo::sim {
 
 namespace {
-
-bool Number(const std::string& s, long long lo, long long hi, long long& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && *end == '\0' && v >= lo && v <= hi;
-}
 
 // Splits at the first `n` colons; the last part keeps any further colons.
 std::vector<std::string> Split(const std::string& s, std::size_t n) {
@@ -54,7 +43,7 @@ bool ParseIdentFault(const std::string& text, IdentRequest& which, IdentFault& f
         if (p.size() > 3) return false;
         fault.m_Silent = -1;
         if (p.size() == 3) {
-            if (!Number(p[2], -1, 1000000, v)) return false;
+            if (!ParseNumber(p[2], -1, 1000000, v)) return false;
             fault.m_Silent = static_cast<int>(v);
         }
         return true;
@@ -62,11 +51,11 @@ bool ParseIdentFault(const std::string& text, IdentRequest& which, IdentFault& f
     if (p[1] != "error") return false;
     fault.m_Error = -1;
     if (p.size() >= 3) {
-        if (!Number(p[2], 1, 31, v)) return false;
+        if (!ParseNumber(p[2], 1, 31, v)) return false;
         fault.m_Code = static_cast<uint8_t>(v);
     }
     if (p.size() == 4) {
-        if (!Number(p[3], -1, 1000000, v)) return false;
+        if (!ParseNumber(p[3], -1, 1000000, v)) return false;
         fault.m_Error = static_cast<int>(v);
     }
     return true;
@@ -128,7 +117,7 @@ bool ParseControllerArg(int argc, char** argv, int& i, SimControllerArgs& args, 
     long long n = 0;
     if (a == "--slot") {
         const auto p = Split(v, 1);
-        if (p.size() != 2 || !Number(p[0], 0, kSimSlots - 1, n)) {
+        if (p.size() != 2 || !ParseNumber(p[0], 0, kSimSlots - 1, n)) {
             bad = true;
             return false;
         }
@@ -137,14 +126,14 @@ bool ParseControllerArg(int argc, char** argv, int& i, SimControllerArgs& args, 
         const auto p = Split(v, 2);
         BoardKind kind = BoardKind::Gsm;
         long long serial = 1234;
-        if (p.size() < 2 || !Number(p[0], 0, kSimSlots - 1, n) || !ParseBoardKind(p[1], kind) ||
-            (p.size() == 3 && !Number(p[2], 0, 4294967295LL, serial))) {
+        if (p.size() < 2 || !ParseNumber(p[0], 0, kSimSlots - 1, n) || !ParseBoardKind(p[1], kind) ||
+            (p.size() == 3 && !ParseNumber(p[2], 0, 4294967295LL, serial))) {
             bad = true;
             return false;
         }
         args.m_Boards.push_back({static_cast<int>(n), kind, static_cast<uint32_t>(serial)});
     } else if (a == "--serial") {
-        if (!Number(v, 0, 4294967295LL, n)) {
+        if (!ParseNumber(v, 0, 4294967295LL, n)) {
             bad = true;
             return false;
         }

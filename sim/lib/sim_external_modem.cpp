@@ -99,7 +99,7 @@ int SimExternalModem::CallCount(const std::string& number) {
     return r ? r->m_Calls : 0;
 }
 
-void SimExternalModem::SetCallFault(const std::string& number, const CallFaultSpec& fault) {
+void SimExternalModem::SetCallFault(const std::string& number, const CallFaultPlan& fault) {
     std::lock_guard g(m_Lock);
     if (Remote* r = Find(number)) r->m_Options.m_CallFault = fault;
 }
@@ -335,7 +335,7 @@ std::string SimExternalModem::Dial(const std::string& dialString, SimClock::time
     if (Remote* r = Find(number)) {
         ++r->m_Calls;
         if (r->m_Options.m_DialDelayMs >= 0) delay = r->m_Options.m_DialDelayMs;
-        const CallFaultSpec& f = r->m_Options.m_CallFault;
+        const CallFaultPlan& f = r->m_Options.m_CallFault;
         const bool applies = f.m_Calls < 0 || r->m_Calls <= f.m_Calls;
         m_DialResult = DialResult::Connect;
         switch (applies ? f.m_Kind : CallFault::None) {

@@ -56,7 +56,7 @@ enum class CallFault : uint8_t {
 const char* CallFaultName(CallFault f);  // "busy", "no-carrier", ...
 bool ParseCallFault(const std::string& name, CallFault& f);
 
-struct CallFaultSpec {
+struct CallFaultPlan {
     CallFault m_Kind = CallFault::None;
     int m_Calls = -1;   // how many calls it spoils; -1 all
     int m_Frames = 0;   // CarrierLost: requests answered before the carrier goes
@@ -69,7 +69,7 @@ struct RemoteOptions {
     std::string m_SettingsPath;    // the board starts with this settings file
     int m_DialDelayMs = -1;        // -1: the modem's
     SimFaults m_Faults;            // faults of the board's replies
-    CallFaultSpec m_CallFault;
+    CallFaultPlan m_CallFault;
     int m_ErrorOnCommand = -1;     // answer this command code with a board error ...
     uint8_t m_ErrorCode = 7;       // ... this one
     bool m_WrongIndex = false;
@@ -103,7 +103,7 @@ public:
     std::vector<SimLogEntry> RequestLog(const std::string& number);
     // Calls placed to the number (every ATD of it).
     int CallCount(const std::string& number);
-    void SetCallFault(const std::string& number, const CallFaultSpec& fault);
+    void SetCallFault(const std::string& number, const CallFaultPlan& fault);
     // The command lines received in command mode, without CR.
     std::vector<std::string> CommandLog();
     ExternalModemMode Mode();

@@ -1,22 +1,20 @@
 #include "sim_external_modem_args.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+
+#include "base/parse_number.h"
 
 namespace zentavo::sim {
 namespace {
 
-bool ParseNumber(const std::string& s, long long& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+// Any whole number; the callers check the range.
+bool Whole(const std::string& s, long long& v) {
+    return ParseNumber(s, LLONG_MIN, LLONG_MAX, v);
 }
 
 // "A", "A:B" or "A:B:C" into up to three numbers after a name.
-bool SplitSpec(const std::string& text, std::string& kind, long long& a, long long& b) {
+bool SplitKindAndNumbers(const std::string& text, std::string& kind, long long& a, long long& b) {
     kind = text;
     std::string rest;
     if (auto c = text.find(':'); c != std::string::npos) {
@@ -28,9 +26,9 @@ bool SplitSpec(const std::string& text, std::string& kind, long long& a, long lo
     if (auto c = rest.find(':'); c != std::string::npos) {
         first = rest.substr(0, c);
         second = rest.substr(c + 1);
-        if (!ParseNumber(second, b)) return false;
+        if (!Whole(second, b)) return false;
     }
-    return ParseNumber(first, a);
+    return Whole(first, a);
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ bool SplitSpec(const std::string& text, std::string& kind, long long& a, long lo
 bool ParseSimFault(const std::string& text, SimFaults& f) {
     std::string kind;
     long long count = -1, arg = -1;
-    if (!SplitSpec(text, kind, count, arg)) return false;
+    if (!SplitKindAndNumbers(text, kind, count, arg)) return false;
     const int n = static_cast<int>(count);
     if (kind == "no-reply") f.m_NoReply = n;
     else if (kind == "bad-crc") f.m_BadCrc = n;
@@ -66,10 +64,10 @@ bool ParseSimFault(const std::string& text, SimFaults& f) {
     return true;
 }
 
-bool ParseCallFaultSpec(const std::string& text, CallFaultSpec& fault) {
+bool ParseCallFaultPlan(const std::string& text, CallFaultPlan& fault) {
     std::string kind;
     long long calls = -1, frames = 0;
-    if (!SplitSpec(text, kind, calls, frames)) return false;
+    if (!SplitKindAndNumbers(text, kind, calls, frames)) return false;
     CallFault k = CallFault::None;
     if (!ParseCallFault(kind, k) || calls < -1 || calls > 1000000 || frames < 0 || frames > 1000000)
         return false;
@@ -96,7 +94,7 @@ bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemW
         long long n = 0;
         auto number = [&](long long lo, long long hi) {
             if (!value()) return false;
-            if (!ParseNumber(v, n) || n < lo || n > hi) {
+            if (!ParseNumber(v, lo, hi, n)) {
                 error = "bad value for " + a + ": " + v;
                 return false;
             }
@@ -173,7 +171,7 @@ bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemW
             }
         } else if (a == "--call-fault") {
             if (!forRemote() || !value()) return false;
-            if (!ParseCallFaultSpec(v, remote->m_CallFault)) {
+            if (!ParseCallFaultPlan(v, remote->m_CallFault)) {
                 error = "bad call fault " + v;
                 return false;
             }

@@ -24,7 +24,7 @@ struct ExternalModemWorld {
 // --fault KIND[:COUNT[:ARG]] of a board (also the board mode's).
 bool ParseSimFault(const std::string& text, SimFaults& faults);
 // --call-fault KIND[:CALLS[:FRAMES]].
-bool ParseCallFaultSpec(const std::string& text, CallFaultSpec& fault);
+bool ParseCallFaultPlan(const std::string& text, CallFaultPlan& fault);
 // The arguments after "--external-modem". False with `error`.
 bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemWorld& world,
                             std::string& error);

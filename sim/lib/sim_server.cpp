@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <stdlib.h>
@@ -92,7 +93,17 @@ bool SimServer::Start(const SimOptions& options) {
         std::lock_guard<std::mutex> g(m_Lock);
         m_Running = true;
     }
+    // The serving thread never takes a stop signal: a program's stop
+    // request must not be parked on a thread asleep in ppoll. It starts
+    // with them blocked (a thread inherits its creator's mask).
+    sigset_t stops, old;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &old);
     m_Thread = std::thread([this] { Run(); });
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return true;
 }
 

@@ -111,7 +111,7 @@ bool DemoBoard::StartModem(std::string& error) {
     for (const DemoNumber& n : kPhoneBook) {
         sim::RemoteOptions r;
         sim::ParseBoardKind(n.m_Kind, r.m_Kind);
-        sim::ParseCallFaultSpec(n.m_Fault, r.m_CallFault);
+        sim::ParseCallFaultPlan(n.m_Fault, r.m_CallFault);
         m_Impl->modem->AddRemote(n.m_Number, r);
     }
     m_Impl->modemServer.SetPeer(m_Impl->modem.get());

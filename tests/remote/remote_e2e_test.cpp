@@ -43,7 +43,7 @@ protected:
     void TearDown() override { m_Server.Stop(); }
 
     // A modem with two remote boards; `fault` for kPhone.
-    void Start(sim::CallFaultSpec fault = {}, bool storedEchoOff = true) {
+    void Start(sim::CallFaultPlan fault = {}, bool storedEchoOff = true) {
         sim::ExternalModemOptions o;
         o.m_DialDelayMs = 100;
         o.m_GuardMs = 200;
