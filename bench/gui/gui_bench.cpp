@@ -11,7 +11,7 @@
 #include <string>
 
 #include "frame/main_frame.h"
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 
 namespace {
 

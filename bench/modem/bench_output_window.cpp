@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "output_window_view.h"
+#include "widgets/output_window_view.h"
 
 using namespace zentavo;
 

@@ -20,7 +20,7 @@
 #include "config/data_folder.h"
 #include "config/version.h"
 #include "demo_board.h"
-#include "dialogs.h"
+#include "dialogs/port_entries.h"
 #include "frame/main_frame.h"
 #include "params/cp1251.h"
 #include "qt_config_store.h"

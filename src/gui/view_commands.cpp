@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "config/version.h"
-#include "dialogs.h"
+#include "dialogs/port_settings_dialog.h"
+#include "dialogs/profile_setting_dialog.h"
+#include "dialogs/prom_port_setting_dialog.h"
+#include "dialogs/vorta_addr_dialog.h"
 #include "frame/main_frame.h"
 #include "pages/integral_buffer_page.h"
 #include "pages/settings_page.h"
-#include "periodic_read_dialog.h"
+#include "dialogs/periodic_read_dialog.h"
 #include "qt_text.h"
 #include "view.h"
 

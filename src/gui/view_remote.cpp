@@ -4,7 +4,10 @@
 #include <QDialog>
 
 #include "qt_text.h"
-#include "remote_dialogs.h"
+#include "dialogs/answer_wait_time_dialog.h"
+#include "dialogs/connecting_dialog.h"
+#include "dialogs/modem_connection_setting_dialog.h"
+#include "dialogs/phone_number_dialog.h"
 #include "view.h"
 
 namespace zentavo::gui {

@@ -15,7 +15,7 @@
 #include "gui_test_util.h"
 #include "sim_server.h"
 #include "storage/settings_file.h"
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 
 using namespace zentavo;
 using namespace zentavo::gui;

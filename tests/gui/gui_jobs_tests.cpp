@@ -8,7 +8,7 @@
 #include "fake_board.h"
 #include "gui_test_util.h"
 #include "params/cp1251.h"
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 
 using namespace zentavo;
 using namespace zentavo::gui;

@@ -22,10 +22,13 @@
 #include <fstream>
 #include <map>
 
-#include "compare_dialog.h"
-#include "dialogs.h"
-#include "history_combo_box.h"
-#include "output_window_view.h"
+#include "dialogs/compare_dialog.h"
+#include "dialogs/port_settings_dialog.h"
+#include "dialogs/profile_setting_dialog.h"
+#include "dialogs/prom_port_setting_dialog.h"
+#include "dialogs/vorta_addr_dialog.h"
+#include "widgets/history_combo_box.h"
+#include "widgets/output_window_view.h"
 #include "gui_test_util.h"
 #include "pages/at_page.h"
 #include "pages/integral_buffer_page.h"
@@ -37,7 +40,7 @@
 #include "qt_text.h"
 #include "storage/profile.h"
 #include "storage/settings_file.h"
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 
 using namespace zentavo;
 using namespace zentavo::gui;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gui_test_util.h"
-#include "history_combo_box.h"
-#include "output_window_view.h"
+#include "widgets/history_combo_box.h"
+#include "widgets/output_window_view.h"
 #include "pages/at_page.h"
 #include "pages/integral_buffer_page.h"
 #include "pages/modem_buffer_page.h"

@@ -1,9 +1,11 @@
 // The modem tabs' widgets on the offscreen platform: the output window
-// taking lines from a worker, the history box and the periodic-reading
-// dialog.
+// taking lines from a worker, the history box, the periodic-reading dialog's
+// refusals and the port dialogs' lists of devices.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -11,11 +13,14 @@
 #include <string>
 #include <thread>
 
-#include "config_store.h"
-#include "history_combo_box.h"
-#include "output_window_view.h"
+#include "base/config_store.h"
+#include "dialogs/periodic_read_dialog.h"
+#include "dialogs/port_entries.h"
+#include "dialogs/port_settings_dialog.h"
+#include "dialogs/prom_port_setting_dialog.h"
 #include "params/cp1251.h"
-#include "periodic_read_dialog.h"
+#include "widgets/history_combo_box.h"
+#include "widgets/output_window_view.h"
 
 using namespace zentavo;
 using namespace zentavo::gui;
@@ -101,28 +106,84 @@ private slots:
     }
 
     void PeriodDialogTakesOneTo255() {
-        for (const char* bad : {"0", "256", "", "x", "-1"}) {
-            PeriodicReadIntgrBufSettings d(3, false);
+        // A refusal names the range, keeps the dialog and its values, and
+        // hands the field back with its text selected.
+        for (const char* bad : {"0", "256", "", "x", "-1", "1.5", "4294967297"}) {
+            PeriodicReadIntgrBufSettings d(3, true);
+            d.show();
             d.m_PeriodEdit->setText(QString::fromUtf8(bad));
-            bool refused = false;
+            d.m_WriteEdit->setChecked(false);
+            QString shown;
             QTimer::singleShot(0, [&] {
-                if (auto* box = QApplication::activeModalWidget()) {
-                    refused = true;
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown = box->text();
                     box->close();
                 }
             });
             d.accept();
-            QCOMPARE(d.result(), int(QDialog::Rejected));
-            QVERIFY2(refused, bad);
+            QVERIFY2(d.isVisible() && d.result() != QDialog::Accepted, bad);
+            QCOMPARE(shown, QStringLiteral("Введите целое число от 1 до 255."));
+            QCOMPARE(d.m_PeriodEdit->selectedText(), d.m_PeriodEdit->text());
             QCOMPARE(d.m_Period, uint8_t{3});
+            QVERIFY(d.m_WriteToFile);
         }
-        PeriodicReadIntgrBufSettings d(3, false);
-        d.m_PeriodEdit->setText(QStringLiteral("255"));
-        d.m_WriteEdit->setChecked(true);
-        d.accept();
-        QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(d.m_Period, uint8_t{255});
-        QVERIFY(d.m_WriteToFile);
+        const struct {
+            const char* typed;
+            bool toFile;
+            uint8_t period;
+        } good[] = {{"1", false, 1}, {"255", true, 255}, {"60", true, 60}};
+        for (const auto& k : good) {
+            PeriodicReadIntgrBufSettings d(3, !k.toFile);
+            QCOMPARE(d.m_PeriodEdit->text(), QStringLiteral("3"));
+            QCOMPARE(d.m_WriteEdit->isChecked(), !k.toFile);
+            d.m_PeriodEdit->setText(QString::fromLatin1(k.typed));
+            d.m_WriteEdit->setChecked(k.toFile);
+            d.accept();
+            QVERIFY2(d.result() == QDialog::Accepted, k.typed);
+            QCOMPARE(d.m_Period, k.period);
+            QCOMPARE(d.m_WriteToFile, k.toFile);
+        }
+    }
+
+    void PortListsFindAStoredDeviceOnceAndKeepItOnOk() {
+        // The list text carries what the device is; the stored path does not.
+        QCOMPARE(DeviceOfEntry(QStringLiteral("/dev/ttyUSB0 - FT232R USB UART")),
+                 QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(DeviceOfEntry(QStringLiteral("/dev/pts/4")), QStringLiteral("/dev/pts/4"));
+        AddRunDeviceEntry(QStringLiteral("/tmp/zentavo-board - имитатор платы"));
+        const QString entry = QStringLiteral("/tmp/zentavo-board - имитатор платы");
+        LinkSettings s;
+        s.ComPort = 2;
+        s.PortName = "/tmp/zentavo-board";
+
+        PromPortSettingDlg prod(s);
+        QCOMPARE(prod.m_Port->itemText(0), QStringLiteral("COM1"));
+        QCOMPARE(prod.m_Port->itemText(12), entry);
+        QCOMPARE(prod.m_Port->currentText(), entry);
+        QCOMPARE(prod.m_Port->findText(QStringLiteral("/tmp/zentavo-board")), -1);  // not added again
+        prod.accept();
+        QCOMPARE(prod.m_Settings.PortName, std::string("/tmp/zentavo-board"));
+        QCOMPARE(prod.m_Settings.ComPort, 2);
+
+        PortSettingsDialog full(s);
+        QCOMPARE(full.m_Port->currentText(), entry);
+        const int count = full.m_Port->count();
+        full.accept();
+        QCOMPARE(full.m_Settings.PortName, std::string("/tmp/zentavo-board"));
+
+        // A path the list lacks is added at its end and kept.
+        s.PortName = "/tmp/zentavo-gone";
+        PortSettingsDialog missing(s);
+        QCOMPARE(missing.m_Port->count(), count + 1);
+        QCOMPARE(missing.m_Port->currentIndex(), count);
+        QCOMPARE(missing.m_Port->currentText(), QStringLiteral("/tmp/zentavo-gone"));
+        missing.accept();
+        QCOMPARE(missing.m_Settings.PortName, std::string("/tmp/zentavo-gone"));
+
+        // No stored path: the COM number.
+        s.PortName.clear();
+        PortSettingsDialog com(s);
+        QCOMPARE(com.m_Port->currentText(), QStringLiteral("COM2"));
     }
 };
 

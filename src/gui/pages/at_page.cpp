@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "history_combo_box.h"
+#include "widgets/history_combo_box.h"
 #include "modem/modem_jobs.h"
 #include "modem/terminal.h"
-#include "output_window_view.h"
+#include "widgets/output_window_view.h"
 #include "pages/output_page.h"
 #include "params/cp1251.h"
 #include "view.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 #include "view.h"
 
 namespace zentavo::gui {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "modem/modem_jobs.h"
-#include "output_window_view.h"
+#include "widgets/output_window_view.h"
 #include "view.h"
 
 namespace zentavo::gui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "output_window_view.h"
+#include "widgets/output_window_view.h"
 #include "storage/local_time.h"
 #include "view.h"
 

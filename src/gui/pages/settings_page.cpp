@@ -8,10 +8,10 @@
 
 #include <QTimer>
 
-#include "compare_dialog.h"
+#include "dialogs/compare_dialog.h"
 #include "group_parts.h"
 #include "storage/settings_file.h"
-#include "tree_view.h"
+#include "widgets/param_tree_view.h"
 #include "view.h"
 
 namespace zentavo::gui {

@@ -1,4 +1,4 @@
-#include "output_window_view.h"
+#include "widgets/output_window_view.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -63,10 +63,6 @@ bool OutputLinesModel::TrackWidth(int width, int rowHeight) {
         emit dataChanged(index(0), index(static_cast<int>(m_Window.Size()) - 1), {Qt::SizeHintRole});
     return true;
 }
-
-}  // namespace zentavo::gui
-
-namespace zentavo::gui {
 
 // ---- view --------------------------------------------------------------------
 

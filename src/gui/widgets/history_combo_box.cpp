@@ -1,4 +1,4 @@
-#include "history_combo_box.h"
+#include "widgets/history_combo_box.h"
 
 #include <QLineEdit>
 #include <utility>

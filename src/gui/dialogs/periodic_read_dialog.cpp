@@ -1,4 +1,4 @@
-#include "periodic_read_dialog.h"
+#include "dialogs/periodic_read_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "config/program_config.h"
-#include "dialogs.h"
+#include "dialogs/dialog_parts.h"
 #include "qt_text.h"
 
 namespace zentavo::gui {
@@ -21,13 +21,10 @@ PeriodicReadIntgrBufSettings::PeriodicReadIntgrBufSettings(uint8_t period, bool 
     form->addRow(QStringLiteral("Период опроса, сек"), m_PeriodEdit);
     m_WriteEdit = new QCheckBox(QStringLiteral("Записывать буфер обмена в файл IntBufLogAll.txt"), this);
     m_WriteEdit->setChecked(writeToFile);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_WriteEdit);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancel(this));
 }
 
 void PeriodicReadIntgrBufSettings::accept() {

@@ -1,4 +1,4 @@
-#include "compare_dialog.h"
+#include "dialogs/compare_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,0 +1,28 @@
+#pragma once
+// The port lists of the two port dialogs: "COM1".."COM12" (ttyS0..11), then
+// the serial devices that exist on this machine and those of this run.
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+
+namespace zentavo::gui {
+
+// Serial devices that exist on this machine, beyond ttyS0..11 which the
+// "COMn" entries stand for: USB and ACM devices, with the product name where
+// the system knows it ("/dev/ttyUSB0 - FT232R USB UART").
+QStringList SerialDeviceEntries();
+// Devices of this run the list offers besides ("PATH - what it is"): the
+// demonstration's simulated board and external modem.
+void AddRunDeviceEntry(const QString& entry);
+// The device path of a port list text ("/dev/ttyUSB0 - x" -> "/dev/ttyUSB0").
+QString DeviceOfEntry(const QString& entry);
+
+// Fills a port list: the "COMn" entries, then SerialDeviceEntries(). A
+// device this user may not open is greyed, with the cure as its tip.
+void AddPortEntries(QComboBox* list);
+// The entry of a stored device path among the devices (the last match); a
+// path the list lacks is added at its end.
+int EntryOfDevice(QComboBox* list, const QString& device);
+
+}  // namespace zentavo::gui

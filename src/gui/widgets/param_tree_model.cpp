@@ -1,0 +1,123 @@
+#include "widgets/param_tree_model.h"
+
+#include <QFont>
+
+#include "qt_text.h"
+#include "resources.h"
+
+namespace zentavo::gui {
+
+ParamTreeModel::ParamTreeModel(ParamTree* tree, QObject* parent)
+    : QAbstractItemModel(parent), m_Tree(tree) {
+    InitResources();
+    // Strip: 0 open node, 1 closed node, 2 leaf, 3 spare, 4 root.
+    for (const char* name : {"tree_open", "tree_closed", "tree_leaf", "tree_leaf", "tree_root"})
+        m_Icons.emplace_back(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+TreeNode* ParamTreeModel::NodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex ParamTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount()) return {};
+    const auto& list = parent.isValid() ? NodeOf(parent)->m_Children : m_Tree->Roots();
+    if (static_cast<std::size_t>(row) >= list.size()) return {};
+    return createIndex(row, column, list[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex ParamTreeModel::IndexOf(const TreeNode* node, int column) const {
+    if (!node) return {};
+    const auto& list = node->m_Parent ? node->m_Parent->m_Children : m_Tree->Roots();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == node)
+            return createIndex(static_cast<int>(i), column, const_cast<TreeNode*>(node));
+    return {};
+}
+
+QModelIndex ParamTreeModel::parent(const QModelIndex& child) const {
+    TreeNode* n = NodeOf(child);
+    return n ? IndexOf(n->m_Parent) : QModelIndex();
+}
+
+int ParamTreeModel::rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) return 0;
+    return static_cast<int>(parent.isValid() ? NodeOf(parent)->m_Children.size()
+                                             : m_Tree->Roots().size());
+}
+
+int ParamTreeModel::columnCount(const QModelIndex&) const {
+    return static_cast<int>(m_Tree->Columns().size());
+}
+
+QVariant ParamTreeModel::data(const QModelIndex& index, int role) const {
+    TreeNode* n = NodeOf(index);
+    if (!n) return {};
+    const ParamItem& item = n->m_Item;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        return index.column() == 0 ? Q(item.m_Name)
+                                   : Q(item.SubText(static_cast<std::size_t>(index.column() - 1)));
+    }
+    if (role == Qt::FontRole && Marked(n)) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::DecorationRole && index.column() == 0) {
+        const int icon = ParamTree::DisplayIcon(*n);
+        if (icon >= 0 && static_cast<std::size_t>(icon) < m_Icons.size())
+            return m_Icons[static_cast<std::size_t>(icon)];
+    }
+    return {};
+}
+
+QVariant ParamTreeModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    const auto& cols = m_Tree->Columns();
+    if (section < 0 || static_cast<std::size_t>(section) >= cols.size()) return {};
+    return Q(cols[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags ParamTreeModel::flags(const QModelIndex& index) const {
+    TreeNode* n = NodeOf(index);
+    if (!n) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    EditorKind kind;
+    if (index.column() > 0 && n->m_Item.EditorOf(index.column() - 1, kind)) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ParamTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TreeNode* n = NodeOf(index);
+    if (!n || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    // Stored as typed: the converter judges it at the next commit.
+    m_Tree->SetItemText(n, index.column(), Cp(value.toString()));
+    emit dataChanged(index, index);
+    return true;
+}
+
+QModelIndex ParamTreeModel::IndexOfRow(int row) const { return IndexOf(m_Tree->NodeAtRow(row)); }
+
+int ParamTreeModel::RowOfIndex(const QModelIndex& index) const {
+    TreeNode* n = NodeOf(index);
+    return n ? m_Tree->RowOf(n) : -1;
+}
+
+void ParamTreeModel::Reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void ParamTreeModel::EmitChanged(const QModelIndex& parent) {
+    const int rows = rowCount(parent);
+    if (rows == 0) return;
+    emit dataChanged(index(0, 0, parent), index(rows - 1, columnCount() - 1, parent));
+    for (int r = 0; r < rows; ++r) {
+        QModelIndex child = index(r, 0, parent);
+        if (!NodeOf(child)->m_Children.empty()) EmitChanged(child);
+    }
+}
+
+void ParamTreeModel::TextsChanged() { EmitChanged({}); }
+
+}  // namespace zentavo::gui

@@ -1,0 +1,180 @@
+#include "widgets/param_tree_view.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <vector>
+
+#include "widgets/cell_delegate.h"
+
+namespace zentavo::gui {
+
+ParamTreeView::ParamTreeView(ParamTree* tree, bool editable, QWidget* parent)
+    : QTreeView(parent), m_Model(new ParamTreeModel(tree, this)), m_Editable(editable) {
+    setModel(m_Model);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setIconSize(QSize(16, 16));
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setDefaultSectionSize(200);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) { SetExpanded(i, true); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { SetExpanded(i, false); });
+}
+
+void ParamTreeView::SetExpanded(const QModelIndex& index, bool expanded) {
+    if (TreeNode* n = m_Model->NodeOf(index)) {
+        if (n->m_Collapsed == !expanded) return;
+        n->m_Collapsed = !expanded;
+        emit m_Model->dataChanged(index, index, {Qt::DecorationRole});
+    }
+}
+
+void ParamTreeView::SyncExpansion() {
+    // Walk every node with children; the core's flag wins.
+    std::vector<QModelIndex> stack;
+    for (int r = 0; r < m_Model->rowCount(); ++r) stack.push_back(m_Model->index(r, 0));
+    while (!stack.empty()) {
+        QModelIndex i = stack.back();
+        stack.pop_back();
+        TreeNode* n = m_Model->NodeOf(i);
+        if (!n || n->m_Children.empty()) continue;
+        const bool want = !n->m_Collapsed;
+        if (isExpanded(i) != want) setExpanded(i, want);
+        for (int r = 0; r < m_Model->rowCount(i); ++r) stack.push_back(m_Model->index(r, 0, i));
+    }
+}
+
+void ParamTreeView::SetMarkedOnly(bool on) {
+    m_MarkedOnly = on;
+    ApplyMarkedOnly();
+}
+
+void ParamTreeView::ApplyMarkedOnly() {
+    for (int r = 0; r < m_Model->rowCount(); ++r) FilterRow(m_Model->index(r, 0));
+}
+
+bool ParamTreeView::FilterRow(const QModelIndex& index) {
+    bool shown = !m_MarkedOnly || m_Model->Marked(m_Model->NodeOf(index));
+    for (int r = 0; r < m_Model->rowCount(index); ++r)
+        if (FilterRow(m_Model->index(r, 0, index))) shown = true;
+    if (isRowHidden(index.row(), index.parent()) == shown)
+        setRowHidden(index.row(), index.parent(), !shown);
+    return shown;
+}
+
+void ParamTreeView::AfterBuild() {
+    m_Model->Reset();
+    for (const auto& root : m_Model->Tree()->Roots()) m_Model->Tree()->ExpandAll(root.get());
+    SyncExpansion();
+    SelectRow(0);
+    SizeColumns();
+}
+
+void ParamTreeView::SizeColumns() {
+    for (int c = 0; c < m_Model->columnCount(); ++c) resizeColumnToContents(c);
+}
+
+void ParamTreeView::SelectRow(int row) {
+    QModelIndex i = m_Model->IndexOfRow(row);
+    if (!i.isValid()) return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
+    selectionModel()->setCurrentIndex(m_Model->index(i.row(), std::max(0, m_FocusColumn), i.parent()),
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+int ParamTreeView::SelectedRow() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    int best = -1;
+    for (const QModelIndex& i : rows) {
+        // A row under a collapsed node is off the screen and no selection:
+        // the commands on the selected row must not act on it.
+        bool shown = true;
+        for (QModelIndex p = i.parent(); p.isValid() && shown; p = p.parent())
+            shown = isExpanded(p);
+        if (!shown) continue;
+        const int r = m_Model->RowOfIndex(i);
+        if (r >= 0 && (best < 0 || r < best)) best = r;
+    }
+    return best;
+}
+
+bool ParamTreeView::OpenEditor(const QModelIndex& index) {
+    if (!m_Editable || !index.isValid() || index.column() == 0) return false;
+    if (!(m_Model->flags(index) & Qt::ItemIsEditable)) return false;
+    scrollTo(index);
+    // Scroll sideways so that the cell's left edge is visible.
+    const QRect r = visualRect(index);
+    if (r.left() < 0 || r.left() >= viewport()->width())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + r.left());
+    edit(index);
+    return true;
+}
+
+void ParamTreeView::mousePressEvent(QMouseEvent* e) {
+    setFocus(Qt::MouseFocusReason);
+    QTreeView::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    const QModelIndex i = indexAt(e->pos());
+    if (!i.isValid()) return;
+    m_FocusColumn = i.column();
+    OpenEditor(i);
+}
+
+void ParamTreeView::keyPressEvent(QKeyEvent* e) {
+    const QModelIndex cur = currentIndex();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int last = m_Model->columnCount() - 1;
+        m_FocusColumn = std::clamp(m_FocusColumn + (e->key() == Qt::Key_Left ? -1 : 1), 0,
+                                   std::max(0, last));
+        if (cur.isValid()) {
+            const QModelIndex moved = m_Model->index(cur.row(), m_FocusColumn, cur.parent());
+            selectionModel()->setCurrentIndex(moved, QItemSelectionModel::NoUpdate);
+            scrollTo(moved);
+        }
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // An Enter that ends an edit comes on here from the editor: it is not
+        // a request to open the cell again.
+        if (state() == QAbstractItemView::EditingState) return;
+        if (cur.isValid()) OpenEditor(m_Model->index(cur.row(), m_FocusColumn, cur.parent()));
+        return;
+    case Qt::Key_Asterisk:
+        if (keypad && cur.isValid()) {
+            expandRecursively(cur.siblingAtColumn(0));
+            return;
+        }
+        break;
+    case Qt::Key_Plus:
+        if (keypad && cur.isValid()) {
+            expand(cur.siblingAtColumn(0));
+            return;
+        }
+        break;
+    case Qt::Key_Minus:
+        if (keypad && cur.isValid()) {
+            collapse(cur.siblingAtColumn(0));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+}  // namespace zentavo::gui
