@@ -5,9 +5,8 @@
 set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 function(zentavo_windows_test name)
   add_executable(${name} ${ARGN})
-  target_include_directories(${name} PRIVATE ${dir}/commands ${dir}/storage ${dir}/link
-    ${dir}/group ${dir}/remote)
-  target_link_libraries(${name} PRIVATE zentavo_core GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${dir}/group)
+  target_link_libraries(${name} PRIVATE zentavo_core zentavo_test_support GTest::gtest_main)
   zentavo_warnings(${name})
 endfunction()
 zentavo_windows_test(params_tests ${dir}/params/params_tests.cpp ${dir}/params/tree_tests.cpp)

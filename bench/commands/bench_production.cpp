@@ -4,16 +4,14 @@
 // the time the bits need on the wire plus the fixed wait of Close, the CPU
 // the run spends, and the operator's time from the press to the final
 // message.
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench_util.h"
 #include "commands/production_job.h"
 #include "sim_commands_settings.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 
 using namespace zentavo;
 
@@ -66,8 +64,7 @@ Result RunOnce(bool lone, const std::string& folder) {
     link.m_TimeOut = 500;
     link.m_Address = 1000000002;
 
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     ProductionJob job(production);
     const bench::Stopwatch run;
     host.m_Press = &run;
@@ -76,7 +73,7 @@ Result RunOnce(bool lone, const std::string& folder) {
     r.cpu = run.ThreadCpu();
     r.processCpu = run.ProcessCpu();
     r.message = host.m_Shown;
-    r.bytes = CComPort::BytesSent() + CComPort::BytesReceived();
+    r.bytes = port.BytesSent() + port.BytesReceived();
     r.wire = r.bytes * 10.0 / kBaud;
     server.Stop();
     return r;
@@ -85,9 +82,8 @@ Result RunOnce(bool lone, const std::string& folder) {
 }  // namespace
 
 int main() {
-    char dir[] = "/tmp/zentavo-bench-prod-XXXXXX";
-    if (!mkdtemp(dir)) return 1;
-    const std::string folder = std::string(dir) + "/";
+    const test::TempFolder dir("bench-prod");
+    const std::string folder = dir.Folder();
     std::printf("%-8s %6s %9s %9s %15s %9s %13s %12s\n", "board", "bytes", "wall ms", "wire ms",
                 "wall/(wire+.5s)", "cpu/wall", "process/wall", "message ms");
     bool allOk = true;
@@ -99,7 +95,5 @@ int main() {
                     r.wall / (r.wire + kCloseWait), 100.0 * r.cpu / r.wall,
                     100.0 * r.processCpu / r.wall, r.message * 1e3, r.ok ? "" : "  FAILED");
     }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
     return allOk ? 0 : 1;
 }

@@ -7,8 +7,6 @@
 // over a number that never answers.
 //
 //   bench_group [NUMBERS] [WAIT_ANSWER_MS]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "remote/group_report.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 
 using namespace zentavo;
 
@@ -73,8 +72,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zentavo-bench-group-" + std::to_string(getpid()));
+    const test::TempFolder temp("bench-group");
+    const std::filesystem::path& dir = temp.Path();
     std::filesystem::create_directories(dir / "files" / "Log");
     Write(dir / "files" / "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
     Write(dir / "files" / "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
@@ -107,13 +106,12 @@ int main(int argc, char** argv) {
     link.m_TimeOut = 500;
     SettingsTree tree;
     tree.ResetForProfile(nullptr);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     SettingsBoard board(port, tree);
     MemoryConfigStore store;
     CProgramConfig config(&store, nullptr);
     config.SetProgramFolder(dir.string());
-    CGroupSetup setup(config, enable);
+    CGroupSetup setup(config);
     setup.ToggleMode();
     SamplingView view;
     // The bytes moved while a call stands cross the GSM leg; the modem
@@ -121,7 +119,7 @@ int main(int argc, char** argv) {
     const bench::Stopwatch t0;
     const bool trace = std::getenv("ZENTAVO_BENCH_TRACE") != nullptr;
     double callBytes = 0, atCall = 0;
-    auto moved = [] { return double(CComPort::BytesSent()) + CComPort::BytesReceived(); };
+    auto moved = [&port] { return double(port.BytesSent()) + port.BytesReceived(); };
     setup.m_Log.SetSink([&](const std::string& line) {
         const std::string text = Cp1251ToUtf8(line.substr(23));
         if (text.rfind("CONNECT", 0) == 0) atCall = moved();
@@ -142,7 +140,7 @@ int main(int argc, char** argv) {
     const double wall = clock.Wall();
     const double cpu = clock.ThreadCpu();
     const double processCpu = clock.ProcessCpu();
-    const double bytes = CComPort::BytesSent() + CComPort::BytesReceived();
+    const double bytes = port.BytesSent() + port.BytesReceived();
     const double onCalls = callBytes;
     // What the simulated boards keep of every request is the simulator's
     // memory, in this process too.
@@ -191,7 +189,5 @@ int main(int argc, char** argv) {
             std::printf("  %s: %s %s\n", rec.m_Number.c_str(), NumberResultName(rec.m_Result),
                         Cp1251ToUtf8(rec.m_LastError).c_str());
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return ok && passesOk ? 0 : 1;
 }

@@ -3,12 +3,10 @@
 // 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "storage/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -40,31 +38,25 @@ void BM_RebuildTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildTree)->Unit(benchmark::kMicrosecond);
 
-std::string ScratchFile() {
-    std::string dir = "/tmp/zentavo-bench-XXXXXX";
-    if (!::mkdtemp(dir.data())) return "/tmp/zentavo-bench.dat";
-    return dir + "/settings.dat";
-}
-
 // Includes the flush to disk of the atomic save.
 void BM_WriteSettingsFile(benchmark::State& state) {
     FullTree f;
-    const std::string path = ScratchFile();
+    const test::TempFolder dir("bench");
+    const std::string path = dir.File("settings.dat");
     CSettingsFile file(f.tree.m_Image);
     for (auto _ : state)
         if (!file.WriteSettingsText(path)) state.SkipWithError("write failed");
-    ::unlink(path.c_str());
 }
 BENCHMARK(BM_WriteSettingsFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSettingsFile(benchmark::State& state) {
     FullTree f;
-    const std::string path = ScratchFile();
+    const test::TempFolder dir("bench");
+    const std::string path = dir.File("settings.dat");
     CSettingsFile file(f.tree.m_Image);
     file.WriteSettingsText(path);
     for (auto _ : state)
         if (!file.ReadSettingsText(path)) state.SkipWithError("read failed");
-    ::unlink(path.c_str());
 }
 BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMicrosecond);
 

@@ -23,6 +23,7 @@
 #include "remote/sequence_file.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 
 using namespace zentavo;
 
@@ -81,8 +82,7 @@ Run Once(const std::string& files) {
     tree.RebuildTree();
     tree.m_Image.SetDefaults();
     tree.RefreshAll();
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     SettingsBoard board(port, tree);
     auto setup = [&](ConnectionCommand c) {
         return MakeConnectionSetup(c, files, link, 2000, 50000, kPhone);
@@ -91,12 +91,12 @@ Run Once(const std::string& files) {
     const bench::Stopwatch clock;
     uint32_t atBytes = 0;
     bool ok = passes.Run(setup(ConnectionCommand::Connect)) == PassResult::Succeeded;
-    atBytes += CComPort::BytesSent() + CComPort::BytesReceived();  // the dial pass's
+    atBytes += port.BytesSent() + port.BytesReceived();  // the dial pass's
     ok = ok && runner.Run(ReadAllJob{board}) == JobResult::Done;
-    r.callBytes = CComPort::BytesSent() + CComPort::BytesReceived();
-    const uint32_t requestBytes = CComPort::BytesSent();
+    r.callBytes = port.BytesSent() + port.BytesReceived();
+    const uint32_t requestBytes = port.BytesSent();
     ok = ok && passes.Run(setup(ConnectionCommand::End)) == PassResult::Succeeded;
-    atBytes += CComPort::BytesSent() + CComPort::BytesReceived();
+    atBytes += port.BytesSent() + port.BytesReceived();
     r.wall = clock.Wall();
     r.threadCpu = clock.ThreadCpu();
     r.processCpu = clock.ProcessCpu();
@@ -121,9 +121,8 @@ Run Once(const std::string& files) {
 
 int main() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("zentavo-bench-remote-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string files = (dir / "files").string();
+    const test::TempFolder dir("bench-remote");
+    const std::string files = (dir.Path() / "files").string();
     fs::copy(ZENTAVO_EXAMPLES, files);
 
     std::printf("%-4s %10s %9s %9s %9s %18s %9s %13s\n", "run", "call bytes", "wall ms", "wire ms",
@@ -137,7 +136,5 @@ int main() {
                     100.0 * r.threadCpu / r.wall, 100.0 * r.processCpu / r.wall,
                     r.ok ? "" : "  FAILED");
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return allOk ? 0 : 1;
 }

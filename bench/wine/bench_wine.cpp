@@ -21,6 +21,7 @@
 #include "bench_util.h"
 #include "commands/settings_jobs.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -100,27 +101,25 @@ int main(int argc, char** argv) {
     // The bytes of one read all, and the in-process figure.
     NullHost host;
     CComPort port(&host);
-    port.m_Silent = 1;
+    port.SetSilent(true);
     LinkSettings link;
     link.PortName = server.SlavePath();
     link.BaudRate = kBaud;
     SettingsTree tree;
     tree.ResetForProfile(nullptr);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     SettingsBoard board(port, tree);
     const bench::Stopwatch clock;
     const bool ok = runner.Run(ReadAllJob{board}) == JobResult::Done;
     const double inProcess = ok ? clock.Wall() : -1;
-    const uint32_t bytes = CComPort::BytesSent() + CComPort::BytesReceived();
+    const uint32_t bytes = port.BytesSent() + port.BytesReceived();
     const double wire = bytes * 10.0 / kBaud;
 
-    const std::string out = (std::filesystem::temp_directory_path() /
-                             ("bench-wine-" + std::to_string(getpid()) + ".dat")).string();
+    const test::TempFolder dir("bench-wine");
+    const std::string out = dir.File("read-all.dat");
     const double linuxCli = BestWall({argv[1], "--port", server.SlavePath(), "read-all", "-o", out});
     const double wineStart = BestWall({wine, argv[2], "--help"});
     const double wineCli = BestWall({wine, argv[2], "--port", "COM3", "read-all", "-o", out});
-    std::filesystem::remove(out, ec);
     std::filesystem::remove(com, ec);
     server.Stop();
     wineServer.Stop();

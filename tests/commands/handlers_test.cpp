@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "commands/board_commands.h"
-#include "fake_board.h"
 #include "link/crc16.h"
 #include "params/cp1251.h"
 #include "params/image_layout.h"
+#include "support/fake_board.h"
 
 namespace zentavo {
 namespace {
@@ -454,7 +454,7 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf89StoresNothingAndSaysSoQuietly) {
     EXPECT_EQ(m_Cmd.Run(225, true), 2);
     EXPECT_EQ(m_Image.m_Data, before.m_Data);
     EXPECT_TRUE(m_Host.Messages().empty());
-    EXPECT_EQ(m_Port.m_Message,
+    EXPECT_EQ(m_Port.Message(),
               W("Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе"));
 }
 
@@ -472,16 +472,21 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf73ShowsItsBoxAndStoresTheRecord) {
 }
 
 TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
-    // Whatever a short reply leaves unsaid comes from the answer buffer, but
-    // only the block's own bytes of the image change.
+    // Whatever a short reply leaves unsaid comes from the answer buffer (here
+    // the rest of a long reply of 0xEE before it), but only the block's own
+    // bytes of the image change.
     const std::vector<std::pair<int, std::pair<std::size_t, std::size_t>>> blocks = {
         {113, {kAlarmSms, kAlarmSmsSize}},
         {191, {kWifiStation, kWifiStationSize}},
         {73, {kEthernet, kEthernetSize}},
         {47, {kWhitePhones, kWhitePhoneSize * kWhitePhoneCount}}};
+    // As long as a reply can be, even wrapped.
+    constexpr std::size_t kLongReply = frame::kMaxReply - 2 * frame::kBlockSize - frame::kCrcSize;
     for (const auto& [group, span] : blocks) {
         SCOPED_TRACE(group);
-        std::memset(m_Port.m_Answer, 0xEE, sizeof m_Port.m_Answer);
+        m_Board.m_Data = std::vector<uint8_t>(kLongReply, 0xEE);
+        m_Cmd.Run(group, true);
+        ASSERT_EQ(m_Port.Reply()[frame::kData + kLongReply - 1], 0xEE);
         m_Image.SetDefaults();
         const SettingsImage before = m_Image;
         m_Board.m_Data = {1, 2};
@@ -494,7 +499,7 @@ TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
 }
 
 TEST_F(HandlerTest, FailedExchangeReturns1AndStoresNothing) {
-    m_Port.m_Silent = 1;
+    m_Port.SetSilent(true);
     m_Board.m_SilentFrom = 0;
     const SettingsImage before = m_Image;
     EXPECT_EQ(m_Cmd.Run(1, true), 1);

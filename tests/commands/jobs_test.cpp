@@ -1,6 +1,6 @@
 // The job runner and the settings jobs over a scripted board: which exchanges
-// they make, what they show, when they stop, and the enable flags and the
-// port around them.
+// they make, what they show, when they stop, and the state the runner
+// publishes and the port around them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/settings_jobs.h"
-#include "fake_board.h"
 #include "params/cp1251.h"
+#include "support/fake_board.h"
 
 namespace zentavo {
 namespace {
@@ -53,14 +54,14 @@ public:
         m_FinishResult = r;
         m_OpenAtFinish = ctx.PortOpened() || ctx.m_Port.IsOpen();
     }
-    int KeptSlot() const override { return m_Kept; }
+    RunnerState RunsAs() const override { return m_RunsAs; }
     bool OpensPort() const override { return m_Opens; }
     void AdjustLink(LinkSettings& link) const override {
         if (m_Baud != 0) link.BaudRate = m_Baud;
     }
 
     bool m_Prepare = true;
-    int m_Kept = -1;
+    RunnerState m_RunsAs = RunnerState::Busy;
     bool m_Opens = true;
     int32_t m_Baud = 0;
     std::function<JobResult(JobContext&)> m_Run;
@@ -78,15 +79,32 @@ protected:
         m_Link.PortName = "memory";
         m_Link.m_NoVorta = 1;
         m_Board.m_Answer = AnswerEveryCommand;
+        m_Runner.SetStateListener([this](RunnerState s) {
+            std::lock_guard lock(m_StateLock);
+            m_States.push_back(s);
+            // Idle comes only once the bar has gone.
+            if (s == RunnerState::Idle) {
+                const auto ev = m_Host.ProgressEvents();
+                m_IdleAfterProgressDone.push_back(!ev.empty() && ev.back() == "done");
+            }
+        });
     }
     int Row(int paramId) { return m_Tree.FindRowByParamId(paramId); }
     std::string Value(int paramId) {
         return ParamTree::ItemOf(m_Tree.NodeAtRow(Row(paramId)))->SubText(0);
     }
-    bool AllEnabled() {
-        for (int i = 0; i < ButtonEnable::kSlots; ++i)
-            if (m_Enable.Get(i) == 0) return false;
-        return true;
+    // Idle now, and the last state published (if any) was Idle, after the bar went.
+    bool BackToIdle() {
+        std::lock_guard lock(m_StateLock);
+        if (m_Runner.State() != RunnerState::Idle) return false;
+        if (m_States.empty()) return true;
+        return m_States.back() == RunnerState::Idle && m_IdleAfterProgressDone.back();
+    }
+    // The states published since the last call.
+    std::vector<RunnerState> TakeStates() {
+        std::lock_guard lock(m_StateLock);
+        m_IdleAfterProgressDone.clear();
+        return std::exchange(m_States, {});
     }
     std::vector<std::string> Texts() {
         std::vector<std::string> t;
@@ -104,20 +122,17 @@ protected:
     JobResult WriteAll() { return m_Runner.Run(WriteAllJob{m_Settings}); }
     JobResult Control(int row) { return m_Runner.Run(ControlJob{m_Settings, row}); }
 
-    std::vector<int32_t> Slots() {
-        std::vector<int32_t> v;
-        for (int i = 0; i < ButtonEnable::kSlots; ++i) v.push_back(m_Enable.Get(i));
-        return v;
-    }
 
     PortWatchingHost m_Host;
     CComPort m_Port{&m_Host};
     MemoryTransport* m_Line = nullptr;
     SettingsTree m_Tree;
-    ButtonEnable m_Enable;
     LinkSettings m_Link;
     FakeBoard m_Board;
-    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Enable, m_Host};
+    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Host};
+    std::mutex m_StateLock;
+    std::vector<RunnerState> m_States;
+    std::vector<bool> m_IdleAfterProgressDone;
     SettingsBoard m_Settings{m_Port, m_Tree};
 };
 
@@ -137,14 +152,15 @@ TEST_F(JobsTest, RowsWithoutAHandlerOpenNoPortAndShowNothing) {
     }
     EXPECT_EQ(m_Line->m_Opens, 0);
     EXPECT_TRUE(m_Host.Messages().empty());
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_TRUE(TakeStates().empty());  // nothing started, nothing published
+    EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
 }
 
 TEST_F(JobsTest, ReadingTheSmsCentreSendsNothingButConfirms) {
     EXPECT_EQ(ReadSelected(Row(13)), JobResult::Done);
     EXPECT_TRUE(m_Board.m_Requests.empty());
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные о выделенном параметре считаны из модема")});
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_TRUE(BackToIdle());
     EXPECT_FALSE(m_Line->m_Open);
 }
 
@@ -156,9 +172,8 @@ TEST_F(JobsTest, ReadSelectedRefreshesTheTreeAndSelectsTheRow) {
 }
 
 TEST_F(JobsTest, ReadAllReadsEachBlockOnceAndConfirms) {
-    m_Enable.Set(4);
-    std::vector<int> slot4;
-    m_Board.m_OnRequest = [&](const Bytes&) { slot4.push_back(m_Enable.Get(4)); };
+    std::vector<RunnerState> during;
+    m_Board.m_OnRequest = [&](const Bytes&) { during.push_back(m_Runner.State()); };
     EXPECT_EQ(ReadAll(), JobResult::Done);
     EXPECT_EQ(Count(32), 1);       // the APN block, rows 7..10
     EXPECT_EQ(Count(89), 5);       // connections 0, 1, 2, then 255 and 256 ask for 0
@@ -167,8 +182,11 @@ TEST_F(JobsTest, ReadAllReadsEachBlockOnceAndConfirms) {
     EXPECT_EQ(Count(2), 1);
     EXPECT_EQ(Value(1), "10");
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Данные считаны из модема")});
-    EXPECT_TRUE(std::all_of(slot4.begin(), slot4.end(), [](int v) { return v == 0; }));
-    EXPECT_TRUE(AllEnabled());
+    ASSERT_FALSE(during.empty());
+    EXPECT_TRUE(std::all_of(during.begin(), during.end(),
+                            [](RunnerState v) { return v == RunnerState::Busy; }));
+    EXPECT_EQ(TakeStates(), (std::vector<RunnerState>{RunnerState::Busy, RunnerState::Idle}));
+    EXPECT_TRUE(BackToIdle());
     EXPECT_EQ(m_Line->m_Opens, 1);
     EXPECT_FALSE(m_Line->m_Open);
     EXPECT_EQ(m_Host.Selected().back(), 1);
@@ -188,7 +206,7 @@ TEST_F(JobsTest, WalksStopAtTheFirstFailedExchangeWithoutConfirmation) {
         EXPECT_EQ(msgs[0].icon, MsgIcon::Error);
         // Values read before the failure reach the image, not the texts.
         EXPECT_EQ(Value(1), "1440");
-        EXPECT_TRUE(AllEnabled());
+        EXPECT_TRUE(BackToIdle());
         EXPECT_FALSE(m_Line->m_Open);
     }
 }
@@ -201,7 +219,7 @@ TEST_F(JobsTest, IndexMismatchOf89StopsReadAllSilently) {
     EXPECT_EQ(ReadAll(), JobResult::Stopped);
     EXPECT_TRUE(m_Host.Messages().empty());
     EXPECT_EQ(Count(89), 1);
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_TRUE(BackToIdle());
 }
 
 TEST_F(JobsTest, WriteAllCommitsTheTextsAndGoesOnAfterBoardErrors) {
@@ -233,7 +251,7 @@ TEST_F(JobsTest, InProductionABoardErrorEndsWriteAll) {
     EXPECT_EQ(m_Board.Codes(), (std::vector<int>{1, 3}));
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);  // the board error only
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_TRUE(BackToIdle());
 }
 
 TEST_F(JobsTest, WriteAllLeavesTheWalkWhenTheGroupRunStops) {
@@ -274,13 +292,12 @@ TEST_F(JobsTest, ControlCommandsConfirmEvenAfterABoardError) {
     m_Host.Clear();
     EXPECT_EQ(Control(4), JobResult::Done);
     EXPECT_EQ(Texts(), std::vector<std::string>{W("Команда передана в модем")});
-    // The root row starts nothing and leaves the flags as they were.
-    m_Enable.ClearAll();
-    m_Enable.Set(3);
+    // The root row starts nothing and publishes nothing.
+    TakeStates();
     EXPECT_EQ(Control(0), JobResult::NothingToDo);
     EXPECT_FALSE(m_Runner.Start(std::make_shared<ControlJob>(m_Settings, 0)));
-    EXPECT_EQ(m_Enable.Get(3), 1);
-    EXPECT_EQ(m_Enable.Get(4), 0);
+    EXPECT_TRUE(TakeStates().empty());
+    EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
 }
 
 TEST_F(JobsTest, PortThatCannotBeOpenedEndsTheJob) {
@@ -290,7 +307,7 @@ TEST_F(JobsTest, PortThatCannotBeOpenedEndsTheJob) {
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_TRUE(BackToIdle());
 }
 
 TEST_F(JobsTest, OneJobAtATimeOnAWorkerThread) {
@@ -298,12 +315,12 @@ TEST_F(JobsTest, OneJobAtATimeOnAWorkerThread) {
     std::condition_variable cv;
     bool inJob = false;
     bool release = false;
-    std::atomic<int> slotDuringJob{-1};
+    std::atomic<RunnerState> stateDuringJob{RunnerState::Idle};
     m_Board.m_OnRequest = [&](const Bytes&) {
         std::unique_lock l(lock);
         if (inJob) return;
         inJob = true;
-        slotDuringJob = m_Enable.Get(4);
+        stateDuringJob = m_Runner.State();
         cv.notify_all();
         cv.wait_for(l, std::chrono::seconds(10), [&] { return release; });
     };
@@ -324,8 +341,10 @@ TEST_F(JobsTest, OneJobAtATimeOnAWorkerThread) {
     m_Runner.Wait();
     EXPECT_FALSE(m_Runner.IsRunning());
     EXPECT_EQ(m_Runner.LastResult(), JobResult::Done);
-    EXPECT_EQ(slotDuringJob.load(), 0);
-    EXPECT_TRUE(AllEnabled());
+    EXPECT_EQ(stateDuringJob.load(), RunnerState::Busy);
+    // The refused starts published nothing.
+    EXPECT_EQ(TakeStates(), (std::vector<RunnerState>{RunnerState::Busy, RunnerState::Idle}));
+    EXPECT_TRUE(BackToIdle());
     EXPECT_TRUE(m_Runner.Start(std::make_shared<ControlJob>(m_Settings, 2)));
     m_Runner.Wait();
     EXPECT_EQ(m_Runner.LastResult(), JobResult::Done);
@@ -359,14 +378,12 @@ TEST_F(JobsTest, RunnerStepsAroundAJob) {
         SCOPED_TRACE(c.name);
         m_Line->m_FailOpen = c.failOpen;
         m_Line->m_Opens = 0;
-        m_Enable.SetAll();
-        m_Enable.Clear(7);  // as with group mode off
-        const std::vector<int32_t> before = Slots();
-        std::vector<int32_t> during;
+        TakeStates();
+        RunnerState during = RunnerState::Idle;
         ProbeJob job;
         job.m_Prepare = c.prepare;
         job.m_Run = [&](JobContext& ctx) {
-            during = Slots();
+            during = m_Runner.State();
             EXPECT_TRUE(ctx.PortOpened());
             EXPECT_EQ(ctx.m_Link.PortName, "memory");
             return JobResult::Done;
@@ -377,50 +394,52 @@ TEST_F(JobsTest, RunnerStepsAroundAJob) {
         EXPECT_FALSE(m_Line->m_Open);
         EXPECT_FALSE(m_Runner.IsRunning());
         if (!c.prepare) {
-            EXPECT_EQ(Slots(), before);  // nothing started, nothing touched
+            EXPECT_TRUE(TakeStates().empty());  // nothing started, nothing published
+            EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
             continue;
         }
         EXPECT_EQ(job.m_FinishResult, c.result);
         EXPECT_FALSE(job.m_OpenAtFinish);
         if (c.result == JobResult::Done) {
-            EXPECT_EQ(during, std::vector<int32_t>(10, 0));
+            EXPECT_EQ(during, RunnerState::Busy);
         }
-        EXPECT_TRUE(AllEnabled());
+        EXPECT_TRUE(BackToIdle());
+        EXPECT_EQ(TakeStates(), (std::vector<RunnerState>{RunnerState::Busy, RunnerState::Idle}));
     }
 }
 
-// A stoppable job keeps its own slot while it runs, so that its command can
-// stop it; the stop reaches it and the flags all come back.
-TEST_F(JobsTest, StoppableJobKeepsItsSlotUntilStopped) {
-    std::atomic<bool> running{false};
-    std::atomic<int> polls{0};
-    auto job = std::make_shared<ProbeJob>();
-    job->m_Kept = 6;
-    job->m_Run = [&](JobContext& ctx) {
-        running = true;
-        while (!ctx.StopRequested()) {
-            ++polls;
+// A stoppable job runs as its own kind (the periodic reading, the group
+// run), so that a window keeps the command that stops it; the stop reaches it
+// and the runner is Idle again.
+TEST_F(JobsTest, StoppableJobRunsAsItsKindUntilStopped) {
+    for (const RunnerState kind : {RunnerState::PeriodicRead, RunnerState::GroupRun}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TakeStates();
+        std::atomic<bool> running{false};
+        auto job = std::make_shared<ProbeJob>();
+        job->m_RunsAs = kind;
+        job->m_Run = [&](JobContext& ctx) {
+            running = true;
+            while (!ctx.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return JobResult::Stopped;
+        };
+        ASSERT_TRUE(m_Runner.Start(job));
+        for (int i = 0; i < 10000 && !running; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return JobResult::Stopped;
-    };
-    ASSERT_TRUE(m_Runner.Start(job));
-    for (int i = 0; i < 10000 && !running; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(running);
-    std::vector<int32_t> onlySix(10, 0);
-    onlySix[6] = 1;
-    EXPECT_EQ(Slots(), onlySix);
-    EXPECT_FALSE(m_Runner.Start(std::make_shared<ProbeJob>()));
-    m_Runner.RequestStop();
-    m_Runner.Wait();
-    EXPECT_EQ(m_Runner.LastResult(), JobResult::Stopped);
-    EXPECT_EQ(job->m_Steps, (std::vector<std::string>{"prepare", "run", "finish"}));
-    EXPECT_TRUE(AllEnabled());
-    EXPECT_FALSE(m_Line->m_Open);
+        ASSERT_TRUE(running);
+        EXPECT_EQ(m_Runner.State(), kind);
+        EXPECT_FALSE(m_Runner.Start(std::make_shared<ProbeJob>()));
+        EXPECT_EQ(m_Runner.State(), kind);  // a refused start leaves it
+        m_Runner.RequestStop();
+        m_Runner.Wait();
+        EXPECT_EQ(m_Runner.LastResult(), JobResult::Stopped);
+        EXPECT_EQ(job->m_Steps, (std::vector<std::string>{"prepare", "run", "finish"}));
+        EXPECT_TRUE(BackToIdle());
+        EXPECT_EQ(TakeStates(), (std::vector<RunnerState>{kind, RunnerState::Idle}));
+        EXPECT_FALSE(m_Line->m_Open);
+    }
     // A stop asked while idle does not stop the next job.
     m_Runner.RequestStop();
-    polls = 0;
     auto next = std::make_shared<ProbeJob>();
     next->m_Run = [&](JobContext& ctx) { return ctx.StopRequested() ? JobResult::Stopped : JobResult::Done; };
     ASSERT_TRUE(m_Runner.Start(next));

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "config/program_config.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace zentavo;
 
 namespace {
-
-struct RecordingHost : NullHost {
-    std::vector<std::pair<std::string, MsgIcon>> messages;
-    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons b) override {
-        messages.emplace_back(text, icon);
-        return NullHost::ShowMessage(text, icon, b);
-    }
-};
 
 const std::string kDefaultFile =
     "program type = production\r\n"
@@ -29,15 +21,8 @@ const std::string kDefaultFile =
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_Dir = fs::temp_directory_path() /
-                ("zentavo-config-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
-        m_Folder = m_Dir.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(m_Dir); }
+    // Yes to its questions, as a user starting the program would answer.
+    ConfigTest() { m_Host.SetAnswer(test::RecordingHost::Agree); }
 
     void WriteModeFile(const std::string& text) {
         fs::create_directories(m_Dir / "files");
@@ -52,15 +37,15 @@ protected:
     CProgramConfig Start(const std::string& args) {
         CProgramConfig c(&m_Store, &m_Host);
         c.SetProgramFolder(m_Folder);
-        c.ReadConfiguration(args, &m_Enable);
+        c.ReadConfiguration(args);
         return c;
     }
 
-    fs::path m_Dir;
-    std::string m_Folder;
+    test::TempFolder m_Temp{"config"};
+    const fs::path m_Dir = m_Temp.Path();
+    const std::string m_Folder = m_Temp.Folder();
     MemoryConfigStore m_Store;
-    RecordingHost m_Host;
-    ButtonEnable m_Enable;
+    test::RecordingHost m_Host;
 };
 
 TEST_F(ConfigTest, FirstStartRunsProductionAndWritesTheDefaultModeFile) {
@@ -69,7 +54,7 @@ TEST_F(ConfigTest, FirstStartRunsProductionAndWritesTheDefaultModeFile) {
     EXPECT_EQ(c.m_ProductionSettingsPath, m_Folder + "files/GSMModemSettings.dat");
     EXPECT_TRUE(fs::is_directory(m_Dir / "files" / "Log"));
     EXPECT_EQ(ReadModeFileText(), kDefaultFile);
-    EXPECT_TRUE(m_Host.messages.empty());
+    EXPECT_TRUE(m_Host.Messages().empty());
 }
 
 TEST_F(ConfigTest, MovingTheHyphenSelectsDefaultMode) {
@@ -169,17 +154,17 @@ TEST_F(ConfigTest, ModeFileThatCannotBeWrittenIsReported) {
     CProgramConfig c = Start("");
     EXPECT_EQ(c.m_Mode, ProgramMode::Production);
     ASSERT_TRUE(fs::is_regular_file(m_Dir / "files")) << c.m_Message;
-    ASSERT_EQ(m_Host.messages.size(), 1u);
-    EXPECT_EQ(m_Host.messages[0].second, MsgIcon::Error);
-    EXPECT_NE(m_Host.messages[0].first.find("'files'"), std::string::npos);
+    ASSERT_EQ(m_Host.Messages().size(), 1u);
+    EXPECT_EQ(m_Host.Messages()[0].icon, MsgIcon::Error);
+    EXPECT_NE(m_Host.Messages()[0].text.find("'files'"), std::string::npos);
 
     // The folder is there but the file is a folder.
     fs::remove(m_Dir / "files");
     fs::create_directories(m_Dir / "files" / "Zentavo.ini" / "sub");
-    m_Host.messages.clear();
+    m_Host.Clear();
     Start("");
-    ASSERT_EQ(m_Host.messages.size(), 1u);
-    EXPECT_NE(m_Host.messages[0].first.find(m_Folder + "files/Zentavo.ini"), std::string::npos);
+    ASSERT_EQ(m_Host.Messages().size(), 1u);
+    EXPECT_NE(m_Host.Messages()[0].text.find(m_Folder + "files/Zentavo.ini"), std::string::npos);
 }
 
 TEST_F(ConfigTest, KeysDefaultsAndStoredValues) {
@@ -218,13 +203,12 @@ TEST_F(ConfigTest, KeysDefaultsAndStoredValues) {
     EXPECT_EQ(m_Store.GetInt(kConfigSection, "BaudRate", 0), 9600);
 }
 
-TEST_F(ConfigTest, GroupModeDrivesSlotSeven) {
-    m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 1);
-    Start("/type:default");
-    EXPECT_EQ(m_Enable.Get(7), 1);
-    m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 2);  // only 1 means on
-    Start("/type:default");
-    EXPECT_EQ(m_Enable.Get(7), 0);
+TEST_F(ConfigTest, GroupModeIsOnOnlyForOne) {
+    for (const int stored : {1, 2, 0, -1}) {
+        SCOPED_TRACE(stored);
+        m_Store.SetInt(kConfigSection, "ManyPhonesCheck", stored);
+        EXPECT_EQ(Start("/type:default").GroupModeStored(), stored == 1);
+    }
 }
 
 TEST_F(ConfigTest, DialogKeysRoundTrip) {

@@ -3,10 +3,7 @@
 // files the program then creates there.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +15,8 @@
 #include "config/data_folder.h"
 #include "config/program_config.h"
 #include "params/cp1251.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -76,10 +75,6 @@ unsigned ModeOf(const fs::path& path) {
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Dir = fs::temp_directory_path() /
-                ("zentavo-data-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Dir);
         fs::create_directories(m_Dir / "examples" / "files");
         fs::create_directories(m_Dir / "examples" / "Profiles");
         std::ofstream(m_Dir / "examples" / "files" / "AtCmdToConn.txt", std::ios::binary)
@@ -87,15 +82,11 @@ protected:
         std::ofstream(m_Dir / "examples" / "Profiles" / "DeviceSettings.prof", std::ios::binary)
             << "[Profile]\r\n";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(m_Dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_Dir, ec);
-    }
     DataFolderPlace PerUser(const fs::path& folder) {
         return {folder.string() + "/", DataLayout::PerUser};
     }
-    fs::path m_Dir;
+    test::TempFolder m_Temp{"data"};  // removed even where a test took its rights away
+    const fs::path m_Dir = m_Temp.Path();
 };
 
 TEST_F(DataFolderTest, FirstStartCreatesAPrivateFolderWithTheExamples) {
@@ -147,7 +138,7 @@ TEST_F(DataFolderTest, AFolderThatCannotBeCreatedIsReportedWithPathAndReason) {
     } host;
     CProgramConfig config(&store, &host);
     config.SetProgramFolder(PerUser(data).m_Folder);
-    config.ReadConfiguration("", nullptr);
+    config.ReadConfiguration("");
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], "Ошибка создания папки 'files'");
 }
@@ -171,7 +162,7 @@ TEST_F(DataFolderTest, WhatTheProgramCreatesInThePerUserFolderIsTheUsersAlone) {
     NullHost host;
     CProgramConfig config(&store, &host);
     config.SetProgramFolder(PerUser(data).m_Folder);
-    config.ReadConfiguration("", nullptr);  // files/, files/Log and the mode file
+    config.ReadConfiguration("");  // files/, files/Log and the mode file
     std::FILE* log = std::fopen(config.LogFileBase("LoadManyModemSettings-2024-01-01.txt").c_str(), "ab");
     ASSERT_NE(log, nullptr);
     std::fclose(log);
@@ -198,23 +189,8 @@ protected:
             if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0 && std::string(*e).rfind("HOME=", 0) != 0)
                 env.emplace_back(*e);
         args.insert(args.begin(), m_Exe.string());
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        for (auto& e : env) envp.push_back(e.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        const std::string out = (m_Dir / "out.txt").string(), err = (m_Dir / "err.txt").string();
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return -1;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return test::RunProgram(
+            {args, env, (m_Dir / "out.txt").string(), (m_Dir / "err.txt").string()});
     }
     // A production run on the simulated board: it appends the production log.
     int Produce() {

@@ -13,7 +13,6 @@
 
 #include "board_values.h"
 #include "commands/settings_jobs.h"
-#include "fake_board.h"
 #include "link/board_frame.h"
 #include "link/crc16.h"
 #include "params/cp1251.h"
@@ -22,6 +21,7 @@
 #include "sim_server.h"
 #include "storage/profile.h"
 #include "storage/settings_file.h"
+#include "support/fake_board.h"
 
 namespace zentavo {
 namespace {
@@ -57,10 +57,10 @@ public:
 // The settings jobs on one runner, called by name.
 class Jobs {
 public:
-    Jobs(CComPort& port, JobRunner::LinkProvider link, SettingsTree& tree, ButtonEnable& enable,
-         IHost& host)
-        : m_Runner(port, std::move(link), enable, host), m_Board(port, tree) {}
+    Jobs(CComPort& port, JobRunner::LinkProvider link, SettingsTree& tree, IHost& host)
+        : m_Runner(port, std::move(link), host), m_Board(port, tree) {}
     JobResult ReadAll() { return m_Runner.Run(ReadAllJob{m_Board}); }
+    RunnerState State() const { return m_Runner.State(); }
     JobResult WriteAll() { return m_Runner.Run(WriteAllJob{m_Board}); }
     JobResult ReadSelected(int row) { return m_Runner.Run(ReadSelectedJob{m_Board, row}); }
     JobResult WriteSelected(int row) { return m_Runner.Run(WriteSelectedJob{m_Board, row}); }
@@ -94,7 +94,7 @@ protected:
         p.m_ProfileType = profileType;
         p.BuildProfile();
         m_Tree.ResetForProfile(p.Gate());
-        m_Jobs = std::make_unique<Jobs>(m_Port, [this] { return m_Link; }, m_Tree, m_Enable, m_Host);
+        m_Jobs = std::make_unique<Jobs>(m_Port, [this] { return m_Link; }, m_Tree, m_Host);
     }
     int Row(int paramId) { return m_Tree.FindRowByParamId(paramId); }
     void SetText(int paramId, const std::string& text) {
@@ -124,7 +124,6 @@ protected:
     CComPort m_Port{&m_Host};
     LinkSettings m_Link;
     SettingsTree m_Tree;
-    ButtonEnable m_Enable;
     std::unique_ptr<Jobs> m_Jobs;
 };
 
@@ -257,7 +256,7 @@ TEST_P(BoardE2E, WalksStopAtTheFirstFailedExchange) {
         EXPECT_EQ(Count(31) + Count(32), 5);  // five tries, then no further block
         // What read all took before the failure is not shown.
         EXPECT_EQ(ParamTree::ItemOf(m_Tree.NodeAtRow(Row(1)))->SubText(0), "1440");
-        for (int i = 0; i < ButtonEnable::kSlots; ++i) EXPECT_EQ(m_Enable.Get(i), 1);
+        EXPECT_EQ(m_Jobs->State(), RunnerState::Idle);
     }
 }
 

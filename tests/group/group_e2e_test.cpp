@@ -20,14 +20,16 @@
 #include "sim_external_modem.h"
 #include "sim_server.h"
 #include "storage/settings_file.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace zentavo {
 namespace {
 
 using Rows = std::vector<std::string>;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 const Rows kFive = {"+79000000001", "+79000000002", "+79000000003", "+79000000004",
                     "+79000000005"};
@@ -45,13 +47,10 @@ std::string Without(std::string text, std::initializer_list<const char*> keys) {
 
 class RecordingView : public IGroupView {
 public:
-    explicit RecordingView(ButtonEnable& enable) : m_Enable(enable) {}
-    // The enable flags while a number is dialled: only the run's own slot.
+    explicit RecordingView(const JobRunner& runner) : m_Runner(runner) {}
+    // The runner's state while a number is dialled: the group run's own.
     void SelectPhoneRow(int) override {
-        int others = 0;
-        for (int i = 0; i < ButtonEnable::kSlots; ++i)
-            if (i != 7) others += m_Enable.Get(i);
-        m_OnlySlot7 = m_Enable.Get(7) == 1 && others == 0;
+        m_AsGroupRun = m_Runner.State() == RunnerState::GroupRun;
         ++m_Selected;
     }
     void PhoneRowsChanged(const Rows& rows) override {
@@ -68,10 +67,10 @@ public:
     }
     std::atomic<int> m_Asked{0};
     std::atomic<int> m_Selected{0};
-    std::atomic<bool> m_OnlySlot7{false};
+    std::atomic<bool> m_AsGroupRun{false};
 
 private:
-    ButtonEnable& m_Enable;
+    const JobRunner& m_Runner;
     std::mutex m_Lock;
     Rows m_Rows;
 };
@@ -94,7 +93,7 @@ protected:
         WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
         WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
         m_Config.SetProgramFolder(m_Dir.Path().string());
-        m_Setup = std::make_unique<CGroupSetup>(m_Config, m_Enable);
+        m_Setup = std::make_unique<CGroupSetup>(m_Config);
         m_Setup->StartUp();
         ASSERT_TRUE(m_Setup->ToggleMode());
         m_Setup->m_Log.SetSink([this](const std::string& line) {
@@ -136,18 +135,15 @@ protected:
         m_Runner.Wait();
         EXPECT_TRUE(m_Setup->m_State.IsIdle());
         if (m_View.m_Selected > 0) {
-            EXPECT_TRUE(m_View.m_OnlySlot7);
+            EXPECT_TRUE(m_View.m_AsGroupRun);
         }
-        for (int i = 0; i < ButtonEnable::kSlots; ++i) EXPECT_EQ(m_Enable.Get(i), 1) << i;
-        EXPECT_EQ(m_Port.m_Silent.load(), 0);
+        EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
+        EXPECT_FALSE(m_Port.Silent());
         return job;
     }
     // The stop command once `pred` holds (it may look at the modem).
     void StopWhen(const std::function<bool()>& pred) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!pred() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(pred());
+        EXPECT_TRUE(test::WaitUntil(pred, test::kRoomyBound, std::chrono::milliseconds(2)));
         EXPECT_TRUE(RequestGroupStop(*m_Setup, m_Runner));
     }
     Rows Lines() {
@@ -182,24 +178,23 @@ protected:
         return n;
     }
     void ExpectFinalBox() {
-        ASSERT_FALSE(m_Host.m_Shown.empty());
-        EXPECT_EQ(m_Host.m_Shown.back().m_Text, "Настройка параметров группы модемов завершена");
+        ASSERT_FALSE(m_Host.MessagesUtf8().empty());
+        EXPECT_EQ(m_Host.MessagesUtf8().back().text, "Настройка параметров группы модемов завершена");
     }
 
-    ScratchDir m_Dir;
+    TempFolder m_Dir;
     MemoryConfigStore m_Store;
     CProgramConfig m_Config{&m_Store, nullptr};
-    ButtonEnable m_Enable;
     std::unique_ptr<CGroupSetup> m_Setup;
     std::unique_ptr<sim::SimExternalModem> m_Modem;
     sim::SimServer m_Server;
-    testing::RecordingHost m_Host;
+    test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};
     SettingsTree m_Tree;
     SettingsBoard m_Board{m_Port, m_Tree};
     LinkSettings m_Link;
-    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Enable, m_Host};
-    RecordingView m_View{m_Enable};
+    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Host};
+    RecordingView m_View{m_Runner};
     std::mutex m_LogLock;
     Rows m_Lines;
 };
@@ -232,9 +227,9 @@ TEST_F(GroupE2E, ThreeReachableNumbersEachGetTheSettings) {
     EXPECT_EQ(CountPrefix("Ошибка"), 0);
     EXPECT_EQ(m_Modem->CallNumber(), "");
     ExpectFinalBox();
-    EXPECT_EQ(m_Host.m_Shown.size(), 1u);  // nothing else: no per-board confirmation
+    EXPECT_EQ(m_Host.MessagesUtf8().size(), 1u);  // nothing else: no per-board confirmation
     // The log file holds what the window got.
-    const std::string file = testing::ReadBytes(m_Setup->m_Log.FilePath());
+    const std::string file = test::ReadBytes(m_Setup->m_Log.FilePath());
     EXPECT_NE(file.find(Utf8ToCp1251("Записать настройки в группу модемов\r\n")), std::string::npos);
     // The settings' secrets never reach the log.
     EXPECT_EQ(file.find("secret123"), std::string::npos);
@@ -307,7 +302,7 @@ TEST_F(GroupE2E, BoardRejectingTwoWritesIsNamedOnce) {
               "ВНИМАНИЕ! Произошёл сбой во время обмена данными со следующими объектами:");
     EXPECT_EQ(l.back(), kFive[1]);
     // Only the final box: the board errors went to the log alone.
-    EXPECT_EQ(m_Host.m_Shown.size(), 1u);
+    EXPECT_EQ(m_Host.MessagesUtf8().size(), 1u);
     ExpectFinalBox();
 }
 
@@ -362,8 +357,8 @@ TEST_F(GroupE2E, PortThatCannotBeOpenedEndsTheRunWithItsLine) {
     EXPECT_EQ(job->End(), GroupRunEnd::OpenFailed);
     EXPECT_EQ(CountPrefix("Ошибка открытия порта: "), 1);
     // The link's own box; no final box.
-    for (const auto& b : m_Host.m_Shown)
-        EXPECT_NE(b.m_Text, "Настройка параметров группы модемов завершена");
+    for (const auto& b : m_Host.MessagesUtf8())
+        EXPECT_NE(b.text, "Настройка параметров группы модемов завершена");
 }
 
 TEST_F(GroupE2E, GroupModeOffWritesLogAndRecordNothing) {

@@ -3,16 +3,16 @@
 
 #include <filesystem>
 
-#include "params/cp1251.h"
 #include "group_test_util.h"
+#include "params/cp1251.h"
 #include "remote/group_log.h"
-#include "storage_test_util.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
+using test::ReadBytes;
+using test::TempFolder;
 
 std::time_t At(int year, int mon, int day, int h, int m, int s) {
     return test::LocalAt(year, mon, day, h, m, s);
@@ -21,7 +21,7 @@ std::time_t At(int year, int mon, int day, int h, int m, int s) {
 class GroupLogTest : public ::testing::Test {
 protected:
     std::string Prefix() const { return m_Dir.File("LoadManyModemSettings"); }
-    ScratchDir m_Dir;
+    TempFolder m_Dir;
     std::time_t m_Now = At(2024, 3, 5, 14, 7, 9);
 };
 

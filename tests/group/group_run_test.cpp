@@ -11,7 +11,8 @@
 #include "remote/group_report.h"
 #include "remote/group_run.h"
 #include "remote/phone_list.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
@@ -124,15 +125,15 @@ protected:
     void ExpectEndedWithBox() {
         EXPECT_TRUE(m_State.IsIdle());
         EXPECT_FALSE(m_Steps.m_Silent);
-        ASSERT_EQ(m_Host.m_Shown.size(), 1u);
-        EXPECT_EQ(m_Host.m_Shown[0].m_Text, "Настройка параметров группы модемов завершена");
-        EXPECT_EQ(m_Host.m_Shown[0].m_Icon, MsgIcon::Information);
+        ASSERT_EQ(m_Host.MessagesUtf8().size(), 1u);
+        EXPECT_EQ(m_Host.MessagesUtf8()[0].text, "Настройка параметров группы модемов завершена");
+        EXPECT_EQ(m_Host.MessagesUtf8()[0].icon, MsgIcon::Information);
         EXPECT_EQ(m_Steps.m_Events.back(), "close");
     }
 
     CGroupLog m_Log{"", [] { return std::time_t{0}; }};
     CGroupState m_State;
-    testing::RecordingHost m_Host;
+    test::RecordingHost m_Host;
     RecordingView m_View;
     CGroupRun m_Run{m_Log, m_State, m_Host, m_View};
     ScriptedSteps m_Steps{m_Run, m_State};
@@ -280,7 +281,7 @@ TEST_F(GroupRunTest, PortThatCannotBeOpenedEndsWithoutTheBox) {
     EXPECT_EQ(Run({"1"}), GroupRunEnd::OpenFailed);
     EXPECT_EQ(m_Steps.m_Events, Rows{"open"});
     EXPECT_EQ(Texts().back(), "Ошибка открытия порта: port busy");
-    EXPECT_TRUE(m_Host.m_Shown.empty());
+    EXPECT_TRUE(m_Host.MessagesUtf8().empty());
     EXPECT_TRUE(m_State.IsIdle());
 }
 

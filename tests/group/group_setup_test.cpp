@@ -7,14 +7,14 @@
 #include "params/cp1251.h"
 #include "remote/group_setup.h"
 #include "remote/phone_list.h"
-#include "storage_test_util.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 using Rows = std::vector<std::string>;
 
 class GroupSetupTest : public ::testing::Test {
@@ -30,14 +30,13 @@ protected:
     }
     void Make() {
         m_Config.ReadKeys();
-        m_Setup = std::make_unique<CGroupSetup>(m_Config, m_Enable);
+        m_Setup = std::make_unique<CGroupSetup>(m_Config);
         m_Setup->StartUp();
     }
 
-    ScratchDir m_Dir;
+    TempFolder m_Dir;
     MemoryConfigStore m_Store;
     CProgramConfig m_Config{&m_Store, nullptr};
-    ButtonEnable m_Enable;
     std::unique_ptr<CGroupSetup> m_Setup;
 };
 
@@ -76,12 +75,10 @@ TEST_F(GroupSetupTest, StartUpWithAListThatDoesNotLoadShowsPlaceholders) {
     EXPECT_EQ(Texts(), Rows{"Включен режим настройки группы модемов"});
 }
 
-TEST_F(GroupSetupTest, ToggleFlipsTheModeSlotSevenAndTheKeyButNotDuringARun) {
+TEST_F(GroupSetupTest, ToggleFlipsTheModeAndTheKeyButNotDuringARun) {
     Make();
-    m_Enable.Clear(7);
     ASSERT_TRUE(m_Setup->ToggleMode());
     EXPECT_TRUE(m_Setup->GroupMode());
-    EXPECT_EQ(m_Enable.Get(7), 1);
     EXPECT_EQ(m_Store.GetInt(kConfigSection, "ManyPhonesCheck", -1), 1);
     EXPECT_EQ(Texts(), Rows{"Включен режим настройки группы модемов"});
 
@@ -94,7 +91,6 @@ TEST_F(GroupSetupTest, ToggleFlipsTheModeSlotSevenAndTheKeyButNotDuringARun) {
 
     ASSERT_TRUE(m_Setup->ToggleMode());
     EXPECT_FALSE(m_Setup->GroupMode());
-    EXPECT_EQ(m_Enable.Get(7), 0);
     EXPECT_EQ(m_Store.GetInt(kConfigSection, "ManyPhonesCheck", -1), 0);
     EXPECT_EQ(Texts().back(),
               "Дана команда завершения передачи настроек группе модемов. Дождитесь её выполнения");

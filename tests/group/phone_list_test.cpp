@@ -5,14 +5,14 @@
 
 #include "params/cp1251.h"
 #include "remote/phone_list.h"
-#include "storage_test_util.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 using Rows = std::vector<std::string>;
 
 TEST(PhoneListParse, Rules) {
@@ -70,7 +70,7 @@ TEST(PhoneList, NumberCheck) {
 }
 
 TEST(PhoneListFile, LoadReplacesRowsAndSaveWritesCrLf) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.File("phones.txt");
     WriteBytes(path, "+79161234567\r\n\r\n89031112233");
     Rows rows = {"old"};
@@ -86,7 +86,7 @@ TEST(PhoneListFile, LoadReplacesRowsAndSaveWritesCrLf) {
 }
 
 TEST(PhoneListFile, FailuresLeaveRowsAndSayWhy) {
-    ScratchDir dir;
+    TempFolder dir;
     Rows rows = {"kept"};
     std::string message;
     const std::string missing = dir.File("missing.txt");

@@ -5,9 +5,9 @@
 
 #include <QAction>
 
-#include "fake_board.h"
 #include "gui_test_util.h"
 #include "params/cp1251.h"
+#include "support/fake_board.h"
 #include "widgets/param_tree_view.h"
 
 using namespace zentavo;
@@ -29,30 +29,31 @@ public:
         StartOptions o;
         o.argv0 = m_Dir.path().toStdString() + "/zentavo";
         o.args = args;
-        o.messageHook = [this](const QString& t, MsgIcon i) {
+        o.prompts = &m_Prompts;
+        m_Prompts.m_Answer = [this](const QString& t, MsgIcon i) {
             bool grey = false, port = false;
             if (m_Frame) {
                 m_Frame->UpdateCommandUI();
-                grey = !m_Frame->Action(cmd::ReadAll)->isEnabled() &&
-                       !m_Frame->Action(cmd::WriteAll)->isEnabled() &&
-                       !m_Frame->Action(cmd::LoadFile)->isEnabled() &&
-                       !m_Frame->Action(cmd::ProfileAll)->isEnabled();
-                port = m_Frame->Action(cmd::PortSettings)->isEnabled();
+                grey = !m_Frame->Action(Cmd::ReadAll)->isEnabled() &&
+                       !m_Frame->Action(Cmd::WriteAll)->isEnabled() &&
+                       !m_Frame->Action(Cmd::LoadFile)->isEnabled() &&
+                       !m_Frame->Action(Cmd::ProfileAll)->isEnabled();
+                port = m_Frame->Action(Cmd::PortSettings)->isEnabled();
             }
             m_Seen.push_back({t, i, grey, port});
             return MsgResult::Ok;
         };
         m_Frame = std::make_unique<CMainFrame>(&m_Store, o);
         m_Board.m_Answer = zentavo::test::AnswerEveryCommand;
-        m_Line = m_Board.AttachTo(View()->Port());
+        m_Line = m_Board.AttachTo(View()->Space().Port());
     }
     CZentavoView* View() { return m_Frame->View(); }
-    bool RunAndWait(int command) {
+    bool RunAndWait(Cmd command) {
         View()->OnCommand(command);
         QElapsedTimer t;
         t.start();
-        while (View()->JobRunning() && t.elapsed() < 20000) QTest::qWait(5);
-        return !View()->JobRunning();
+        while (View()->Space().JobRunning() && t.elapsed() < 20000) QTest::qWait(5);
+        return !View()->Space().JobRunning();
     }
     bool Saw(const QString& text) const {
         for (const Seen& s : m_Seen)
@@ -62,6 +63,7 @@ public:
 
     QTemporaryDir m_Dir;
     MemoryConfigStore m_Store;
+    test::RecordingPrompts m_Prompts;
     std::unique_ptr<CMainFrame> m_Frame;
     MemoryTransport* m_Line = nullptr;
     zentavo::test::FakeBoard m_Board;
@@ -75,7 +77,7 @@ class JobsTest : public QObject {
 private slots:
     void ReadAllGreysTheBoardCommandsUntilTheEnd() {
         JobWindow w;
-        QVERIFY(w.RunAndWait(cmd::ReadAll));
+        QVERIFY(w.RunAndWait(Cmd::ReadAll));
         QVERIFY(!w.m_Board.m_Requests.empty());
         QVERIFY(!w.m_Seen.empty());
         const Seen& last = w.m_Seen.back();
@@ -84,21 +86,21 @@ private slots:
         QVERIFY(last.boardCommandsGrey);
         QVERIFY(last.portDialogOn);
         // the value read reached the tree and the model
-        const int row = w.View()->Settings().FindRowByParamId(1);
+        const int row = w.View()->Space().Settings().FindRowByParamId(1);
         const QModelIndex cell = w.View()->SettingsView()->Model()->IndexOfRow(row);
         QTRY_COMPARE(cell.siblingAtColumn(1).data().toString(), QStringLiteral("10"));
-        for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(w.View()->Space()));
         w.m_Frame->UpdateCommandUI();
-        QVERIFY(w.m_Frame->Action(cmd::ReadAll)->isEnabled());
+        QVERIFY(w.m_Frame->Action(Cmd::ReadAll)->isEnabled());
     }
 
     void WriteAllSendsTheEditedValue() {
         JobWindow w;
-        SettingsTree& tree = w.View()->Settings();
+        SettingsTree& tree = w.View()->Space().Settings();
         const int row = tree.FindRowByParamId(1);
         QVERIFY(row > 0);
         tree.SetItemText(tree.NodeAtRow(row), 1, "777");
-        QVERIFY(w.RunAndWait(cmd::WriteAll));
+        QVERIFY(w.RunAndWait(Cmd::WriteAll));
         QVERIFY(w.Saw(QStringLiteral("Данные записаны в модем")));
         bool found = false;
         for (const auto& r : w.m_Board.m_Requests) {
@@ -114,17 +116,17 @@ private slots:
     void ControlAndFailures() {
         struct Case {
             const char* name;
-            int command;
+            Cmd command;
             Tab tab;
             int commandsRow;
             uint8_t error;
             bool silent;
             const char* confirmation;  // nullptr: must not appear
         } cases[] = {
-            {"board error", cmd::WriteSelected, Tab::Commands, 1, 3, false, "Команда передана в модем"},
-            {"control ok", cmd::SendToModem, Tab::Commands, 2, 0, false, "Команда передана в модем"},
-            {"read all, line silent", cmd::ReadAll, Tab::Settings, 0, 0, true, nullptr},
-            {"write selected, line silent", cmd::WriteSelected, Tab::Settings, 0, 0, true, nullptr},
+            {"board error", Cmd::WriteSelected, Tab::Commands, 1, 3, false, "Команда передана в модем"},
+            {"control ok", Cmd::SendToModem, Tab::Commands, 2, 0, false, "Команда передана в модем"},
+            {"read all, line silent", Cmd::ReadAll, Tab::Settings, 0, 0, true, nullptr},
+            {"write selected, line silent", Cmd::WriteSelected, Tab::Settings, 0, 0, true, nullptr},
         };
         for (const Case& c : cases) {
             JobWindow w;
@@ -132,7 +134,7 @@ private slots:
             if (c.silent) w.m_Board.m_SilentFrom = 0;
             w.View()->SetCurrentTab(c.tab);
             if (c.tab == Tab::Commands) w.View()->CommandsView()->SelectRow(c.commandsRow);
-            if (c.tab == Tab::Settings) w.View()->SettingsView()->SelectRow(w.View()->Settings().FindRowByParamId(1));
+            if (c.tab == Tab::Settings) w.View()->SettingsView()->SelectRow(w.View()->Space().Settings().FindRowByParamId(1));
             QVERIFY2(w.RunAndWait(c.command), c.name);
             QVERIFY2(!w.m_Board.m_Requests.empty(), c.name);
             if (c.confirmation) {
@@ -146,7 +148,7 @@ private slots:
                 // the board's own error text comes first, in a plain box
                 QVERIFY2(w.m_Seen.size() >= 2 && w.m_Seen.front().icon == MsgIcon::None, c.name);
             }
-            for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+            QVERIFY(test::AllSlotsOn(w.View()->Space()));
         }
     }
 
@@ -161,7 +163,7 @@ private slots:
             JobWindow w;
             w.View()->SetCurrentTab(Tab::Commands);
             w.View()->CommandsView()->SelectRow(r.row);
-            QVERIFY(w.RunAndWait(cmd::SendToModem));
+            QVERIFY(w.RunAndWait(Cmd::SendToModem));
             QCOMPARE(w.m_Board.m_Requests.size(), std::size_t(1));
             QCOMPARE(int(w.m_Board.m_Requests[0][7]), r.code);
             QCOMPARE(int(w.m_Board.m_Requests[0][6]), r.flags);
@@ -173,10 +175,10 @@ private slots:
         JobWindow w;
         w.View()->SetCurrentTab(Tab::Commands);
         w.View()->CommandsView()->SelectRow(0);
-        QVERIFY(w.RunAndWait(cmd::WriteSelected));
+        QVERIFY(w.RunAndWait(Cmd::WriteSelected));
         QVERIFY(w.m_Board.m_Requests.empty());
         QVERIFY(w.m_Seen.empty());
-        QCOMPARE(w.View()->Enable().Get(3), 1);
+        QVERIFY(w.View()->Space().Enable().On(EnableSlot::Write));
     }
 };
 

@@ -2,22 +2,20 @@
 // device is refused, and the window's exit without a display.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "link/device_access.h"
 #include "link/transport.h"
 #include "params/cp1251.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -47,12 +45,9 @@ TEST(PermissionHint, NamesTheGroupAndLoggingInAgain) {
 
 class DeviceFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_Path = fs::temp_directory_path() / ("zentavo-dev-" + std::to_string(::getpid()));
-        std::ofstream(m_Path) << "";
-    }
-    void TearDown() override { fs::remove(m_Path); }
-    fs::path m_Path;
+    void SetUp() override { std::ofstream(m_Path) << ""; }
+    test::TempFolder m_Dir{"dev"};
+    const fs::path m_Path = m_Dir.Path() / "device";
 };
 
 // The group is read from the device itself, not assumed.
@@ -96,29 +91,11 @@ struct Outcome {
 
 // Runs the window program with `env` as its whole environment.
 Outcome RunWindow(std::vector<std::string> env) {
-    const fs::path errFile = fs::temp_directory_path() / ("zentavo-win-" + std::to_string(::getpid()));
-    std::vector<std::string> args = {ZENTAVO_WINDOW_PATH};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    for (auto& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const test::TempFolder dir("win");
+    const std::string errFile = dir.File("err.txt");
     Outcome out;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out.err = ss.str();
-    fs::remove(errFile);
+    out.status = test::RunProgram({{ZENTAVO_WINDOW_PATH}, std::move(env), "", errFile});
+    out.err = test::ReadBytes(errFile);
     return out;
 }
 

@@ -11,7 +11,7 @@
 #include "link/com_port.h"
 #include "link/crc16.h"
 #include "params/cp1251.h"
-#include "test_host.h"
+#include "support/recording_host.h"
 
 namespace zentavo {
 namespace {
@@ -34,7 +34,7 @@ Bytes Frame(uint32_t addr, uint8_t blocks, uint8_t function, uint8_t flags, uint
 }
 
 // The read request of a one-block command as the handlers build it.
-void FillRead(CComPort& port, uint8_t code) { frame::BeginRequest(port.m_Request, 2, 0, code); }
+void FillRead(CComPort& port, uint8_t code) { frame::BeginRequest(port.Request().data(), 2, 0, code); }
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -146,28 +146,28 @@ TEST_F(FrameTest, DirectAndWrappedRequestBytes) {
                           0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
     const Bytes wrapped = {0x57, 0x04, 0x00, 0x00, 0x03, 0x40, 0x00, 0x00, 0x01, 0xCA, 0x9A, 0x3B,
                            0x02, 0x55, 0x40, 0x02, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD5, 0xC0};
-    port.m_Silent = 1;  // no peer: the exchange itself fails
+    port.SetSilent(true);  // no peer: the exchange itself fails
 
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), PortResult::Failed);
     ASSERT_GE(line->m_Written.size(), direct.size());
     EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 16), direct);
     EXPECT_EQ(line->m_Written.size(), 5 * direct.size());  // five tries, same bytes
-    EXPECT_EQ(port.m_ExpectedAddr, 1000000001u);
+    EXPECT_EQ(port.ExpectedAddress(), 1000000001u);
 
     line->m_Written.clear();
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), PortResult::Failed);
     EXPECT_EQ(Bytes(line->m_Written.begin(), line->m_Written.begin() + 24), wrapped);
-    EXPECT_EQ(port.m_ExpectedAddr, 1111u);
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(port.ExpectedAddress(), 1111u);
+    EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(FrameTest, OversizedRequestIsRefusedNotSent) {
-    port.m_Silent = 1;
-    EXPECT_EQ(port.SendRequest(133, 1, 1111, frame::kFnBoard, 0), 1);  // would not fit once wrapped
-    EXPECT_EQ(port.SendRequest(0, 1, 1111, frame::kFnBoard, 1), 1);
-    EXPECT_EQ(port.SendRequest(134, 1, 1111, frame::kFnBoard, 1), 1);
+    port.SetSilent(true);
+    EXPECT_EQ(port.SendRequest(133, 1, 1111, frame::kFnBoard, 0), PortResult::Failed);  // would not fit once wrapped
+    EXPECT_EQ(port.SendRequest(0, 1, 1111, frame::kFnBoard, 1), PortResult::Failed);
+    EXPECT_EQ(port.SendRequest(134, 1, 1111, frame::kFnBoard, 1), PortResult::Failed);
     EXPECT_TRUE(line->m_Written.empty());
 }
 
@@ -175,9 +175,9 @@ TEST_F(FrameTest, OversizedRequestIsRefusedNotSent) {
 struct ReplyCase {
     const char* name;
     std::vector<Bytes> frames;  // sent in order after every request
-    int needReplyFlag;
-    int result;
-    const char* message;   // expected m_Message when result is 1
+    bool needReply;
+    bool fails;
+    const char* message;   // expected Message() when it fails
     int requestsSent;      // how many times the request went out
     uint32_t received;     // growth of the received total: only frames found count
 };
@@ -212,7 +212,7 @@ TEST_F(FrameTest, ReplyMatchingTable) {
         {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read", 5, 0},
         {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", 5, 60},
     };
-    port.m_Silent = 1;
+    port.SetSilent(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int sent = 0;
@@ -223,18 +223,19 @@ TEST_F(FrameTest, ReplyMatchingTable) {
             t.m_Incoming.clear();
             for (const auto& f : c.frames) t.Feed(f);
         };
-        port.m_NeedReplyFlag = c.needReplyFlag;
+        port.SetNeedReply(c.needReply);
         FillRead(port, 2);
-        const uint32_t before = CComPort::BytesReceived();
-        EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), c.result);
+        const uint32_t before = port.BytesReceived();
+        EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1),
+                  c.fails ? PortResult::Failed : PortResult::Ok);
         EXPECT_EQ(sent, c.requestsSent);
-        EXPECT_EQ(CComPort::BytesReceived() - before, c.received);
-        if (c.result == 1) {
-            EXPECT_EQ(port.m_Message, c.message);
+        EXPECT_EQ(port.BytesReceived() - before, c.received);
+        if (c.fails) {
+            EXPECT_EQ(port.Message(), c.message);
         } else {
-            EXPECT_EQ(port.m_Answer[7], 2);
-            EXPECT_EQ(port.m_Answer[8], 0x05);
-            EXPECT_EQ(port.m_Answer[9], 0xA0);
+            EXPECT_EQ(port.Reply()[7], 2);
+            EXPECT_EQ(port.Reply()[8], 0x05);
+            EXPECT_EQ(port.Reply()[9], 0xA0);
         }
     }
 }
@@ -247,11 +248,11 @@ TEST_F(FrameTest, EndlessRepliesToOtherCommandsEndTheTry) {
         for (int i = 0; i < 100; ++i) t.Feed(other);
     };
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), PortResult::Failed);
     EXPECT_EQ(sent, 5);
-    EXPECT_EQ(port.m_Message, "Bad answer");
-    ASSERT_EQ(host.boxes.size(), 1u);  // the last failure, shown once, with the error icon
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
+    EXPECT_EQ(port.Message(), "Bad answer");
+    ASSERT_EQ(host.Messages().size(), 1u);  // the last failure, shown once, with the error icon
+    EXPECT_EQ(host.Messages()[0].icon, MsgIcon::Error);
 }
 
 TEST_F(FrameTest, SubCommandOf65MustMatch) {
@@ -265,11 +266,11 @@ TEST_F(FrameTest, SubCommandOf65MustMatch) {
         t.Feed(rightSub);
     };
     FillRead(port, 0x41);
-    port.m_Request[8] = 1;
-    port.m_Request[9] = 3;
-    EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), 0);
+    port.Request()[8] = 1;
+    port.Request()[9] = 3;
+    EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), PortResult::Ok);
     EXPECT_EQ(sent, 1);
-    EXPECT_EQ(port.m_Answer[10], 0x11);
+    EXPECT_EQ(port.Reply()[10], 0x11);
 }
 
 TEST_F(FrameTest, WrappedReplyIsCheckedOnTheOuterHeader) {
@@ -286,8 +287,8 @@ TEST_F(FrameTest, WrappedReplyIsCheckedOnTheOuterHeader) {
     outer[23] = static_cast<uint8_t>(crc >> 8);
     line->m_Responder = [&](MemoryTransport& t, const Bytes&) { t.Feed(outer); };
     FillRead(port, 2);
-    ASSERT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), 0);
-    const uint8_t* r = port.m_Answer + 8;
+    ASSERT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0), PortResult::Ok);
+    const uint8_t* r = port.Reply().data() + 8;
     EXPECT_EQ(r[7], 2);
     EXPECT_EQ(r[8], 0x05);
     EXPECT_EQ(r[9], 0xA0);
@@ -299,10 +300,10 @@ TEST_F(FrameTest, LineErrorsFailTheRead) {
         t.Feed(good);
         t.m_LineErrors = 0x04;
     };
-    port.m_Silent = 1;
+    port.SetSilent(true);
     FillRead(port, 2);
-    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), 1);
-    EXPECT_EQ(port.m_Message, "dwTotalErrCode error");
+    EXPECT_EQ(port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 1), PortResult::Failed);
+    EXPECT_EQ(port.Message(), "dwTotalErrCode error");
 }
 
 TEST_F(FrameTest, BoardErrorTexts) {
@@ -318,11 +319,11 @@ TEST_F(FrameTest, BoardErrorTexts) {
     for (const auto& c : cases) {
         EXPECT_EQ(port.BoardErrorText(c.code, "(2) x"), head + "(2) x" + mid + c.tail) << int(c.code);
     }
-    ASSERT_EQ(host.boxes.size(), std::size(cases));
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::None);
-    port.m_Silent = 1;
+    ASSERT_EQ(host.Messages().size(), std::size(cases));
+    EXPECT_EQ(host.Messages()[0].icon, MsgIcon::None);
+    port.SetSilent(true);
     port.BoardErrorText(3, "(2) x");
-    EXPECT_EQ(host.boxes.size(), std::size(cases));
+    EXPECT_EQ(host.Messages().size(), std::size(cases));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "params/cp1251.h"
 #include "params/image_layout.h"
 #include "sim_server.h"
-#include "test_host.h"
+#include "support/recording_host.h"
 
 namespace zentavo {
 namespace {
@@ -156,8 +156,8 @@ TEST_F(LineTest, WriteThenReadBackAndBoardError) {
     const std::string text = port.BoardErrorText(code, "(2) x");
     const std::string unknown = Utf8ToCp1251("Неизвестная ошибка выполнения команды");
     EXPECT_EQ(text.substr(text.size() - unknown.size()), unknown);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::None);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].icon, MsgIcon::None);
 }
 
 TEST_F(LineTest, UnknownCommandIsBoardErrorOne) {
@@ -190,10 +190,10 @@ TEST_F(LineTest, LineClosedMidExchange) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     EXPECT_LT(ms, 2000);
     EXPECT_FALSE(port.IsOpen());
-    ASSERT_EQ(host.boxes.size(), 1u);  // one box for the whole request
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
+    ASSERT_EQ(host.Messages().size(), 1u);  // one box for the whole request
+    EXPECT_EQ(host.Messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(port.m_Message, "ReadFile failed with error " + std::to_string(EIO) + " " + std::strerror(EIO));
-    EXPECT_EQ(host.boxes[0].text, port.m_Message);
+    EXPECT_EQ(host.Messages()[0].text, port.m_Message);
     EXPECT_EQ(server.RequestCount(), 1u);
 }
 

@@ -2,7 +2,6 @@
 // vanishing device, over a memory line and a real pseudo-terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +13,9 @@
 
 #include "link/com_port.h"
 #include "params/cp1251.h"
-#include "test_host.h"
+#include "support/pty.h"
+#include "support/recording_host.h"
+#include "support/wait.h"
 
 namespace zentavo {
 namespace {
@@ -26,24 +27,7 @@ long MsSince(Clock::time_point t) {
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-// A pseudo-terminal pair; the test plays the board on the master side.
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    std::string path;
-    Pty() {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-        if (master >= 0) fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty() {
-        if (master >= 0) close(master);
-        if (slave >= 0) close(slave);
-    }
-    void Send(const std::vector<uint8_t>& b) const {
-        ASSERT_EQ(write(master, b.data(), b.size()), static_cast<ssize_t>(b.size()));
-    }
-};
+using test::Pty;
 
 TEST(DevicePath, PortNumberAndName) {
     LinkSettings s;
@@ -58,12 +42,19 @@ TEST(DevicePath, PortNumberAndName) {
 TEST(PortOpen, MissingDeviceKeepsTotalsAndShowsOneBox) {
     // Move some bytes first so that the totals are not zero.
     CComPort mem;
-    mem.SetTransport(std::make_unique<MemoryTransport>());
+    auto memLine = std::make_unique<MemoryTransport>();
+    MemoryTransport* memRaw = memLine.get();
+    mem.SetTransport(std::move(memLine));
     ASSERT_TRUE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
     const uint8_t b[3] = {1, 2, 3};
     ASSERT_TRUE(mem.Write(b, 3));
-    const uint32_t sent = CComPort::BytesSent(), received = CComPort::BytesReceived();
+    memRaw->Feed({4, 5});
+    uint8_t in[4] = {};
+    uint16_t got = 0;
+    ASSERT_TRUE(mem.Read(in, 4, got));
+    const uint32_t sent = mem.BytesSent(), received = mem.BytesReceived();
     ASSERT_EQ(sent, 3u);
+    ASSERT_EQ(received, 2u);
 
     test::RecordingHost host;
     CComPort port(&host);
@@ -71,27 +62,34 @@ TEST(PortOpen, MissingDeviceKeepsTotalsAndShowsOneBox) {
     EXPECT_FALSE(port.Open(dev, 115200, 8, 0, 0, 1, 1, 500, 500));
     const std::string want = "CreateFile " + dev + " failed with error " + std::to_string(ENOENT) +
                              " " + std::strerror(ENOENT);
-    EXPECT_EQ(port.m_Message, want);
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].icon, MsgIcon::Error);
-    EXPECT_EQ(host.boxes[0].text, want);
+    EXPECT_EQ(port.Message(), want);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(host.Messages()[0].text, want);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(CComPort::BytesSent(), sent);
-    EXPECT_EQ(CComPort::BytesReceived(), received);
+    // The totals are each port's own; a failed open keeps them.
+    EXPECT_EQ(port.BytesSent(), 0u);
+    EXPECT_EQ(port.BytesReceived(), 0u);
+    memRaw->m_FailOpen = true;
+    mem.SetSilent(true);
+    EXPECT_FALSE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
+    EXPECT_EQ(mem.BytesSent(), sent);
+    EXPECT_EQ(mem.BytesReceived(), received);
+    memRaw->m_FailOpen = false;
 
-    port.m_Silent = 1;
+    port.SetSilent(true);
     EXPECT_FALSE(port.Open(dev, 115200, 8, 0, 0, 1, 1, 500, 500));
-    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.Messages().size(), 1u);
     // Something that is not a serial line at all.
     EXPECT_FALSE(port.Open("/dev/null", 115200, 8, 0, 0, 1, 1, 500, 500));
-    EXPECT_EQ(port.m_Message, "GetCommState failed with error " + std::to_string(ENOTTY) + " " +
+    EXPECT_EQ(port.Message(), "GetCommState failed with error " + std::to_string(ENOTTY) + " " +
                                   std::strerror(ENOTTY));
     EXPECT_FALSE(port.IsOpen());
 
     // A successful open starts the totals again and wakes the window.
     EXPECT_TRUE(mem.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
-    EXPECT_EQ(CComPort::BytesSent(), 0u);
-    EXPECT_EQ(CComPort::BytesReceived(), 0u);
+    EXPECT_EQ(mem.BytesSent(), 0u);
+    EXPECT_EQ(mem.BytesReceived(), 0u);
 }
 
 TEST(PortIo, ShortReadZeroWriteAndTotals) {
@@ -101,26 +99,26 @@ TEST(PortIo, ShortReadZeroWriteAndTotals) {
     CComPort port(&host);
     port.SetTransport(std::move(t));
     ASSERT_TRUE(port.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
-    EXPECT_EQ(host.wakeUps, 1);
-    EXPECT_EQ(port.m_Message, Utf8ToCp1251("COM порт mem открыт, скорость обмена 9600"));
+    EXPECT_EQ(host.BytesMovedCount(), 1);
+    EXPECT_EQ(port.Message(), Utf8ToCp1251("COM порт mem открыт, скорость обмена 9600"));
 
     EXPECT_TRUE(port.Write(nullptr, 0));
-    EXPECT_EQ(CComPort::BytesSent(), 0u);
+    EXPECT_EQ(port.BytesSent(), 0u);
 
     line->Feed({1, 2, 3});
     uint8_t buf[8] = {};
     uint16_t got = 99;
     EXPECT_TRUE(port.Read(buf, 8, got));
     EXPECT_EQ(got, 3);
-    EXPECT_EQ(CComPort::BytesReceived(), 3u);
+    EXPECT_EQ(port.BytesReceived(), 3u);
 
     port.SetCloseDelayMs(0);
-    EXPECT_EQ(port.Close(), 0);
+    EXPECT_EQ(port.Close(), PortResult::Ok);
     EXPECT_FALSE(port.Read(buf, 8, got));
     EXPECT_EQ(got, 0);
-    EXPECT_NE(port.m_Message.find("ReadFile failed with error"), std::string::npos);
+    EXPECT_NE(port.Message().find("ReadFile failed with error"), std::string::npos);
     EXPECT_FALSE(port.Write(buf, 2));
-    EXPECT_EQ(port.m_Message.rfind("Can't write 2 bytes in com-port with error", 0), 0u);
+    EXPECT_EQ(port.Message().rfind("Can't write 2 bytes in com-port with error", 0), 0u);
 }
 
 TEST(PortClose, WaitsBeforeClosing) {
@@ -128,9 +126,9 @@ TEST(PortClose, WaitsBeforeClosing) {
     port.SetTransport(std::make_unique<MemoryTransport>());
     ASSERT_TRUE(port.Open("mem", 9600, 8, 0, 0, 1, 1, 10, 10));
     auto t0 = Clock::now();
-    EXPECT_EQ(port.Close(), 0);
+    EXPECT_EQ(port.Close(), PortResult::Ok);
     EXPECT_GE(MsSince(t0), 500);
-    EXPECT_EQ(port.m_Message, Utf8ToCp1251("COM порт закрыт"));
+    EXPECT_EQ(port.Message(), Utf8ToCp1251("COM порт закрыт"));
 }
 
 class PtyPort : public ::testing::Test {
@@ -149,7 +147,7 @@ TEST_F(PtyPort, EverySpeedAndLineSetting) {
     const int speeds[] = {110,   300,   600,   1200,  2400,  4800,   9600,  14400,
                           19200, 38400, 56000, 57600, 115200, 128000, 256000};
     for (int s : speeds) {
-        EXPECT_TRUE(port.Open(pty.path, s, 8, 0, 0, 1, 1, 100, 100)) << s << ": " << port.m_Message;
+        EXPECT_TRUE(port.Open(pty.path, s, 8, 0, 0, 1, 1, 100, 100)) << s << ": " << port.Message();
         port.Close();
     }
     struct Line {
@@ -158,23 +156,23 @@ TEST_F(PtyPort, EverySpeedAndLineSetting) {
     } lines[] = {{7, 2, 1, 0, 0}, {5, 1, 3, 2, 2}, {6, 0, 4, 3, 1}, {8, 0, 2, 1, 0}};
     for (auto l : lines) {
         EXPECT_TRUE(port.Open(pty.path, 9600, l.bits, l.stop, l.parity, l.rts, l.dtr, 100, 100))
-            << port.m_Message;
+            << port.Message();
         port.Close();
     }
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(PtyPort, RefusedSettingIsNamed) {
-    port.m_Silent = 1;
+    port.SetSilent(true);
     struct Case {
         uint8_t bits, stop, parity;
         const char* named;
     } cases[] = {{4, 0, 0, "ByteSize 4"}, {8, 3, 0, "StopBits 3"}, {8, 0, 5, "Parity 5"}};
     for (auto c : cases) {
         EXPECT_FALSE(port.Open(pty.path, 9600, c.bits, c.stop, c.parity, 1, 1, 100, 100));
-        EXPECT_EQ(port.m_Message.rfind("SetCommState failed with error " + std::to_string(EINVAL), 0), 0u)
-            << port.m_Message;
-        EXPECT_NE(port.m_Message.find(c.named), std::string::npos) << port.m_Message;
+        EXPECT_EQ(port.Message().rfind("SetCommState failed with error " + std::to_string(EINVAL), 0), 0u)
+            << port.Message();
+        EXPECT_NE(port.Message().find(c.named), std::string::npos) << port.Message();
         EXPECT_FALSE(port.IsOpen());
     }
 }
@@ -182,12 +180,12 @@ TEST_F(PtyPort, RefusedSettingIsNamed) {
 TEST_F(PtyPort, SecondOpenIsRefused) {
     ASSERT_TRUE(port.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100));
     CComPort other;
-    other.m_Silent = 1;
+    other.SetSilent(true);
     EXPECT_FALSE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100));
-    EXPECT_EQ(other.m_Message.rfind("CreateFile " + pty.path + " failed with error", 0), 0u)
-        << other.m_Message;
+    EXPECT_EQ(other.Message().rfind("CreateFile " + pty.path + " failed with error", 0), 0u)
+        << other.Message();
     port.Close();
-    EXPECT_TRUE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100)) << other.m_Message;
+    EXPECT_TRUE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100)) << other.Message();
     other.SetCloseDelayMs(0);
     other.Close();
 }
@@ -206,7 +204,7 @@ TEST_F(PtyPort, TotalAndIntervalTimeouts) {
     EXPECT_LT(ms, 1000);
 
     // Raw mode: CR and LF pass unchanged and nothing is echoed.
-    pty.Send({'\r', '\n', 0x03, 0x7F});
+    ASSERT_TRUE(pty.Send({'\r', '\n', 0x03, 0x7F}));
     t0 = Clock::now();
     EXPECT_TRUE(port.Read(buf, 8, got));
     EXPECT_EQ(got, 4);
@@ -237,7 +235,7 @@ TEST_F(PtyPort, TotalAndIntervalTimeouts) {
 
     // After the first byte, a gap longer than the interval ends the read.
     ASSERT_TRUE(port.SetTimeouts(80, 2000));
-    pty.Send({0xAA});
+    ASSERT_TRUE(pty.Send({0xAA}));
     t0 = Clock::now();
     EXPECT_TRUE(port.Read(buf, 8, got));
     ms = MsSince(t0);
@@ -247,7 +245,7 @@ TEST_F(PtyPort, TotalAndIntervalTimeouts) {
 
 TEST_F(PtyPort, VanishedDeviceIsLostNotSilent) {
     ASSERT_TRUE(port.Open(pty.path, 115200, 8, 0, 0, 1, 1, 2000, 2000));
-    pty.Send({1, 2, 3});
+    ASSERT_TRUE(pty.Send({1, 2, 3}));
     uint8_t buf[8];
     uint16_t got = 0;
     EXPECT_TRUE(port.Read(buf, 3, got));
@@ -268,12 +266,12 @@ TEST_F(PtyPort, VanishedDeviceIsLostNotSilent) {
     closer.join();
     EXPECT_LT(ms, 1500);
     EXPECT_LT(cpuMs, 50.0);  // waited in poll, did not spin
-    EXPECT_EQ(port.m_Message.rfind("ReadFile failed with error", 0), 0u) << port.m_Message;
+    EXPECT_EQ(port.Message().rfind("ReadFile failed with error", 0), 0u) << port.Message();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Write(buf, 8));
     // Closing what the line already took: a failure code, no second box.
-    EXPECT_EQ(port.Close(), 1);
-    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(port.Close(), PortResult::Failed);
+    EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(PtyPort, LongWriteGoesOutWholeThroughAFullBuffer) {
@@ -283,7 +281,7 @@ TEST_F(PtyPort, LongWriteGoesOutWholeThroughAFullBuffer) {
     std::vector<uint8_t> seen;
     std::thread reader([&] {
         // A slow far end: the pty buffer fills and the writer must wait.
-        const auto until = Clock::now() + std::chrono::seconds(10);
+        const auto until = Clock::now() + test::kRoomyBound;
         while (seen.size() < data.size() && Clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             uint8_t b[512];
@@ -293,9 +291,9 @@ TEST_F(PtyPort, LongWriteGoesOutWholeThroughAFullBuffer) {
     });
     const bool ok = port.Write(data.data(), static_cast<uint16_t>(data.size()));
     reader.join();
-    EXPECT_TRUE(ok) << port.m_Message;
+    EXPECT_TRUE(ok) << port.Message();
     EXPECT_EQ(seen, data);
-    EXPECT_EQ(CComPort::BytesSent(), data.size());
+    EXPECT_EQ(port.BytesSent(), data.size());
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/system_text.h"
 #include "link/com_port.h"
 #include "params/cp1251.h"
-#include "params/system_text.h"
-#include "test_host.h"
+#include "support/recording_host.h"
 
 namespace zentavo {
 namespace {
@@ -49,12 +49,12 @@ protected:
 TEST_F(Win32PortTest, AMissingPortEndsWithErrorTwoAndTheSystemsText) {
     EXPECT_FALSE(Open("", 231));
     const std::string head = "CreateFile \\\\.\\COM231 failed with error 2 ";
-    ASSERT_EQ(m_Port.m_Message.rfind(head, 0), 0u) << m_Port.m_Message;
-    EXPECT_EQ(m_Port.m_Message.substr(head.size()), Utf8ToCp1251(SystemErrorText(2)));
-    EXPECT_GT(m_Port.m_Message.size(), head.size());
-    EXPECT_NE(m_Port.m_Message.back(), '\n');
-    ASSERT_EQ(m_Host.boxes.size(), 1u);
-    EXPECT_EQ(m_Host.boxes[0].icon, MsgIcon::Error);
+    ASSERT_EQ(m_Port.Message().rfind(head, 0), 0u) << m_Port.Message();
+    EXPECT_EQ(m_Port.Message().substr(head.size()), Utf8ToCp1251(SystemErrorText(2)));
+    EXPECT_GT(m_Port.Message().size(), head.size());
+    EXPECT_NE(m_Port.Message().back(), '\n');
+    ASSERT_EQ(m_Host.Messages().size(), 1u);
+    EXPECT_EQ(m_Host.Messages()[0].icon, MsgIcon::Error);
     EXPECT_FALSE(m_Port.IsOpen());
 }
 
@@ -73,36 +73,36 @@ TEST_F(Win32PortTest, NamesThePortCannotCarryAreRefusedBeforeOpening) {
         {std::string(252, 'A'), tooLong},  // 256 with the device prefix
     };
     for (const Case& c : cases) {
-        m_Host.boxes.clear();
+        m_Host.Clear();
         EXPECT_FALSE(Open(c.name)) << Cp1251ToUtf8(c.message);
         // Not a CreateFile text: nothing was opened.
-        EXPECT_EQ(m_Port.m_Message, c.message);
-        EXPECT_EQ(m_Host.boxes.size(), 1u);
+        EXPECT_EQ(m_Port.Message(), c.message);
+        EXPECT_EQ(m_Host.Messages().size(), 1u);
     }
     // 255 characters with the prefix are still a name: CreateFile answers for it.
     EXPECT_FALSE(Open(std::string(251, 'A')));
-    EXPECT_EQ(m_Port.m_Message.rfind("CreateFile ", 0), 0u) << m_Port.m_Message;
+    EXPECT_EQ(m_Port.Message().rfind("CreateFile ", 0), 0u) << m_Port.Message();
 }
 
 TEST_F(Win32PortTest, ACyrillicNameReachesCreateFileWhole) {
     const std::string name = Utf8ToCp1251("\\\\.\\ПОРТ5");
     EXPECT_FALSE(Open(name));
-    EXPECT_EQ(m_Port.m_Message.rfind("CreateFile " + name + " failed with error ", 0), 0u)
-        << Cp1251ToUtf8(m_Port.m_Message);
+    EXPECT_EQ(m_Port.Message().rfind("CreateFile " + name + " failed with error ", 0), 0u)
+        << Cp1251ToUtf8(m_Port.Message());
 }
 
 TEST_F(Win32PortTest, ClosedPortOperationsFailWithTheirNames) {
     EXPECT_FALSE(m_Port.SetTimeouts(100, 100));
-    EXPECT_EQ(m_Port.m_Message.rfind("SetCommTimeouts failed with error 6 ", 0), 0u)
-        << m_Port.m_Message;
+    EXPECT_EQ(m_Port.Message().rfind("SetCommTimeouts failed with error 6 ", 0), 0u)
+        << m_Port.Message();
     uint16_t got = 7;
     uint8_t buf[4];
     EXPECT_FALSE(m_Port.Read(buf, sizeof buf, got));
     EXPECT_EQ(got, 0);
-    EXPECT_EQ(m_Port.m_Message.rfind("ReadFile failed with error 6 ", 0), 0u) << m_Port.m_Message;
+    EXPECT_EQ(m_Port.Message().rfind("ReadFile failed with error 6 ", 0), 0u) << m_Port.Message();
     EXPECT_FALSE(m_Port.Write(buf, sizeof buf));
-    EXPECT_EQ(m_Port.m_Message.rfind("Can't write 4 bytes in com-port with error 6 ", 0), 0u)
-        << m_Port.m_Message;
+    EXPECT_EQ(m_Port.Message().rfind("Can't write 4 bytes in com-port with error 6 ", 0), 0u)
+        << m_Port.Message();
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "boardsim_process.h"
-#include "fake_board.h"
 #include "modem/integral_reader.h"
 #include "modem/terminal.h"
 #include "modem_test_util.h"
+#include "support/child_process.h"
+#include "support/fake_board.h"
 
 namespace zentavo {
 namespace {
@@ -26,7 +26,7 @@ TEST(BoardSimModemOptions, PreloadedRecordsAndModemBuffer) {
     CModemCommands commands(port);
     commands.m_Link.PortName = path;
     commands.m_Link.m_TimeOut = 200;
-    ASSERT_TRUE(port.Open(commands.m_Link)) << port.m_Message;
+    ASSERT_TRUE(port.Open(commands.m_Link)) << port.Message();
 
     COutputWindow buffer;
     ASSERT_EQ(ModemBufferStep(commands, buffer), ModemExchange::Done);

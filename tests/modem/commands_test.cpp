@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_board.h"
 #include "modem/integral_reader.h"
 #include "modem/modem_commands.h"
 #include "modem/terminal.h"
 #include "modem_test_util.h"
 #include "storage/atomic_file.h"
+#include "support/fake_board.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
@@ -45,9 +46,11 @@ protected:
     }
     // An 81 reply: present, direction, count high byte first, six unread bytes, data.
     static Bytes Record(uint8_t direction, uint16_t count, const Bytes& bytes) {
-        Bytes r = {1, direction, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count & 0xFF),
-                   0, 0, 0, 0, 0, 0};
-        r.insert(r.end(), bytes.begin(), bytes.end());
+        // Byte by byte: GCC 12 warns falsely on a bulk insert here.
+        const uint8_t head[10] = {1, direction, static_cast<uint8_t>(count >> 8),
+                                  static_cast<uint8_t>(count & 0xFF)};
+        Bytes r(std::begin(head), std::end(head));
+        for (uint8_t b : bytes) r.push_back(b);
         return r;
     }
     static Bytes Text(const std::string& s) { return {s.begin(), s.end()}; }
@@ -189,12 +192,8 @@ class ReaderTest : public ModemCommandsTest {
 protected:
     void SetUp() override {
         ModemCommandsTest::SetUp();
-        char tmpl[] = "/tmp/zentavo-reader-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_Dir = tmpl;
         m_Port.SetCloseDelayMs(0);
     }
-    void TearDown() override { std::filesystem::remove_all(m_Dir); }
     CIntegralBufferReader::End Run() {
         CIntegralBufferReader reader(m_Commands, m_Port, m_Window, m_Host, m_Clock, m_State,
                                      m_Dir + "/IntBufLogAll");
@@ -207,7 +206,8 @@ protected:
         return bytes;
     }
 
-    std::string m_Dir;
+    test::TempFolder m_Temp{"reader"};
+    const std::string m_Dir = m_Temp.Path().string();
     COutputWindow m_Window;
     test::FakeClock m_Clock;
     IntegralReadingState m_State;
@@ -290,7 +290,7 @@ TEST_P(ReaderTest, PeriodicReadingLogsRecordLinesAndStopsDrainingTheRest) {
     };
     EXPECT_EQ(Run(), CIntegralBufferReader::End::NoMoreData);
     EXPECT_FALSE(m_State.m_Periodic);
-    EXPECT_EQ(m_Port.m_Silent, 0);
+    EXPECT_FALSE(m_Port.Silent());
     EXPECT_EQ(m_Clock.m_Sleeps, 8);  // six steps of the first pause, two of the second
     EXPECT_EQ(m_Clock.m_SleptMs, 8 * 500);
     EXPECT_TRUE(m_Host.Messages().empty());

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_board.h"
 #include "modem/modem_jobs.h"
 #include "modem_test_util.h"
+#include "support/fake_board.h"
 
 namespace zentavo {
 namespace {
@@ -38,9 +38,7 @@ protected:
         m_Port.SetHost(&m_Host);
         m_Board.m_Through = 1111;
         m_Link.PortName = "memory";
-        m_Board.m_OnRequest = [this](const Bytes&) {
-            for (int s = 0; s < ButtonEnable::kSlots; ++s) m_SlotsSeen[static_cast<std::size_t>(s)] = m_Enable.Get(s);
-        };
+        m_Board.m_OnRequest = [this](const Bytes&) { m_StateSeen = m_Runner.State(); };
     }
     Lines WindowLines() const { return {m_Window.Lines().begin(), m_Window.Lines().end()}; }
 
@@ -49,10 +47,9 @@ protected:
     CComPort m_Port;
     PortWatchingHost m_Host{m_Port};
     LinkSettings m_Link;
-    ButtonEnable m_Enable;
-    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Enable, m_Host};
+    JobRunner m_Runner{m_Port, [this] { return m_Link; }, m_Host};
     COutputWindow m_Window;
-    std::array<int32_t, ButtonEnable::kSlots> m_SlotsSeen{};
+    RunnerState m_StateSeen = RunnerState::Idle;  // at the last request
 };
 
 TEST_F(ModemJobsTest, SendPutsTheCommandLineInFirstEvenWhenThePortDoesNotOpen) {
@@ -61,7 +58,7 @@ TEST_F(ModemJobsTest, SendPutsTheCommandLineInFirstEvenWhenThePortDoesNotOpen) {
     EXPECT_EQ(m_Runner.Run(job), JobResult::OpenFailed);
     EXPECT_EQ(WindowLines(), Lines{" AT "});  // the placeholder went, the line stayed
     EXPECT_TRUE(m_Board.m_Requests.empty());
-    EXPECT_EQ(m_Enable.Get(3), 1);
+    EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
 
     m_Line->m_FailOpen = false;
     AtSendJob empty(m_Window, "", 0);
@@ -70,7 +67,7 @@ TEST_F(ModemJobsTest, SendPutsTheCommandLineInFirstEvenWhenThePortDoesNotOpen) {
     ASSERT_EQ(m_Board.m_Requests.size(), 1u);
     EXPECT_EQ(m_Board.m_Requests[0][8], 1);  // the terminator alone
     EXPECT_EQ(m_Board.m_Requests[0][9], 0x0D);
-    for (int s = 0; s < ButtonEnable::kSlots; ++s) EXPECT_EQ(m_SlotsSeen[static_cast<std::size_t>(s)], 0) << s;
+    EXPECT_EQ(m_StateSeen, RunnerState::Busy);
     EXPECT_EQ(m_Host.Messages().size(), 1u);  // the failed open's; no confirmation for a send
 }
 
@@ -81,7 +78,7 @@ TEST_F(ModemJobsTest, ACommandTooLongIsRefusedBeforeAnythingHappens) {
     EXPECT_EQ(m_Host.Messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(WindowLines(), Lines{W("Нет данных")});  // not even the placeholder went
     EXPECT_EQ(m_Line->m_Opens, 0);
-    EXPECT_EQ(m_Enable.Get(0), 1);
+    EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
 }
 
 TEST_F(ModemJobsTest, ModemBufferConfirmsAfterTheCloseButNotAfterABoardError) {
@@ -108,7 +105,7 @@ TEST_F(ModemJobsTest, AnswerJobShowsTheLines) {
     EXPECT_EQ(WindowLines(), Lines{"OK"});
 }
 
-TEST_F(ModemJobsTest, PeriodicReadingKeepsOnlySlot6AndEndsWithNoNewData) {
+TEST_F(ModemJobsTest, PeriodicReadingRunsAsItsOwnKindAndEndsWithNoNewData) {
     test::FakeClock clock;
     IntegralReadingState state;
     state.m_Periodic = true;
@@ -116,18 +113,17 @@ TEST_F(ModemJobsTest, PeriodicReadingKeepsOnlySlot6AndEndsWithNoNewData) {
     m_Board.m_Data = {0};
     clock.m_OnSleep = [&](int) { state.m_Periodic = false; };
     IntegralBufferJob job(m_Window, state, clock, "/nonexistent/IntBufLogAll");
-    EXPECT_EQ(job.KeptSlot(), 6);
+    EXPECT_EQ(job.RunsAs(), RunnerState::PeriodicRead);
     EXPECT_EQ(m_Runner.Run(job), JobResult::Done);
-    for (int s = 0; s < ButtonEnable::kSlots; ++s)
-        EXPECT_EQ(m_SlotsSeen[static_cast<std::size_t>(s)], s == 6 ? 1 : 0) << s;
+    EXPECT_EQ(m_StateSeen, RunnerState::PeriodicRead);
     ASSERT_EQ(m_Host.Messages().size(), 1u);
     EXPECT_EQ(m_Host.Messages()[0].text, W("Нет новых данных"));
     EXPECT_FALSE(m_Host.m_OpenAtBox[0]);
-    EXPECT_EQ(m_Enable.Get(0), 1);
+    EXPECT_EQ(m_Runner.State(), RunnerState::Idle);
 
     IntegralReadingState single;
     IntegralBufferJob once(m_Window, single, clock, "/nonexistent/IntBufLogAll");
-    EXPECT_EQ(once.KeptSlot(), -1);
+    EXPECT_EQ(once.RunsAs(), RunnerState::Busy);
 }
 
 TEST_F(ModemJobsTest, APortThatDoesNotOpenEndsAPeriodicReading) {

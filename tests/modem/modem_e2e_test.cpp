@@ -8,13 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "fake_board.h"
 #include "modem/integral_reader.h"
 #include "modem/terminal.h"
 #include "modem_test_util.h"
 #include "sim_commands_settings.h"
 #include "sim_modem.h"
 #include "sim_server.h"
+#include "support/fake_board.h"
+#include "support/wait.h"
 
 namespace zentavo {
 namespace {
@@ -31,14 +32,7 @@ std::string Body(const std::string& line) {
     return line.size() >= kPrefixLength ? line.substr(kPrefixLength) : line;
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test::WaitUntil;
 
 class ModemE2E : public ::testing::TestWithParam<bool> {
 protected:
@@ -48,7 +42,7 @@ protected:
         m_Commands.m_Link.m_TimeOut = 200;
         m_Commands.m_Link.m_NoVorta = GetParam() ? 1 : 0;
         m_Port.SetCloseDelayMs(0);
-        ASSERT_TRUE(m_Port.Open(m_Commands.m_Link)) << m_Port.m_Message;
+        ASSERT_TRUE(m_Port.Open(m_Commands.m_Link)) << m_Port.Message();
     }
     void TearDown() override {
         m_State.m_Periodic = false;
@@ -183,10 +177,10 @@ TEST_P(ModemE2E, PeriodicReadingStopsWithinAPauseStepAndDrainsTheRest) {
     Preload(0, "AT\r");
     Preload(1, "\r\nOK\r\n");
     StartPeriodic(1);
-    ASSERT_TRUE(WaitFor([&] { return m_Window.Lines().size() >= 7; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return m_Window.Lines().size() >= 7; }));
     // Let it poll once more and sit in its pause, then stop it there.
     const std::size_t polls = RecordRequests().size();
-    ASSERT_TRUE(WaitFor([&] { return RecordRequests().size() > polls; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return RecordRequests().size() > polls; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Preload(1, "late");
     const auto stop = Clock::now();
@@ -196,7 +190,7 @@ TEST_P(ModemE2E, PeriodicReadingStopsWithinAPauseStepAndDrainsTheRest) {
     EXPECT_LT(took.count(), 500 + 300) << "a pause step and the drain";
     EXPECT_EQ(m_End.load(), CIntegralBufferReader::End::NoMoreData);
     EXPECT_TRUE(m_Host.Messages().empty());
-    EXPECT_EQ(m_Port.m_Silent, 0);
+    EXPECT_FALSE(m_Port.Silent());
     const Lines lines = m_Window.Lines();
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "Start periodic reading. Period = 1 sec.");
@@ -210,7 +204,7 @@ TEST_P(ModemE2E, AnUnpluggedBoardFillsTheWindowWithExchangeErrorsAndNoBox) {
     silent.m_NoReply = -1;
     m_Sim.SetFaults(silent);
     StartPeriodic(1);
-    ASSERT_TRUE(WaitFor([&] { return m_Window.Lines().size() >= 4; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return m_Window.Lines().size() >= 4; }));
     m_Sim.SetFaults(sim::SimFaults{});  // plugged in again
     m_State.m_Periodic = false;
     m_Worker.join();

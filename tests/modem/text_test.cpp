@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config_store.h"
-#include "fake_board.h"
+#include "base/config_store.h"
 #include "modem/answer_render.h"
 #include "modem/history_combo.h"
 #include "modem/last_symbol.h"
@@ -20,6 +19,8 @@
 #include "modem_test_util.h"
 #include "storage/atomic_file.h"
 #include "storage/local_time.h"
+#include "support/fake_board.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
@@ -132,18 +133,13 @@ TEST(OutputWindow, WidthTrackerStartsAt4000AndOnlyGrows) {
 
 class WindowFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zentavo-modem-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        m_Dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_Dir); }
     std::string Read(const std::string& path) {
         std::string bytes, error;
         EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
         return bytes;
     }
-    std::string m_Dir;
+    test::TempFolder m_Temp{"modem"};
+    const std::string m_Dir = m_Temp.Path().string();
 };
 
 TEST_F(WindowFileTest, DatedNameAndTwoSavesOnOneDayAppend) {

@@ -3,12 +3,7 @@
 // lone board, with the production log on disk.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +13,12 @@
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
 using test::W;
-namespace fs = std::filesystem;
 
 const std::vector<int> kProfile1Writes = {1,  3,  21, 23, 27, 29, 31, 33, 35, 53, 59,
                                           61, 63, 36, 46, 38, 41, 43, 66, 88, 47};
@@ -43,11 +38,7 @@ protected:
         m_Profile.BuildProfile();
         m_Production.m_Clock = test::FixedTime;
     }
-    void TearDown() override {
-        m_Sim.Stop();
-        std::error_code ec;
-        fs::remove_all(m_Folder, ec);
-    }
+    void TearDown() override { m_Sim.Stop(); }
     // Board commands written, with the board each went to.
     std::vector<int> Writes(uint32_t* onlyTo = nullptr, bool* allWrapped = nullptr) {
         std::vector<int> codes;
@@ -65,12 +56,7 @@ protected:
         return codes;
     }
     ProductionResult Press() { return test::Press(m_Production, m_Port, m_Host, m_Link); }
-    std::string Log() {
-        std::ifstream f(m_Folder + kProductionLogName, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string Log() { return test::ReadBytes(m_Folder + kProductionLogName); }
     std::vector<std::string> Texts() {
         std::vector<std::string> t;
         for (const auto& b : m_Host.Messages()) t.push_back(b.text);
@@ -81,10 +67,8 @@ protected:
                (ok ? W("Плата настроена") : W("Ошибка при настройке")) + "\r\n";
     }
 
-    std::string m_Folder = [] {
-        char dir[] = "/tmp/zentavo-prod-e2e-XXXXXX";
-        return mkdtemp(dir) ? std::string(dir) + "/" : std::string("/tmp/");
-    }();
+    test::TempFolder m_Temp{"prod-e2e"};
+    std::string m_Folder = m_Temp.Folder();
     sim::SimServer m_Sim;
     test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};

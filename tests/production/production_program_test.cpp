@@ -2,16 +2,13 @@
 // controller world and its faults from the command line, two presses
 // against it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "boardsim_process.h"
 #include "commands/production.h"
 #include "production_world.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
@@ -26,9 +23,8 @@ TEST(BoardSimProgram, ControllerWorldFromTheCommandLine) {
                                                            "--fault", "write-error:1:4"});
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << slave;
 
-    char dir[] = "/tmp/zentavo-prod-prog-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string folder = std::string(dir) + "/";
+    const test::TempFolder dir("prod-prog");
+    const std::string folder = dir.Folder();
     {
         test::RecordingHost host;
         CComPort port(&host);
@@ -52,16 +48,11 @@ TEST(BoardSimProgram, ControllerWorldFromTheCommandLine) {
         EXPECT_EQ(test::Press(production, port, host, link), ProductionResult::Done);
         EXPECT_EQ(production.m_Serial, 555u);
     }
-    std::ifstream f(folder + kProductionLogName, std::ios::binary);
-    std::stringstream log;
-    log << f.rdbuf();
-    EXPECT_EQ(log.str(), "07:08:09 05-03-2024\t0000000000\t" + test::W("Ошибка при настройке") +
-                             "\r\n07:08:09 05-03-2024\t0000000555\t" +
-                             test::W("Плата настроена") + "\r\n");
+    EXPECT_EQ(test::ReadBytes(folder + kProductionLogName),
+              "07:08:09 05-03-2024\t0000000000\t" + test::W("Ошибка при настройке") +
+                  "\r\n07:08:09 05-03-2024\t0000000555\t" + test::W("Плата настроена") + "\r\n");
 
     EXPECT_EQ(sim.Stop(), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // write's walk, progress and endings, and the production log.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -19,26 +17,15 @@
 #include "commands/production.h"
 #include "production_world.h"
 #include "sim_commands_settings.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
+using test::ReadBytes;
 using test::W;
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
-
-std::string TempFolder() {
-    char dir[] = "/tmp/zentavo-prod-XXXXXX";
-    if (!mkdtemp(dir)) return "/tmp/";
-    return std::string(dir) + "/";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Remembers the line speed the port was opened with.
 class SpeedLine : public MemoryTransport {
@@ -62,13 +49,9 @@ struct Station {
         m_Production.m_Clock = test::FixedTime;
         m_Port.Open(m_Commands.m_Link);
     }
-    ~Station() {
-        std::error_code ec;
-        fs::remove_all(m_Folder, ec);
-    }
     sim::SimBoard& Board() { return m_Line.m_Engine.m_Board; }
     sim::SimController& Controller() { return m_Line.m_Engine.m_Controller; }
-    std::string Log() { return ReadFile(m_Folder + kProductionLogName); }
+    std::string Log() { return ReadBytes(m_Folder + kProductionLogName); }
 
     test::SimLine m_Line;
     test::RecordingHost m_Host;
@@ -77,7 +60,8 @@ struct Station {
     SettingsImage m_Image;
     CBoardCommands m_Commands{m_Port, m_Image};
     Profile m_Profile;
-    std::string m_Folder = TempFolder();
+    test::TempFolder m_Temp{"prod"};
+    std::string m_Folder = m_Temp.Folder();
     CProduction m_Production{m_Port, m_Commands, m_Profile, m_Host, m_Folder};
 };
 
@@ -212,7 +196,7 @@ TEST(ProductionIdentify, SlotTableChoosesTheFirstBoardItNames) {
             EXPECT_EQ(s.m_Profile.m_List, BuiltInProfileList(c.profile));
         }
         EXPECT_TRUE(s.m_Host.Messages().empty());
-        EXPECT_EQ(s.m_Port.m_Silent.load(), 0);
+        EXPECT_FALSE(s.m_Port.Silent());
     }
 }
 
@@ -280,7 +264,7 @@ TEST(ProductionIdentify, FaultsOnTheRequestsAreSilentAndDecideAsTheyShould) {
             EXPECT_EQ(s.m_Production.m_Serial, 0u);
         }
         EXPECT_TRUE(s.m_Host.Messages().empty());
-        EXPECT_EQ(s.m_Port.m_Silent.load(), 0);
+        EXPECT_FALSE(s.m_Port.Silent());
     }
     // A failed search ends it: nothing but the search (and its retries) went out.
     Station s(1111);
@@ -292,16 +276,16 @@ TEST(ProductionIdentify, FaultsOnTheRequestsAreSilentAndDecideAsTheyShould) {
 TEST(ProductionIdentify, ControllerAddressEndingIn0x41IsNoCommand65Reply) {
     // The search reply carries the address from byte 7; 1089 puts 0x41 there.
     Station s(1089);
-    ASSERT_EQ(s.m_Production.Identify(), 0) << s.m_Port.m_Message;
+    ASSERT_EQ(s.m_Production.Identify(), 0) << s.m_Port.Message();
     EXPECT_EQ(s.m_Commands.m_Link.m_VortaThroughAddr, 1089u);
     EXPECT_EQ(s.m_Production.m_Serial, 1234u);
 }
 
 TEST(ProductionIdentify, SilenceOfTheCallerIsKept) {
     Station s(1111);
-    s.m_Port.m_Silent = 1;
+    s.m_Port.SetSilent(true);
     ASSERT_EQ(s.m_Production.Identify(), 0);
-    EXPECT_EQ(s.m_Port.m_Silent.load(), 1);
+    EXPECT_TRUE(s.m_Port.Silent());
 }
 
 // ---- the production write ---------------------------------------------------
@@ -417,21 +401,21 @@ TEST(ProductionWrite, StopRequestLeavesTheWalkAndIsNoSuccess) {
     EXPECT_EQ(s.Log(), kFailureLine);
 }
 
-// Watches the port and the enable flags when the confirmation comes.
+// Watches the port and the runner's state when the confirmation comes.
 class WatchingHost : public test::RecordingHost {
 public:
     CComPort* m_Port = nullptr;
-    ButtonEnable* m_Enable = nullptr;
+    const JobRunner* m_Runner = nullptr;
     bool m_OpenAtBox = true;
-    int32_t m_FlagAtBox = -1;
+    RunnerState m_StateAtBox = RunnerState::Idle;
     MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons b) override {
         m_OpenAtBox = m_Port->IsOpen();
-        m_FlagAtBox = m_Enable->Get(5);
+        m_StateAtBox = m_Runner->State();
         return RecordingHost::ShowMessage(text, icon, b);
     }
 };
 
-TEST(ProductionJobTest, ConfirmsOnceThePortIsClosedAndSetsTheFlagsAgain) {
+TEST(ProductionJobTest, ConfirmsOnceThePortIsClosedAndGoesBackToIdle) {
     Station s(1111);
     auto line = std::make_unique<SpeedLine>();
     SpeedLine* raw = line.get();
@@ -441,29 +425,28 @@ TEST(ProductionJobTest, ConfirmsOnceThePortIsClosedAndSetsTheFlagsAgain) {
         t.Feed(out);
     };
     s.m_Port.SetTransport(std::move(line));
-    s.m_Port.m_NeedReplyFlag = 0;
+    s.m_Port.SetNeedReply(false);
     s.m_Commands.m_Production = false;
     WatchingHost host;
-    ButtonEnable enable;
     host.m_Port = &s.m_Port;
-    host.m_Enable = &enable;
     s.m_Port.SetHost(&host);
     LinkSettings link;  // as production mode's configuration gives it: 115200
-    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    JobRunner runner(s.m_Port, [&link] { return link; }, host);
+    host.m_Runner = &runner;
     CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
     ProductionJob job(production);
     EXPECT_EQ(runner.Run(job), JobResult::Done);
     EXPECT_EQ(job.Result(), ProductionResult::Done);
     EXPECT_EQ(raw->m_Baud, 115200);
-    EXPECT_EQ(s.m_Port.m_NeedReplyFlag, 1);  // production's rules, whoever set up the port
+    EXPECT_EQ(s.m_Port.NeedReply(), 1);  // production's rules, whoever set up the port
     EXPECT_TRUE(s.m_Commands.m_Production);
     const auto boxes = host.Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, W("Данные записаны в модем"));
     EXPECT_EQ(boxes[0].icon, MsgIcon::Information);
     EXPECT_FALSE(host.m_OpenAtBox);
-    EXPECT_EQ(host.m_FlagAtBox, 0);  // the write-all slot stays cleared until the end
-    for (int slot = 0; slot < ButtonEnable::kSlots; ++slot) EXPECT_EQ(enable.Get(slot), 1);
+    EXPECT_EQ(host.m_StateAtBox, RunnerState::Busy);  // busy until the end
+    EXPECT_EQ(runner.State(), RunnerState::Idle);
 }
 
 TEST(ProductionJobTest, PortThatDoesNotOpenLogsAFailure) {
@@ -532,9 +515,8 @@ TEST(ProductionJobTest, SecondPressIsRefusedWhileOneRuns) {
     Station s(1111);
     HoldingHost host;
     s.m_Port.SetHost(&host);
-    ButtonEnable enable;
     LinkSettings link;
-    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    JobRunner runner(s.m_Port, [&link] { return link; }, host);
     CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
     production.m_Clock = test::FixedTime;
     auto first = std::make_shared<ProductionJob>(production);
@@ -554,9 +536,8 @@ TEST(ProductionJobTest, StopCommandLeavesTheWalk) {
     HoldingHost host;
     host.m_HoldAtProgress = 1;
     s.m_Port.SetHost(&host);
-    ButtonEnable enable;
     LinkSettings link;
-    JobRunner runner(s.m_Port, [&link] { return link; }, enable, host);
+    JobRunner runner(s.m_Port, [&link] { return link; }, host);
     CProduction production(s.m_Port, s.m_Commands, s.m_Profile, host, s.m_Folder);
     production.m_Clock = test::FixedTime;
     auto job = std::make_shared<ProductionJob>(production);
@@ -589,7 +570,7 @@ TEST(ProductionLog, LinesAreAppendedWhole) {
     std::ofstream(path, std::ios::binary) << "earlier\r\n";
     EXPECT_TRUE(s.m_Production.LogProduction(true, 1234));
     EXPECT_TRUE(s.m_Production.LogProduction(false, 0));
-    EXPECT_EQ(ReadFile(path), "earlier\r\n" + SuccessLine("0000001234") + kFailureLine);
+    EXPECT_EQ(ReadBytes(path), "earlier\r\n" + SuccessLine("0000001234") + kFailureLine);
     EXPECT_TRUE(s.m_Host.Messages().empty());
 }
 

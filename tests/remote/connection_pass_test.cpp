@@ -14,15 +14,17 @@
 #include "remote/connection_job.h"
 #include "remote/connection_pass.h"
 #include "remote/sequence_file.h"
-#include "remote_test_util.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace zentavo {
 namespace {
 
 using Events = std::vector<std::string>;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 constexpr const char* kPhone = "+79169876543";
 
@@ -53,8 +55,8 @@ protected:
     }
     std::string Written() const { return {m_Line->m_Written.begin(), m_Line->m_Written.end()}; }
 
-    ScratchDir m_Dir;
-    test::EventHost m_Host;
+    TempFolder m_Dir;
+    test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};
     MemoryTransport* m_Line = nullptr;
     CConnectionPasses m_Passes{m_Port, m_Host};
@@ -241,7 +243,7 @@ TEST_F(PassTest, FailuresAndWhatTheySay) {
 TEST(ModemAnswer, ReadsUntilThePauseAfterTheLastCharacter) {
     // A modem that sends its answer in two parts, 50 ms apart, then nothing:
     // the read takes both and ends one wait after the last.
-    test::EventHost host;
+    test::RecordingHost host;
     CComPort port(&host);
     auto line = std::make_unique<MemoryTransport>();
     MemoryTransport* l = line.get();
@@ -285,17 +287,16 @@ TEST_F(PassTest, AsAJobOnTheRunner) {
     File(Sequence::BeforeConn, "ATE0\r\nOK\r\n");
     File(Sequence::Dial, "ATD\r\nCONNECT 9600\r\n");
     m_Replies = {{"ATE0\r", "\r\nOK\r\n"}, {"ATD+79169876543\r", "\r\nCONNECT 9600\r\n"}};
-    ButtonEnable enable;
     LinkSettings link;
     link.PortName = "memory";
-    JobRunner runner(m_Port, [&link] { return link; }, enable, m_Host);
+    JobRunner runner(m_Port, [&link] { return link; }, m_Host);
     ConnectionJob job(Setup(ConnectionCommand::Connect));
     job.m_PauseMs = 0;
     EXPECT_EQ(runner.Run(job), JobResult::Done);
     EXPECT_EQ(job.Result(), PassResult::Succeeded);
     EXPECT_EQ(m_Line->m_Opens, 2);
     EXPECT_FALSE(m_Port.IsOpen());
-    EXPECT_EQ(enable.Get(2), 1);
+    EXPECT_EQ(runner.State(), RunnerState::Idle);
 
     // A dial that never answers, stopped from the interface thread.
     m_Replies.erase("ATD+79169876543\r");
@@ -309,9 +310,8 @@ TEST_F(PassTest, AsAJobOnTheRunner) {
     };
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(runner.Start(waiting));
-    EXPECT_EQ(enable.Get(2), 0);  // board commands grey while it runs
-    while (!dialled && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(runner.State(), RunnerState::Busy);  // board commands grey while it runs
+    test::WaitUntil([&dialled] { return dialled.load(); });
     runner.RequestStop();
     while (runner.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     runner.Wait();
@@ -319,7 +319,7 @@ TEST_F(PassTest, AsAJobOnTheRunner) {
     EXPECT_EQ(runner.LastResult(), JobResult::Stopped);
     EXPECT_EQ(waiting->Result(), PassResult::Stopped);
     EXPECT_FALSE(m_Port.IsOpen());
-    EXPECT_EQ(enable.Get(2), 1);
+    EXPECT_EQ(runner.State(), RunnerState::Idle);
 }
 
 TEST(ConnectionJobResult, MapsEveryPassResult) {

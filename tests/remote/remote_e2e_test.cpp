@@ -15,10 +15,12 @@
 #include "commands/settings_jobs.h"
 #include "params/settings_tree.h"
 #include "remote/connection_pass.h"
-#include "remote_test_util.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
+#include "support/wait.h"
 
 namespace zentavo {
 namespace {
@@ -65,16 +67,15 @@ protected:
         return MakeConnectionSetup(cmd, m_Files, m_Link, 300, 5000, phone);
     }
 
-    test::EventHost m_Host;
+    test::RecordingHost m_Host;
     CComPort m_Port{&m_Host};
     CConnectionPasses m_Passes{m_Port, m_Host};
-    testing::ScratchDir m_Dir;
+    test::TempFolder m_Dir;
     std::string m_Files;
     std::unique_ptr<sim::SimExternalModem> m_Modem;
     sim::SimServer m_Server;
     LinkSettings m_Link;
     SettingsTree m_Tree;
-    ButtonEnable m_Enable;
 };
 
 TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
@@ -87,7 +88,7 @@ TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
 
     // A separate job after the connect: the port is opened afresh.
     m_Host.Clear();
-    JobRunner runner(m_Port, [this] { return m_Link; }, m_Enable, m_Host);
+    JobRunner runner(m_Port, [this] { return m_Link; }, m_Host);
     SettingsBoard board(m_Port, m_Tree);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
     EXPECT_EQ(m_Host.Events(), (Events{"info: Данные считаны из модема"}));
@@ -137,9 +138,7 @@ TEST_F(RemoteE2E, AStopEndsTheDialWaitAtOnceAndAbortHangsUp) {
     s.m_ConnectWaitAnsTime = 50000;
     std::thread stopper([this] {
         // Press "Стоп" once the modem is dialling.
-        const auto until = std::chrono::steady_clock::now() + 5s;
-        while (m_Modem->Mode() != ExternalModemMode::Dialling && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(10ms);
+        test::WaitUntil([this] { return m_Modem->Mode() == ExternalModemMode::Dialling; });
         std::this_thread::sleep_for(200ms);
         m_Passes.RequestStop();
     });
@@ -170,9 +169,9 @@ TEST_F(RemoteE2E, AModemThatEchoesFromPowerUpFailsTheFirstConnectOnly) {
 TEST_F(RemoteE2E, ACarrierLostInAReadAllFailsThatJobOnly) {
     Start({CallFault::CarrierLost, 1, 5});
     ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
-    JobRunner runner(m_Port, [this] { return m_Link; }, m_Enable, m_Host);
+    JobRunner runner(m_Port, [this] { return m_Link; }, m_Host);
     SettingsBoard board(m_Port, m_Tree);
-    m_Port.m_Silent = 1;
+    m_Port.SetSilent(true);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::ExchangeFailed);
     EXPECT_EQ(m_Modem->RequestLog(kPhone).size(), 5u);
     EXPECT_EQ(m_Modem->CallNumber(), "");

@@ -9,15 +9,16 @@
 
 #include "params/cp1251.h"
 #include "remote/sequence_file.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingHost;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempFolder;
+using test::WriteBytes;
 using Rows = std::vector<std::string>;
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
@@ -94,7 +95,7 @@ TEST(SequenceReader, LineNumbersCountTooLongLines) {
 }
 
 TEST(SequenceReader, AFolderIsAReadFailureNotAnEmptyFile) {
-    ScratchDir dir;
+    TempFolder dir;
     CSequenceReader r;
     ASSERT_TRUE(r.Open(dir.Path().string()));  // opens on Linux, reading fails
     std::string t;
@@ -122,7 +123,7 @@ TEST(SequenceDialog, ReadsListsAsTheDialogShowsThem) {
         {"512 are refused whole", "AT\r\nOK\r\n" + std::string(512, 'A') + "\r\nOK\r\n", false,
          LoadResult::TooLong, {}},
     };
-    ScratchDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File("seq.txt");
@@ -250,7 +251,7 @@ TEST(SequenceDialog, ButtonsActOnTheCurrentListAndTheCaption) {
 }
 
 TEST(SequenceDialog, LoadsAllFourAndWritesThemBack) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string files = dir.File("files");
     std::filesystem::create_directory(files);
     WriteBytes(files + "/BeforeConnSeq.txt", "ATE0\r\nOK\r\n");
@@ -269,7 +270,7 @@ TEST(SequenceDialog, LoadsAllFourAndWritesThemBack) {
     s.List(Sequence::BeforeConn).m_Rows.push_back("ATH");
     RecordingHost host;
     EXPECT_TRUE(s.Save(files, &host));
-    EXPECT_TRUE(host.m_Shown.empty());
+    EXPECT_TRUE(host.MessagesUtf8().empty());
     EXPECT_EQ(ReadBytes(files + "/BeforeConnSeq.txt"), "ATE0\r\nOK\r\nATH\r\n");
     // The single-pair list is written with what it shows: the first pair.
     EXPECT_EQ(ReadBytes(files + "/AtCmdToConn.txt"), "ATD\r\nCONNECT 9600\r\n");
@@ -279,13 +280,13 @@ TEST(SequenceDialog, LoadsAllFourAndWritesThemBack) {
 }
 
 TEST(SequenceDialog, SaveMakesTheFolderOrSaysWhyNot) {
-    ScratchDir dir;
+    TempFolder dir;
     CSequenceSettings s;
     s.List(Sequence::Dial).m_Rows = {"ATD", "CONNECT 9600"};
     RecordingHost host;
     const std::string files = dir.File("files");
     EXPECT_TRUE(s.Save(files, &host));
-    EXPECT_TRUE(host.m_Shown.empty());
+    EXPECT_TRUE(host.MessagesUtf8().empty());
     EXPECT_EQ(ReadBytes(files + "/AtCmdToConn.txt"), "ATD\r\nCONNECT 9600\r\n");
     EXPECT_EQ(ReadBytes(files + "/BeforeConnSeq.txt"), "");
 
@@ -293,15 +294,15 @@ TEST(SequenceDialog, SaveMakesTheFolderOrSaysWhyNot) {
     const std::string blocked = dir.File("blocked");
     WriteBytes(blocked, "x");
     EXPECT_FALSE(s.Save(blocked, &host));
-    ASSERT_EQ(host.m_Shown.size(), 4u);
-    for (const auto& m : host.m_Shown) {
-        EXPECT_EQ(m.m_Text, "Ошибка создания папки 'files'");
-        EXPECT_EQ(m.m_Icon, MsgIcon::Error);
+    ASSERT_EQ(host.MessagesUtf8().size(), 4u);
+    for (const auto& m : host.MessagesUtf8()) {
+        EXPECT_EQ(m.text, "Ошибка создания папки 'files'");
+        EXPECT_EQ(m.icon, MsgIcon::Error);
     }
 }
 
 TEST(SequenceDialog, WritesInItsOrderAndGoesOnAfterAFailure) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string files = dir.File("files");
     // Folders in the files' places: each file fails, in the writer's order.
     for (const char* name : {"AtCmdToConn.txt", "BeforeConnSeq.txt", "DisConnSeq.txt"})
@@ -311,7 +312,7 @@ TEST(SequenceDialog, WritesInItsOrderAndGoesOnAfterAFailure) {
     RecordingHost host;
     EXPECT_FALSE(s.Save(files, &host));
     std::vector<std::string> texts;
-    for (const auto& m : host.m_Shown) texts.push_back(m.m_Text);
+    for (const auto& m : host.MessagesUtf8()) texts.push_back(m.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Ошибка открытия файла " + files + "/DisConnSeq.txt",
                          "Ошибка открытия файла " + files + "/BeforeConnSeq.txt",

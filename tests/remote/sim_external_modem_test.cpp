@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "link/com_port.h"
-#include "boardsim_process.h"
-#include "sim_frames.h"
 #include "sim_external_modem.h"
 #include "sim_external_modem_args.h"
+#include "sim_frames.h"
 #include "sim_server.h"
-#include "storage_test_util.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace zentavo::sim {
 namespace {
@@ -421,7 +421,7 @@ TEST(ExternalModemLine, TheCallOutlivesClosingThePort) {
     ASSERT_TRUE(server.Start()) << server.m_Message;
 
     CComPort port;
-    port.m_Silent = 1;
+    port.SetSilent(true);
     port.SetCloseDelayMs(0);
     ASSERT_TRUE(port.Open(server.SlavePath(), 115200, 8, 0, 0, 1, 0, 100, 100));
     Write(port, std::string("ATD") + kNumber + "\r");
@@ -440,7 +440,7 @@ TEST(ExternalModemLine, TheCallOutlivesClosingThePort) {
 }
 
 TEST(ExternalModemLine, TheProgramInModemModeDumpsEveryBoard) {
-    testing::ScratchDir dir;
+    test::TempFolder dir;
     test::BoardSimProcess sim;
     const std::string line =
         sim.Start(ZENTAVO_BOARDSIM, {"--external-modem", "--dial-ms", "0", "--echo-off", "--dump-dir",
@@ -449,7 +449,7 @@ TEST(ExternalModemLine, TheProgramInModemModeDumpsEveryBoard) {
     ASSERT_EQ(line.rfind("/dev/pts/", 0), 0u) << line;
 
     CComPort port;
-    port.m_Silent = 1;
+    port.SetSilent(true);
     port.SetCloseDelayMs(0);
     ASSERT_TRUE(port.Open(line, 115200, 8, 0, 0, 1, 1, 100, 100));
     Write(port, std::string("ATD") + kNumber + "\r");

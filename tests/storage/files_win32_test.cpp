@@ -12,15 +12,15 @@
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 #include "storage/local_time.h"
-#include "storage_test_util.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ScratchDir;
+using test::TempFolder;
 
 // The names in the folder as UTF-8.
-std::vector<std::string> Names(const ScratchDir& dir) {
+std::vector<std::string> Names(const TempFolder& dir) {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
         const std::u8string n = e.path().filename().u8string();
@@ -30,7 +30,7 @@ std::vector<std::string> Names(const ScratchDir& dir) {
 }
 
 TEST(Win32Files, AtomicSaveUnderACyrillicNameReplacesWholeAndLeavesNoTemporary) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.File("настройки модема.dat");
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(path, "first\r\n", error)) << error;
@@ -42,7 +42,7 @@ TEST(Win32Files, AtomicSaveUnderACyrillicNameReplacesWholeAndLeavesNoTemporary) 
 }
 
 TEST(Win32Files, AReadOnlyFileIsNotReplaced) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.File("только чтение.dat");
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(path, "kept", error)) << error;
@@ -57,7 +57,7 @@ TEST(Win32Files, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST(Win32Files, AFolderThatIsMissingFailsWithTheSystemsText) {
-    ScratchDir dir;
+    TempFolder dir;
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(dir.File("нет/файла.dat"), "x", error));
     EXPECT_FALSE(error.empty());
@@ -66,7 +66,7 @@ TEST(Win32Files, AFolderThatIsMissingFailsWithTheSystemsText) {
 }
 
 TEST(Win32Files, AppendAndOpenTakeCyrillicNames) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.File("Журнал.txt");
     std::string error;
     ASSERT_TRUE(AppendToFile(path, "one\r\n", error)) << error;

@@ -6,15 +6,16 @@
 #include "params/cp1251.h"
 #include "params/settings_tree.h"
 #include "storage/profile.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingHost;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempFolder;
+using test::WriteBytes;
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -71,7 +72,7 @@ TEST(ProfileFile, LayoutBeginsWithHeaderSectionAndFirstRow) {
 }
 
 TEST(ProfileFile, RoundTripLosesOnlyTheBlocksTheTableCannotHold) {
-    ScratchDir dir;
+    TempFolder dir;
     for (int t = 0; t < kBuiltInProfiles; ++t) {
         Profile out;
         out.m_ProfileType = t;
@@ -105,7 +106,7 @@ TEST(ProfileFile, OnlyANumberEqualToOneEnables) {
 }
 
 TEST(ProfileFile, NoSectionOrEmptyFileEnablesNothing) {
-    ScratchDir dir;
+    TempFolder dir;
     WriteBytes(dir.File("empty.prof"), "");
     WriteBytes(dir.File("other.prof"), "[Other]\nModemRestartPeriodMinutes=1\n");
     for (const char* name : {"empty.prof", "other.prof"}) {
@@ -120,7 +121,7 @@ TEST(ProfileFile, NoSectionOrEmptyFileEnablesNothing) {
 }
 
 TEST(ProfileFile, UnreadableFileKeepsTheListAndSaysWhy) {
-    ScratchDir dir;
+    TempFolder dir;
     Profile p;
     p.m_ProfileType = kFileProfile;
     p.m_ProfileFileName = dir.File("gone.prof");
@@ -128,13 +129,13 @@ TEST(ProfileFile, UnreadableFileKeepsTheListAndSaysWhy) {
     RecordingHost host;
     p.BuildProfile(&host);
     EXPECT_EQ(p.m_List, (std::vector<int32_t>{4, 5}));
-    ASSERT_EQ(host.m_Shown.size(), 1u);
-    EXPECT_EQ(host.m_Shown[0].m_Text,
+    ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+    EXPECT_EQ(host.MessagesUtf8()[0].text,
               "Ошибка открытия файла " + dir.File("gone.prof") + " - No such file or directory");
-    EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Error);
+    EXPECT_EQ(host.MessagesUtf8()[0].icon, MsgIcon::Error);
 
     EXPECT_FALSE(p.SaveProfileFile(dir.File("no/such/dir.prof"), &host));
-    EXPECT_EQ(host.m_Shown.size(), 2u);
+    EXPECT_EQ(host.MessagesUtf8().size(), 2u);
     EXPECT_EQ(ReadBytes(dir.File("no/such/dir.prof")), "");
 }
 

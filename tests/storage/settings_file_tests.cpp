@@ -16,15 +16,16 @@
 #include "storage/profile.h"
 #include "storage/settings_diff.h"
 #include "storage/settings_file.h"
-#include "storage_test_util.h"
+#include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingHost;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempFolder;
+using test::WriteBytes;
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8); }
 
@@ -220,7 +221,7 @@ std::map<int, std::string> SampleTexts() {
 }
 
 TEST(SettingsFileRoundTrip, EveryKeyedByteComesBackUnderEveryProfile) {
-    ScratchDir dir;
+    TempFolder dir;
     SettingsImage source = Defaults();
     for (const auto& [id, text] : SampleTexts()) ConvertValue(source, ConvertDir::ToImage, id, text);
     for (int type = 0; type < kBuiltInProfiles; ++type) {
@@ -241,9 +242,9 @@ TEST(SettingsFileRoundTrip, EveryKeyedByteComesBackUnderEveryProfile) {
         SettingsImage back = Defaults();
         ASSERT_TRUE(LoadSettingsFile(path, back, nullptr, nullptr, true));
         EXPECT_EQ(back.m_Data, source.m_Data);
-        ASSERT_EQ(host.m_Shown.size(), 1u);
-        EXPECT_EQ(host.m_Shown[0].m_Text, "Настройки модема записаны в файл " + path);
-        EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Information);
+        ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+        EXPECT_EQ(host.MessagesUtf8()[0].text, "Настройки модема записаны в файл " + path);
+        EXPECT_EQ(host.MessagesUtf8()[0].icon, MsgIcon::Information);
     }
 }
 
@@ -257,7 +258,7 @@ TEST(SettingsFileLoad, BinExtensionIsExactlyLowerCaseBin) {
 }
 
 TEST(SettingsFileLoad, BinChangesOnlyTheBytesItHolds) {
-    ScratchDir dir;
+    TempFolder dir;
     WriteBytes(dir.File("short.bin"), std::string(10, '\xAB'));
     WriteBytes(dir.File("long.bin"), std::string(3000, '\x11'));
     WriteBytes(dir.File("upper.BIN"), "[Parameters]\nModemRestartPeriodMinutes=42\n");
@@ -278,7 +279,7 @@ TEST(SettingsFileLoad, BinChangesOnlyTheBytesItHolds) {
 }
 
 TEST(SettingsFileLoad, MessagesAndRefresh) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string good = dir.File("good.dat");
     WriteBytes(good, "[Parameters]\r\nModemRestartPeriodMinutes=321\r\n");
     SettingsTree tree;
@@ -287,39 +288,39 @@ TEST(SettingsFileLoad, MessagesAndRefresh) {
     RecordingHost host;
     ASSERT_TRUE(LoadSettingsFile(good, tree.m_Image, &tree, &host, false));
     EXPECT_EQ(tree.NodeAtRow(tree.FindRowByParamId(1))->m_Item.SubText(0), "321");
-    ASSERT_EQ(host.m_Shown.size(), 1u);
-    EXPECT_EQ(host.m_Shown[0].m_Text, "Настройки модема считаны из файла " + good);
-    EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Information);
+    ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+    EXPECT_EQ(host.MessagesUtf8()[0].text, "Настройки модема считаны из файла " + good);
+    EXPECT_EQ(host.MessagesUtf8()[0].icon, MsgIcon::Information);
 
     const SettingsImage before = tree.m_Image;
     const std::string missing = dir.File("missing.dat");
     EXPECT_FALSE(LoadSettingsFile(missing, tree.m_Image, &tree, &host, true));
     EXPECT_FALSE(LoadSettingsFile(dir.File("missing.bin"), tree.m_Image, &tree, &host, true));
-    ASSERT_EQ(host.m_Shown.size(), 3u);
-    EXPECT_EQ(host.m_Shown[1].m_Text, "Ошибка чтения из файла " + missing + " - No such file or directory");
-    EXPECT_EQ(host.m_Shown[1].m_Icon, MsgIcon::Error);
-    EXPECT_EQ(host.m_Shown[2].m_Text.rfind("Ошибка открытия файла " + dir.File("missing.bin"), 0), 0u);
+    ASSERT_EQ(host.MessagesUtf8().size(), 3u);
+    EXPECT_EQ(host.MessagesUtf8()[1].text, "Ошибка чтения из файла " + missing + " - No such file or directory");
+    EXPECT_EQ(host.MessagesUtf8()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(host.MessagesUtf8()[2].text.rfind("Ошибка открытия файла " + dir.File("missing.bin"), 0), 0u);
     EXPECT_EQ(tree.m_Image.m_Data, before.m_Data);
 
     // Quiet (production start-up): no message, no refresh.
     RecordingHost quiet;
     ASSERT_TRUE(LoadSettingsFile(good, tree.m_Image, nullptr, &quiet, true));
-    EXPECT_TRUE(quiet.m_Shown.empty());
+    EXPECT_TRUE(quiet.MessagesUtf8().empty());
 }
 
 // ---- the atomic save ------------------------------------------------------------
 
 TEST(SettingsFileSave, FailedSaveKeepsTheOldFileAndSaysWhy) {
-    ScratchDir dir;
+    TempFolder dir;
     SettingsTree tree;
     tree.ResetForProfile(nullptr);
 
     RecordingHost host;
     const std::string gone = dir.File("no-such-folder/set.dat");
     EXPECT_FALSE(SaveSettingsFile(gone, tree, &host));
-    ASSERT_EQ(host.m_Shown.size(), 1u);
-    EXPECT_EQ(host.m_Shown[0].m_Text, "Ошибка записи в файл " + gone + " - No such file or directory");
-    EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Error);
+    ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+    EXPECT_EQ(host.MessagesUtf8()[0].text, "Ошибка записи в файл " + gone + " - No such file or directory");
+    EXPECT_EQ(host.MessagesUtf8()[0].icon, MsgIcon::Error);
 
     // A disk that fills up half-way: the file size limit stands in for it.
     const std::string path = dir.File("set.dat");
@@ -335,8 +336,8 @@ TEST(SettingsFileSave, FailedSaveKeepsTheOldFileAndSaysWhy) {
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBytes(path), "OLD CONTENT");
-    ASSERT_EQ(host.m_Shown.size(), 2u);
-    EXPECT_EQ(host.m_Shown[1].m_Text.rfind("Ошибка записи в файл " + path + " - ", 0), 0u);
+    ASSERT_EQ(host.MessagesUtf8().size(), 2u);
+    EXPECT_EQ(host.MessagesUtf8()[1].text.rfind("Ошибка записи в файл " + path + " - ", 0), 0u);
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
@@ -380,7 +381,7 @@ TEST(SettingsFileSave, KeepsModesLinksAndWriteProtection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.oldMode == 0444 && ::geteuid() == 0) continue;  // root writes anyway
-        ScratchDir dir;
+        TempFolder dir;
         const std::string file = dir.File("set.dat");
         if (c.oldMode >= 0) {
             WriteBytes(file, "OLD");
@@ -419,9 +420,9 @@ TEST(SettingsFileSave, KeepsModesLinksAndWriteProtection) {
 namespace zentavo {
 namespace {
 
-using testing::RecordingHost;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::RecordingHost;
+using test::TempFolder;
+using test::WriteBytes;
 
 TEST(SettingsFileLoad, AFileWithoutAnySettingsSectionIsRefusedAndChangesNothing) {
     struct Case {
@@ -434,7 +435,7 @@ TEST(SettingsFileLoad, AFileWithoutAnySettingsSectionIsRefusedAndChangesNothing)
         {"other.dat", "[Network]\r\nModemRestartPeriodMinutes=5\r\n[Display]\r\nMode=1\r\n"},
         {"no-sections.dat", "ModemRestartPeriodMinutes=5\r\nTcpMode=1\r\n"},
     };
-    ScratchDir dir;
+    TempFolder dir;
     SettingsTree tree;
     tree.ResetForProfile(nullptr);
     // Something other than the defaults, so that a fill with defaults shows.
@@ -447,9 +448,9 @@ TEST(SettingsFileLoad, AFileWithoutAnySettingsSectionIsRefusedAndChangesNothing)
         WriteBytes(path, c.bytes);
         RecordingHost host;
         EXPECT_FALSE(LoadSettingsFile(path, tree.m_Image, &tree, &host, false));
-        ASSERT_EQ(host.m_Shown.size(), 1u);
-        EXPECT_EQ(host.m_Shown[0].m_Text, "Файл " + path + " не является файлом настроек модема");
-        EXPECT_EQ(host.m_Shown[0].m_Icon, MsgIcon::Error);
+        ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+        EXPECT_EQ(host.MessagesUtf8()[0].text, "Файл " + path + " не является файлом настроек модема");
+        EXPECT_EQ(host.MessagesUtf8()[0].icon, MsgIcon::Error);
         EXPECT_EQ(tree.m_Image.m_Data, before.m_Data);
         EXPECT_EQ(tree.NodeAtRow(tree.FindRowByParamId(1))->m_Item.SubText(0), "77");
         CSettingsFile file(tree.m_Image);
@@ -459,7 +460,7 @@ TEST(SettingsFileLoad, AFileWithoutAnySettingsSectionIsRefusedAndChangesNothing)
 }
 
 TEST(SettingsFileLoad, OneKnownSectionIsEnoughAndMissingKeysTakeTheirDefaults) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.File("partial.dat");
     // Section names are matched without regard to case, as every look-up is.
     WriteBytes(path, "[apnparameters]\r\nServer=apn.example\r\n");

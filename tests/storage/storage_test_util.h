@@ -1,13 +1,12 @@
 #pragma once
-// A scratch folder and a host that records its messages.
+// A scratch folder, for the command-line tests until they take
+// support/temp_folder.h like the other suites.
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 
@@ -52,19 +51,5 @@ inline std::string ReadBytes(const std::string& path) {
     ReadWholeFile(path, bytes, error);
     return bytes;
 }
-
-struct Shown {
-    std::string m_Text;  // UTF-8, for readable failures
-    MsgIcon m_Icon;
-};
-
-class RecordingHost : public IHost {
-public:
-    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons) override {
-        m_Shown.push_back({Cp1251ToUtf8(text), icon});
-        return MsgResult::Ok;
-    }
-    std::vector<Shown> m_Shown;
-};
 
 }  // namespace zentavo::testing
