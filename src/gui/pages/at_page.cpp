@@ -1,6 +1,6 @@
 #include "pages/at_page.h"
 
-#include <algorithm>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "widgets/history_combo_box.h"
@@ -21,6 +21,13 @@ CAtPage::CAtPage(CZentavoView& view) : CPage(view, "atPage") {
     m_Combo->Load(*view.Config().Store());
     // After start-up the box always shows the prompt, as ordinary text.
     m_Combo->SetText(Utf8ToCp1251("Введите АТ-команду"));
+    m_Combo->setMaxVisibleItems(8);
+    // The window over the command box, with 4 pixels left under the box.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(0);
+    column->addWidget(m_Window);
+    column->addWidget(m_Combo);
 }
 
 void CAtPage::OnAction(Action action) {
@@ -40,13 +47,6 @@ void CAtPage::Send() {
     // anything changes; the history keeps only what was sent.
     if (m_View.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol)))
         m_Combo->AddAndSave(*m_View.Config().Store());
-}
-
-void CAtPage::LayoutPage(int W, int H, int t) {
-    const int c = m_Combo->sizeHint().height();
-    m_Window->setGeometry(0, 0, W, std::max(0, H - c - t - 4));
-    m_Combo->setGeometry(0, H - c - t - 8, W, c);
-    m_Combo->setMaxVisibleItems(8);
 }
 
 }  // namespace zentavo::gui

@@ -17,7 +17,6 @@ public:
 
     QString TabText() const override { return QStringLiteral("АТ команды"); }
     void OnAction(Action action) override;
-    void LayoutPage(int W, int H, int t) override;
 
     COutputWindowView* Window() const { return m_Window; }
     HistoryComboBox* Combo() const { return m_Combo; }

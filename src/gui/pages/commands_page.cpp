@@ -1,5 +1,6 @@
 #include "pages/commands_page.h"
 
+#include <QVBoxLayout>
 #include <memory>
 
 #include "widgets/param_tree_view.h"
@@ -15,6 +16,9 @@ CCommandsPage::CCommandsPage(CZentavoView& view) : CPage(view, "commandsPage") {
     m_TreeView->setObjectName(QStringLiteral("commandsTree"));
     m_TreeView->setFrameShadow(QFrame::Sunken);
     m_TreeView->AfterBuild();
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_TreeView);
 
     GuiHost& host = view.Host();
     connect(&host, &GuiHost::treeChanged, this, [this] { m_TreeView->viewport()->update(); });
@@ -28,8 +32,8 @@ void CCommandsPage::OnAction(Action action) {
         m_View.StartJob(std::make_shared<ControlJob>(m_View.Board(), m_TreeView->SelectedRow()));
 }
 
-void CCommandsPage::LayoutPage(int W, int H, int t) {
-    m_TreeView->setGeometry(0, 0, W, std::max(0, H - t - 4));
+void CCommandsPage::LayoutPage(int, int, int) {
+    // The layout gives the tree its size; the columns follow their texts.
     m_TreeView->SizeColumns();
 }
 

@@ -1,6 +1,6 @@
 #include "pages/output_page.h"
 
-#include <algorithm>
+#include <QVBoxLayout>
 #include <ctime>
 
 #include "widgets/output_window_view.h"
@@ -16,15 +16,15 @@ COutputPage::COutputPage(CZentavoView& view, const char* objectName, const char*
     m_Window->setObjectName(QString::fromLatin1(windowName));
     m_Window->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_Window->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The window fills the page.
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_Window);
 }
 
 void COutputPage::OnAction(Action action) {
     if (action == Action::ClearList) m_Window->ClearLines();
     if (action == Action::SaveWindowLines) SaveWindowLines(m_View, *m_Window);
-}
-
-void COutputPage::LayoutPage(int W, int H, int t) {
-    m_Window->setGeometry(0, 0, W, std::max(0, H - t - 4));
 }
 
 void COutputPage::ApplyViewFont(const QFont& f) { m_Window->setFont(f); }

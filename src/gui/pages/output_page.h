@@ -14,7 +14,6 @@ public:
     COutputPage(CZentavoView& view, const char* objectName, const char* windowName, WindowKind kind);
 
     void OnAction(Action action) override;
-    void LayoutPage(int W, int H, int t) override;
     void ApplyViewFont(const QFont& f) override;
 
     COutputWindowView* Window() const { return m_Window; }
