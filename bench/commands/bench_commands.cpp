@@ -31,7 +31,7 @@ Result RunJob(JobRunner& runner, SettingsBoard& board, bool read, int baud) {
     r.jobCpu = clock.ThreadCpu();
     r.processCpu = clock.ProcessCpu();
     // The job opens the port, which starts the byte totals afresh.
-    r.bytes = CComPort::BytesSent() + CComPort::BytesReceived();
+    r.bytes = runner.Port().BytesSent() + runner.Port().BytesReceived();
     r.wire = r.bytes * 10.0 / baud;  // start + 8 data + stop bits per byte
     return r;
 }
@@ -48,7 +48,7 @@ int main() {
             if (!bench::StartPacedBoard(server, baud)) return 1;
             NullHost host;
             CComPort port(&host);
-            port.m_Silent = 1;
+            port.SetSilent(true);
             LinkSettings link;
             link.PortName = server.SlavePath();
             link.BaudRate = baud;
@@ -56,8 +56,7 @@ int main() {
             link.m_NoVorta = direct;
             SettingsTree tree;
             tree.ResetForProfile(nullptr);
-            ButtonEnable enable;
-            JobRunner runner(port, [&link] { return link; }, enable, host);
+            JobRunner runner(port, [&link] { return link; }, host);
             SettingsBoard board(port, tree);
             for (bool read : {true, false}) {
                 const Result r = RunJob(runner, board, read, baud);

@@ -51,7 +51,7 @@ struct Figure {
 
 Figure Run(IHost& host, const std::string& device, int baud, bool verify) {
     CComPort port(&host);
-    port.m_Silent = 1;
+    port.SetSilent(true);
     LinkSettings link;
     link.PortName = device;
     link.BaudRate = baud;
@@ -59,8 +59,7 @@ Figure Run(IHost& host, const std::string& device, int baud, bool verify) {
     link.m_NoVorta = 1;
     SettingsTree tree;
     tree.ResetForProfile(nullptr);
-    ButtonEnable enable;
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     SettingsBoard board(port, tree);
     board.m_VerifyWrites = verify;
     Figure f;
@@ -69,7 +68,7 @@ Figure Run(IHost& host, const std::string& device, int baud, bool verify) {
     f.wall = clock.Wall();
     f.ok = r == JobResult::Done && board.BoardErrorCount() == 0;
     // The job's open starts the byte totals afresh: writes and read-back alike.
-    f.wire = (CComPort::BytesSent() + CComPort::BytesReceived()) * 10.0 / baud;
+    f.wire = (port.BytesSent() + port.BytesReceived()) * 10.0 / baud;
     return f;
 }
 

@@ -24,15 +24,15 @@ struct Result {
 Result Run(CComPort& port, int exchanges, int direct, int baud) {
     Result r;
     const bench::Stopwatch clock;
-    const uint32_t s0 = CComPort::BytesSent(), g0 = CComPort::BytesReceived();
+    const uint32_t s0 = port.BytesSent(), g0 = port.BytesReceived();
     for (int i = 0; i < exchanges; ++i) {
-        frame::BeginRequest(port.m_Request, 2, 0, 2);
-        if (port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, direct) != 0) ++r.failures;
+        frame::BeginRequest(port.Request().data(), 2, 0, 2);
+        if (port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, direct) != PortResult::Ok) ++r.failures;
     }
     r.wall = clock.Wall();
     r.threadCpu = clock.ThreadCpu();
     r.processCpu = clock.ProcessCpu();
-    const double bytes = (CComPort::BytesSent() - s0) + (CComPort::BytesReceived() - g0);
+    const double bytes = (port.BytesSent() - s0) + (port.BytesReceived() - g0);
     r.wire = bytes * 10.0 / baud;
     return r;
 }
@@ -47,14 +47,14 @@ int main() {
             sim::SimServer server;
             if (!bench::StartPacedBoard(server, baud)) return 1;
             CComPort port;
-            port.m_Silent = 1;
+            port.SetSilent(true);
             port.SetCloseDelayMs(0);
             LinkSettings s;
             s.PortName = server.SlavePath();
             s.BaudRate = baud;
             s.m_TimeOut = 500;
             if (!port.Open(s)) {
-                std::fprintf(stderr, "open: %s\n", port.m_Message.c_str());
+                std::fprintf(stderr, "open: %s\n", port.Message().c_str());
                 return 1;
             }
             Run(port, 3, direct, baud);  // warm up
@@ -83,15 +83,15 @@ int main() {
         f.m_NoReply = -1;
         server.SetFaults(f);
         CComPort port;
-        port.m_Silent = 1;
+        port.SetSilent(true);
         port.SetCloseDelayMs(0);
         LinkSettings s;
         s.PortName = server.SlavePath();
         s.m_TimeOut = 100;
         if (!port.Open(s)) return 1;
         const bench::Stopwatch clock;
-        frame::BeginRequest(port.m_Request, 2, 0, 2);
-        const int rc = port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0);
+        frame::BeginRequest(port.Request().data(), 2, 0, 2);
+        const int rc = port.SendRequest(2, 1000000001, 1111, frame::kFnBoard, 0) == PortResult::Ok ? 0 : 1;
         const double wall = clock.Wall();
         const double cpu = clock.ThreadCpu();
         std::printf("dead line, m_TimeOut 100 ms: result %d after %.0f ms (bound %d ms), cpu/wall %.2f%%\n", rc,

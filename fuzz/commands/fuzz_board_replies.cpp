@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MemoryTransport* line = owned.get();
     port.SetTransport(std::move(owned));
     port.SetCloseDelayMs(0);
-    port.m_Silent = 1;
+    port.SetSilent(true);
     LinkSettings s;
     s.PortName = "fuzz";
     s.m_NoVorta = direct ? 1 : 0;

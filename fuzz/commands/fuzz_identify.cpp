@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     s.PortName = "fuzz";
     s.m_NoVorta = (mode & 1) ? 1 : 0;
     if (!port.Open(s)) return 0;
-    port.m_NeedReplyFlag = (mode & 2) ? 1 : 0;
+    port.SetNeedReply((mode & 2) != 0);
 
     line->m_Responder = [&](MemoryTransport& t, const std::vector<uint8_t>& req) {
         if (req.size() < frame::kBlockSize) return;

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MemoryTransport* mem = line.get();
     port.SetTransport(std::move(line));
     port.SetCloseDelayMs(0);
-    port.m_Silent = 1;
-    port.m_NeedReplyFlag = mode & 1;
+    port.SetSilent(true);
+    port.SetNeedReply((mode & 1) != 0);
     const int direct = (mode >> 1) & 1;
     mem->m_HangUpWhenEmpty = (mode & 4) != 0;
     if (!port.Open("mem", 115200, 8, 0, 0, 1, 1, 10, 10)) return 0;
@@ -42,20 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         };
     }
 
-    frame::BeginRequest(port.m_Request, 2, (mode & 8) ? frame::kWriteFlag : 0, code);
+    frame::BeginRequest(port.Request().data(), 2, (mode & 8) ? frame::kWriteFlag : 0, code);
     const int blocks = 1 + (mode >> 4);  // 1..16
-    const int r = port.SendRequest(blocks, 1000000001, 1111, frame::kFnBoard, direct);
-    if (r == 0) {
+    const PortResult r = port.SendRequest(blocks, 1000000001, 1111, frame::kFnBoard, direct);
+    if (r == PortResult::Ok) {
         // An accepted reply is whole and sealed, and carries the address.
-        const int n = port.m_Answer[frame::kBlocks];
+        const int n = port.Reply()[frame::kBlocks];
         if (n == 0 || n > 64) std::abort();
-        if (!frame::Check(port.m_Answer, frame::Length(port.m_Answer))) std::abort();
-        if (frame::Address(port.m_Answer) != port.m_ExpectedAddr) std::abort();
-    } else if (port.m_Message.empty()) {
+        if (!frame::Check(port.Reply().data(), frame::Length(port.Reply().data()))) std::abort();
+        if (frame::Address(port.Reply().data()) != port.ExpectedAddress()) std::abort();
+    } else if (port.Message().empty()) {
         std::abort();
     }
     uint16_t len = 0;
-    port.ReadAnswer(port.m_Answer, len);
+    uint8_t answer[frame::kMaxLength];
+    port.ReadAnswer(answer, len);
     if (len > 512) std::abort();
     uint8_t buf[64];
     uint16_t got = 0;

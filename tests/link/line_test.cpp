@@ -30,19 +30,19 @@ protected:
         ASSERT_TRUE(server.Start()) << server.m_Message;
         port.SetHost(&host);
         port.SetCloseDelayMs(0);
-        port.m_Silent = 1;
+        port.SetSilent(true);
         LinkSettings s;
         s.PortName = server.SlavePath();
         s.m_TimeOut = 60;
-        ASSERT_TRUE(port.Open(s)) << port.m_Message;
+        ASSERT_TRUE(port.Open(s)) << port.Message();
     }
     void TearDown() override {
         port.Close();
         server.Stop();
     }
-    void FillRead(uint8_t code) { frame::BeginRequest(port.m_Request, 2, 0, code); }
+    void FillRead(uint8_t code) { frame::BeginRequest(port.Request().data(), 2, 0, code); }
     // Board reply R of the last exchange.
-    const uint8_t* R(int direct) const { return direct ? port.m_Answer : frame::Inner(port.m_Answer); }
+    const uint8_t* R(int direct) const { return direct ? port.Reply().data() : frame::Inner(port.Reply().data()); }
 
     sim::SimServer server;
     test::RecordingHost host;
@@ -53,8 +53,8 @@ TEST_F(LineTest, FaultTable) {
     struct Case {
         const char* name;
         SimFaults faults;
-        int needReplyFlag;
-        int result;
+        bool needReply;
+        bool fails;
         const char* message;
         std::size_t requests;
         uint8_t wrappedCode = 2;  // command echoed in R when wrapped
@@ -90,17 +90,17 @@ TEST_F(LineTest, FaultTable) {
             server.SetFaults(c.faults);
             server.ClearLog();
             ASSERT_TRUE(port.Purge());
-            port.m_NeedReplyFlag = c.needReplyFlag;
+            port.SetNeedReply(c.needReply);
             FillRead(2);
-            const int r = port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, direct);
-            EXPECT_EQ(r, c.result);
-            if (r == 1) {
-                EXPECT_EQ(port.m_Message, c.message);
+            const PortResult r = port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, direct);
+            EXPECT_EQ(r, c.fails ? PortResult::Failed : PortResult::Ok);
+            if (r == PortResult::Failed) {
+                EXPECT_EQ(port.Message(), c.message);
             }
             // Every request the line saw reached the board; let late ones land.
             server.WaitForRequests(c.requests + 1, 30);
             EXPECT_EQ(server.RequestCount(), c.requests);
-            if (r == 0) {
+            if (r == PortResult::Ok) {
                 EXPECT_EQ(R(direct)[frame::kCommand], direct ? 2 : c.wrappedCode);
                 EXPECT_EQ(frame::ErrorCode(R(direct)), 0);
             }
@@ -118,21 +118,22 @@ TEST_F(LineTest, TwentyFiveStrayBlocksAreBadAnswer) {
     std::vector<uint8_t> req = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
                                 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
     ASSERT_TRUE(port.Write(req.data(), static_cast<uint16_t>(req.size())));
-    port.m_ExpectedAddr = kBoard;
+    port.SetExpectedAddress(kBoard);
     uint16_t len = 0;
-    EXPECT_FALSE(port.ReadAnswer(port.m_Answer, len));
-    EXPECT_EQ(port.m_Message, "Bad answer");
+    EXPECT_FALSE(port.ReadAnswer(port.Reply().data(), len));
+    EXPECT_EQ(port.Message(), "Bad answer");
     // The reply itself is still on the line, right after the noise.
-    EXPECT_TRUE(port.ReadAnswer(port.m_Answer, len));
+    EXPECT_TRUE(port.ReadAnswer(port.Reply().data(), len));
     EXPECT_EQ(len, 16);
 }
 
 TEST_F(LineTest, WriteThenReadBackAndBoardError) {
     // Write 1440 as the modem restart period, low byte first.
-    frame::BeginRequest(port.m_Request, 2, frame::kWriteFlag, 1);
-    port.m_Request[frame::kData] = 0xA0;
-    port.m_Request[frame::kData + 1] = 0x05;
-    ASSERT_EQ(port.SendRequest(CComPort::BlockCount(11), kBoard, kSystem, frame::kFnBoard, 0), 0);
+    frame::BeginRequest(port.Request().data(), 2, frame::kWriteFlag, 1);
+    port.Request()[frame::kData] = 0xA0;
+    port.Request()[frame::kData + 1] = 0x05;
+    ASSERT_EQ(port.SendRequest(CComPort::BlockCount(11), kBoard, kSystem, frame::kFnBoard, 0),
+              PortResult::Ok);
     auto log = server.RequestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].m_Wrapped);
@@ -140,19 +141,19 @@ TEST_F(LineTest, WriteThenReadBackAndBoardError) {
     EXPECT_EQ(server.Board().m_Image.U16(layout::kModemRestart), 1440);
 
     FillRead(2);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 0);
-    EXPECT_EQ(port.m_Answer[frame::kData], 0x05);  // high byte first in the reply
-    EXPECT_EQ(port.m_Answer[frame::kData + 1], 0xA0);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), PortResult::Ok);
+    EXPECT_EQ(port.Reply()[frame::kData], 0x05);  // high byte first in the reply
+    EXPECT_EQ(port.Reply()[frame::kData + 1], 0xA0);
 
     SimFaults f;
     f.m_BoardError = 1;
     f.m_ErrorCode = 9;
     server.SetFaults(f);
     FillRead(2);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), 0);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), PortResult::Ok);
     const uint8_t code = frame::ErrorCode(R(0));
     EXPECT_EQ(code, 9);
-    port.m_Silent = 0;
+    port.SetSilent(false);
     const std::string text = port.BoardErrorText(code, "(2) x");
     const std::string unknown = Utf8ToCp1251("Неизвестная ошибка выполнения команды");
     EXPECT_EQ(text.substr(text.size() - unknown.size()), unknown);
@@ -162,8 +163,8 @@ TEST_F(LineTest, WriteThenReadBackAndBoardError) {
 
 TEST_F(LineTest, UnknownCommandIsBoardErrorOne) {
     FillRead(120);
-    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 0);
-    EXPECT_EQ(frame::ErrorCode(port.m_Answer), 1);
+    ASSERT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), PortResult::Ok);
+    EXPECT_EQ(frame::ErrorCode(port.Reply().data()), 1);
 }
 
 TEST_F(LineTest, DeadLineIsBounded) {
@@ -172,7 +173,7 @@ TEST_F(LineTest, DeadLineIsBounded) {
     server.SetFaults(f);
     FillRead(2);
     const auto t0 = Clock::now();
-    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), 1);
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 0), PortResult::Failed);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     // Five tries of one timed-out header read each (nothing arrives at all).
     EXPECT_GE(ms, 5 * 60 - 10);
@@ -183,17 +184,17 @@ TEST_F(LineTest, LineClosedMidExchange) {
     SimFaults f;
     f.m_CloseLine = true;
     server.SetFaults(f);
-    port.m_Silent = 0;
+    port.SetSilent(false);
     FillRead(2);
     const auto t0 = Clock::now();
-    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), 1);
+    EXPECT_EQ(port.SendRequest(2, kBoard, kSystem, frame::kFnBoard, 1), PortResult::Failed);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     EXPECT_LT(ms, 2000);
     EXPECT_FALSE(port.IsOpen());
     ASSERT_EQ(host.Messages().size(), 1u);  // one box for the whole request
     EXPECT_EQ(host.Messages()[0].icon, MsgIcon::Error);
-    EXPECT_EQ(port.m_Message, "ReadFile failed with error " + std::to_string(EIO) + " " + std::strerror(EIO));
-    EXPECT_EQ(host.Messages()[0].text, port.m_Message);
+    EXPECT_EQ(port.Message(), "ReadFile failed with error " + std::to_string(EIO) + " " + std::strerror(EIO));
+    EXPECT_EQ(host.Messages()[0].text, port.Message());
     EXPECT_EQ(server.RequestCount(), 1u);
 }
 

@@ -287,16 +287,18 @@ int CBoardCommands::Control(int row) {
 // ---- common steps ----
 
 void CBoardCommands::Prepare(int m, uint8_t flags, uint8_t code) {
-    frame::BeginRequest(m_Port.m_Request, m, flags, code);
+    frame::BeginRequest(m_Port.Request().data(), m, flags, code);
 }
 
 int CBoardCommands::Send(int blocks) {
     return m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr,
-                              frame::kFnBoard, m_Link.m_NoVorta);
+                              frame::kFnBoard, m_Link.m_NoVorta) == PortResult::Ok
+               ? 0
+               : 1;
 }
 
 const uint8_t* CBoardCommands::Reply() const {
-    return m_Link.m_NoVorta ? m_Port.m_Answer : frame::Inner(m_Port.m_Answer);
+    return m_Link.m_NoVorta ? m_Port.Reply().data() : frame::Inner(m_Port.Reply().data());
 }
 
 void CBoardCommands::CheckReadError(const char* name) {
@@ -441,7 +443,7 @@ int CBoardCommands::ReadWhitePhones() {
     // Eight NUL-ended strings back to back; a long one is cut to 16 characters
     // but the next still starts after its terminator. Never past the buffer.
     const uint8_t* p = ReplyData();
-    const uint8_t* end = m_Port.m_Answer + CComPort::kBufSize;
+    const uint8_t* end = m_Port.Reply().data() + CComPort::kBufSize;
     for (std::size_t i = 0; i < kWhitePhoneCount; ++i) {
         uint8_t* field = &m_Image.m_Data[kWhitePhones + kWhitePhoneSize * i];
         const std::size_t avail = p < end ? static_cast<std::size_t>(end - p) : 0;
@@ -494,7 +496,7 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
     const uint8_t* d = ReplyData();
     if (k >= 0 && d[0] != k) {
         m_Message = Cp("Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе");
-        m_Port.m_Message = m_Message;
+        m_Port.SetMessage(m_Message);
         return 2;
     }
     uint8_t* rec = &m_Image.m_Data[to];

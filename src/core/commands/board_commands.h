@@ -73,7 +73,7 @@ public:
     // Called by the identifier request (86) before it builds its request, so
     // that the tree's identifier-type text reaches image byte 808.
     std::function<void()> m_CommitIdType;
-    // Text of the last 89 index mismatch (also left in the port's m_Message).
+    // Text of the last 89 index mismatch (also left in the port's Message()).
     std::string m_Message;
 
     // The handler of a GroupId, or nullptr; stores the GroupId as current group.
@@ -129,7 +129,7 @@ public:
 private:
     // Fill pattern for m blocks from byte 7, then byte 6 and the code.
     void Prepare(int m, uint8_t flags, uint8_t code);
-    uint8_t* Data() { return m_Port.m_Request + frame::kData; }
+    uint8_t* Data() { return m_Port.Request().data() + frame::kData; }
     int Send(int blocks);
     // The board's reply frame (inside the system block's when wrapped).
     const uint8_t* Reply() const;

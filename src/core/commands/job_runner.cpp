@@ -4,25 +4,9 @@
 
 namespace zentavo {
 
-namespace {
-
-// Sets every enable slot again and takes the progress bar away when the job
-// leaves, whatever the way out.
-struct EnableOnExit {
-    ButtonEnable& m_Enable;
-    IHost& m_Host;
-    ~EnableOnExit() {
-        m_Host.ProgressDone();
-        m_Enable.SetAll();
-    }
-};
-
-}  // namespace
-
 JobContext::JobContext(JobRunner& runner, IBoardJob& job)
     : m_Port(runner.m_Port),
       m_Host(runner.m_Host),
-      m_Enable(runner.m_Enable),
       m_Runner(runner),
       m_Job(job) {
     m_Link = TakeLink();
@@ -59,8 +43,13 @@ void JobContext::ClosePort() {
     m_Port.Close();
 }
 
-JobRunner::JobRunner(CComPort& port, LinkProvider link, ButtonEnable& enable, IHost& host)
-    : m_Port(port), m_LinkProvider(std::move(link)), m_Enable(enable), m_Host(host) {}
+JobRunner::JobRunner(CComPort& port, LinkProvider link, IHost& host)
+    : m_Port(port), m_LinkProvider(std::move(link)), m_Host(host) {}
+
+void JobRunner::Publish(RunnerState s) {
+    m_State = s;
+    if (m_StateListener) m_StateListener(s);
+}
 
 JobRunner::~JobRunner() { Wait(); }
 
@@ -81,16 +70,20 @@ bool JobRunner::Begin(IBoardJob& job, JobContext& ctx) {
         m_Running = false;
         return false;
     }
-    const int kept = job.KeptSlot();
-    if (kept >= 0)
-        m_Enable.SetOnly(kept);
-    else
-        m_Enable.ClearAll();
+    Publish(job.RunsAs());
     return true;
 }
 
 JobResult JobRunner::Body(IBoardJob& job, JobContext& ctx) {
-    EnableOnExit enableOnExit{m_Enable, m_Host};
+    // Takes the progress bar away and publishes Idle when the job leaves,
+    // whatever the way out.
+    struct IdleOnExit {
+        JobRunner& m_Runner;
+        ~IdleOnExit() {
+            m_Runner.m_Host.ProgressDone();
+            m_Runner.Publish(RunnerState::Idle);
+        }
+    } idleOnExit{*this};
     JobResult r = JobResult::OpenFailed;
     if (!job.OpensPort() || ctx.OpenPort()) r = job.Run(ctx);
     ctx.ClosePort();

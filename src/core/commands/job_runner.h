@@ -3,9 +3,9 @@
 // one job at a time. The runner owns what all jobs share, so that a job holds
 // only its own steps:
 //   - the busy refusal (a second job is refused while one runs);
-//   - ButtonEnable: cleared before the job starts (or "set slot n only" for a
-//     job that names a slot it keeps, so that its own command can stop it) and
-//     set again on every way out;
+//   - the published state (RunnerState): what the job runs as from just
+//     before it starts (Busy, or the kind a stoppable job names, so that a
+//     window keeps its own stop command) until Idle again on every way out;
 //   - opening the port with the link settings before the job runs (unless the
 //     job opens it itself) and the per-job Close, with its wait, after it;
 //   - the worker thread, and the stop request the job reads at its own points.
@@ -14,13 +14,13 @@
 //   Prepare  calling thread, before anything else: checks (row, handler), tree
 //            chores that must happen before the worker. false: nothing to do,
 //            the flags stay as they were and nothing starts.
-//   (flags cleared or set to the kept slot; worker starts; port opened)
+//   (state: the job's RunsAs; worker starts; port opened)
 //   Run      worker: the job's exchanges. With OpensPort() the port is open;
 //            when the open fails Run is skipped and the result is OpenFailed.
 //   (port closed if it was opened)
 //   Finish   worker, after the close: what follows the close (refresh the
 //            tree, the confirmation box); sees the result of Run.
-//   (progress bar taken away, flags set again)
+//   (progress bar taken away, state Idle)
 //
 // Writing a job:
 //
@@ -35,7 +35,7 @@
 //           if (r == JobResult::Done)
 //               ctx.m_Host.ShowMessage(Utf8ToCp1251("..."), MsgIcon::Information);
 //       }
-//       int KeptSlot() const override { return 6; }  // only for a stoppable job
+//       RunnerState RunsAs() const override { return RunnerState::PeriodicRead; }  // stoppable
 //   };
 //
 // A job that needs the raw port with its own time-outs returns false from
@@ -60,7 +60,6 @@
 #include <mutex>
 #include <thread>
 
-#include "button_enable.h"
 #include "base/host.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
@@ -77,6 +76,14 @@ enum class JobResult {
     VerifyFailed,    // everything was written, but the read-back differs
 };
 
+// What a window may still offer while a job runs.
+enum class RunnerState : uint8_t {
+    Idle,          // no job
+    Busy,          // a job runs: every command off
+    PeriodicRead,  // the periodic integral-buffer reading: only its own toggle stays on
+    GroupRun,      // the group run: only the group start/stop stays on
+};
+
 class JobRunner;
 class IBoardJob;
 
@@ -85,7 +92,6 @@ class JobContext {
 public:
     CComPort& m_Port;
     IHost& m_Host;
-    ButtonEnable& m_Enable;
     // The settings of the last OpenPort (taken afresh at every open: a port
     // dialog confirmed meanwhile applies from the next open), after the
     // job's AdjustLink.
@@ -115,8 +121,8 @@ public:
     virtual bool Prepare(JobContext& /*ctx*/) { return true; }
     virtual JobResult Run(JobContext& ctx) = 0;
     virtual void Finish(JobContext& /*ctx*/, JobResult /*result*/) {}
-    // The ButtonEnable slot left set while the job runs; -1: all cleared.
-    virtual int KeptSlot() const { return -1; }
+    // The state the runner publishes while the job runs.
+    virtual RunnerState RunsAs() const { return RunnerState::Busy; }
     // False: the runner does not open the port; the job calls ctx.OpenPort.
     virtual bool OpensPort() const { return true; }
     // Changes the job's copy of the link settings before each open.
@@ -126,8 +132,9 @@ public:
 class JobRunner {
 public:
     using LinkProvider = std::function<LinkSettings()>;
+    using StateListener = std::function<void(RunnerState)>;
 
-    JobRunner(CComPort& port, LinkProvider link, ButtonEnable& enable, IHost& host);
+    JobRunner(CComPort& port, LinkProvider link, IHost& host);
     ~JobRunner();  // waits for a running job
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
@@ -149,20 +156,27 @@ public:
     // Asks the running job to stop where it next looks; nothing when idle.
     void RequestStop();
 
+    // The published state; any thread.
+    RunnerState State() const { return m_State.load(); }
+    // Set once, before any job. Called at each change on the thread making
+    // it: the caller of Start/Run when a job begins, the worker (or the
+    // caller of Run) when it ends. It must not block on the interface thread.
+    void SetStateListener(StateListener fn) { m_StateListener = std::move(fn); }
+
     CComPort& Port() { return m_Port; }
     IHost& Host() { return m_Host; }
-    ButtonEnable& Enable() { return m_Enable; }
 
 private:
     friend class JobContext;
     bool Begin(IBoardJob& job, JobContext& ctx);
     JobResult Body(IBoardJob& job, JobContext& ctx);
     LinkSettings CurrentLink() const { return m_LinkProvider ? m_LinkProvider() : LinkSettings{}; }
+    void Publish(RunnerState s);
 
     CComPort& m_Port;
     LinkProvider m_LinkProvider;
-    ButtonEnable& m_Enable;
     IHost& m_Host;
+    StateListener m_StateListener;
 
     std::mutex m_ThreadLock;  // guards m_Thread and m_Job between Start and Wait
     std::thread m_Thread;
@@ -170,6 +184,7 @@ private:
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_Stop{false};
     std::atomic<JobResult> m_LastResult{JobResult::NothingToDo};
+    std::atomic<RunnerState> m_State{RunnerState::Idle};
 };
 
 }  // namespace zentavo

@@ -47,9 +47,9 @@ std::tm LocalNow() {
 // Restores the port's silence on every way out of the identification.
 struct SilentScope {
     CComPort& m_Port;
-    int m_Before;
-    explicit SilentScope(CComPort& port) : m_Port(port), m_Before(port.m_Silent.exchange(1)) {}
-    ~SilentScope() { m_Port.m_Silent = m_Before; }
+    bool m_Before;
+    explicit SilentScope(CComPort& port) : m_Port(port), m_Before(port.ExchangeSilent(true)) {}
+    ~SilentScope() { m_Port.SetSilent(m_Before); }
     SilentScope(const SilentScope&) = delete;
     SilentScope& operator=(const SilentScope&) = delete;
 };
@@ -57,7 +57,7 @@ struct SilentScope {
 }  // namespace
 
 void ApplyProductionRules(CComPort& port, CBoardCommands& commands) {
-    port.m_NeedReplyFlag = 1;
+    port.SetNeedReply(true);
     commands.m_Production = true;
 }
 
@@ -123,49 +123,52 @@ CProduction::CProduction(CComPort& port, CBoardCommands& commands, Profile& prof
       m_ProgramFolder(std::move(programFolder)) {}
 
 void CProduction::Prepare(uint8_t byte7) {
-    frame::BeginRequest(m_Port.m_Request, 2, 0, byte7);
+    frame::BeginRequest(m_Port.Request().data(), 2, 0, byte7);
 }
 
 std::size_t CProduction::AnswerLength() const {
-    return std::min<std::size_t>(frame::Length(m_Port.m_Answer), CComPort::kBufSize);
+    return std::min<std::size_t>(frame::Length(m_Port.Reply().data()), CComPort::kBufSize);
 }
 
 int CProduction::SearchSystemBlock(uint32_t& unit) {
     Prepare(0);
-    if (m_Port.SendRequest(2, kSystemBlockSearchAddr, 0, kSearchFunction, 1) != 0) return 1;
+    if (m_Port.SendRequest(2, kSystemBlockSearchAddr, 0, kSearchFunction, 1) != PortResult::Ok)
+        return 1;
     const std::size_t n = AnswerLength();
-    if (!ReplyClean(m_Port.m_Answer, n)) return 1;
-    return SearchReplyUnit(m_Port.m_Answer, n, unit) ? 0 : 1;
+    if (!ReplyClean(m_Port.Reply().data(), n)) return 1;
+    return SearchReplyUnit(m_Port.Reply().data(), n, unit) ? 0 : 1;
 }
 
 int CProduction::RequestSlotTable() {
     Prepare(kSlotTableRequest);
     const LinkSettings& l = m_Commands.m_Link;
-    if (m_Port.SendRequest(2, l.m_VortaThroughAddr, 0, kControllerFunction, 1) != 0) return 1;
-    return ReplyClean(m_Port.m_Answer, AnswerLength()) ? 0 : 1;
+    if (m_Port.SendRequest(2, l.m_VortaThroughAddr, 0, kControllerFunction, 1) != PortResult::Ok)
+        return 1;
+    return ReplyClean(m_Port.Reply().data(), AnswerLength()) ? 0 : 1;
 }
 
 int CProduction::CheckLoneBoard(bool& passed) {
     passed = false;
     Prepare(0);
-    if (m_Port.SendRequest(2, kLoneBoardAddr, 0, kControllerFunction, 1) != 0) return 1;
+    if (m_Port.SendRequest(2, kLoneBoardAddr, 0, kControllerFunction, 1) != PortResult::Ok)
+        return 1;
     const std::size_t n = AnswerLength();
-    if (!ReplyClean(m_Port.m_Answer, n)) return 1;
-    passed = BoardCheckPasses(m_Port.m_Answer, n);
+    if (!ReplyClean(m_Port.Reply().data(), n)) return 1;
+    passed = BoardCheckPasses(m_Port.Reply().data(), n);
     return 0;
 }
 
 int CProduction::RequestSerial(uint32_t& serial) {
     Prepare(kEepromArrayRequest);
-    m_Port.m_Request[frame::kData] = 4;
-    m_Port.m_Request[frame::kData + 1] = 0;
+    m_Port.Request()[frame::kData] = 4;
+    m_Port.Request()[frame::kData + 1] = 0;
     const LinkSettings& l = m_Commands.m_Link;
     if (m_Port.SendRequest(2, l.m_Address, l.m_VortaThroughAddr, kHardwareTestFunction,
-                           l.m_NoVorta) != 0)
+                           l.m_NoVorta) != PortResult::Ok)
         return 1;
     // Wrapped, the board's reply follows the system block's header.
     std::size_t n = AnswerLength();
-    const uint8_t* reply = m_Port.m_Answer;
+    const uint8_t* reply = m_Port.Reply().data();
     if (l.m_NoVorta == 0) {
         reply = frame::Inner(reply);
         n = n > frame::kBlockSize ? n - frame::kBlockSize : 0;
@@ -200,8 +203,8 @@ int CProduction::Identify() {
     }
 
     if (RequestSlotTable() != 0) return 1;
-    // The table stays in m_Answer only until the next request: take it now.
-    const std::vector<uint8_t> table(m_Port.m_Answer, m_Port.m_Answer + AnswerLength());
+    // The table stays in the reply only until the next request: take it now.
+    const std::vector<uint8_t> table(m_Port.Reply().data(), m_Port.Reply().data() + AnswerLength());
     int32_t type = 0;
     for (int i = 0; i < kSlotCount && type == 0; ++i) {
         link.m_Address = kFirstSlotAddr + static_cast<uint32_t>(i);

@@ -5,7 +5,7 @@
 // matching profile from the loaded settings and appends one line to the
 // production log.
 //
-// The identification requests go out silenced (m_Silent of the port), so a
+// The identification requests go out silenced (the port's Silent()), so a
 // board that is not there costs no message boxes; the writes that follow
 // show their failures as every write does.
 //
@@ -114,7 +114,7 @@ public:
     // The identification requests; each 0 when a reply without error code
     // came, 1 otherwise.
     int SearchSystemBlock(uint32_t& unit);
-    int RequestSlotTable();  // the reply stays in the port's m_Answer
+    int RequestSlotTable();  // the reply stays in the port's Reply()
     int CheckLoneBoard(bool& passed);
     int RequestSerial(uint32_t& serial);
 
@@ -144,7 +144,7 @@ private:
     ProductionResult CheckWrite(const std::vector<int32_t>& written);
     // A two-block request with the fill pattern, byte 6 = 0 and byte 7 = `byte7`.
     void Prepare(uint8_t byte7);
-    // The frame in m_Answer as far as it arrived (its block count, within the buffer).
+    // The reply frame as far as it arrived (its block count, within the buffer).
     std::size_t AnswerLength() const;
 
     CComPort& m_Port;

@@ -11,7 +11,7 @@
 //   write all      "Данные записаны в модем"
 //   control        "Команда передана в модем"
 // A port that cannot be opened and a failed exchange are shown by the link
-// (unless its m_Silent is set) and end the job without the confirmation.
+// (unless it is Silent()) and end the job without the confirmation.
 //
 // Read all and write all move the host's progress bar, one step a block
 // (the titles are the menu's "Читать все настройки" / "Записать все

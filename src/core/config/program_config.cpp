@@ -101,19 +101,12 @@ void CProgramConfig::Show(const std::string& text) {
     if (m_Host) m_Host->ShowMessage(text, MsgIcon::Error);
 }
 
-void CProgramConfig::ReadConfiguration(std::string_view args, ButtonEnable* enable,
-                                       bool forceDefault) {
+void CProgramConfig::ReadConfiguration(std::string_view args, bool forceDefault) {
     std::error_code ec;  // already there or not creatable: both ignored here
     std::filesystem::create_directory(PathFromUtf8(FilesFolder()), ec);
     std::filesystem::create_directory(PathFromUtf8(LogFolder()), ec);
 
     ReadKeys();
-    if (enable) {
-        if (m_Values.ManyPhonesCheck == 1)
-            enable->Set(7);
-        else
-            enable->Clear(7);
-    }
 
     m_Mode = ProgramMode::Production;
     m_ProductionSettingsPath = DefaultSettingsPath();

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "button_enable.h"
 #include "base/config_store.h"
 #include "base/host.h"
 #include "link/link_settings.h"
@@ -61,11 +60,12 @@ public:
     void SetProgramPath(std::string_view argv0);
     void SetProgramFolder(std::string folder);
 
-    // Start-up: folders, keys, phone number, group slot, mode. `args` is the
+    // Start-up: folders, keys, phone number, mode. `args` is the
     // argument text after the program's name. With `forceDefault` (a
     // simulated-board run) the mode is default and the mode file is not read.
-    void ReadConfiguration(std::string_view args, ButtonEnable* enable,
-                           bool forceDefault = false);
+    void ReadConfiguration(std::string_view args, bool forceDefault = false);
+    // Group mode as stored: only ManyPhonesCheck 1 means on.
+    bool GroupModeStored() const { return m_Values.ManyPhonesCheck == 1; }
 
     void ReadKeys();
     bool ParseModeArguments(std::string_view args);  // true: decided

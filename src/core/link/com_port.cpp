@@ -7,15 +7,12 @@
 #include <thread>
 #include <utility>
 
+#include "base/system_text.h"
 #include "link/board_frame.h"
 #include "params/cp1251.h"
-#include "params/system_text.h"
 
 namespace zentavo {
 namespace {
-
-std::atomic<uint32_t> g_BytesSent{0};
-std::atomic<uint32_t> g_BytesReceived{0};
 
 // Texts for the user, converted to Windows-1251 where they are used.
 constexpr const char kPortOpened[] = "COM порт %s открыт, скорость обмена %d";
@@ -73,7 +70,7 @@ void CComPort::Notify() {
 }
 
 void CComPort::ShowError() {
-    if (m_Silent == 0 && m_Host) m_Host->ShowMessage(m_Message, MsgIcon::Error);
+    if (!m_Silent && m_Host) m_Host->ShowMessage(m_Message, MsgIcon::Error);
 }
 
 bool CComPort::Open(const LinkSettings& s) {
@@ -116,25 +113,25 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
     std::snprintf(buf, sizeof buf, Utf8ToCp1251(kPortOpened).c_str(), device.c_str(),
                   static_cast<int>(baudRate));
     m_Message = buf;
-    g_BytesSent = 0;
-    g_BytesReceived = 0;
+    m_BytesSent = 0;
+    m_BytesReceived = 0;
     Notify();
     return true;
 }
 
-int CComPort::Close() {
+PortResult CComPort::Close() {
     std::this_thread::sleep_for(std::chrono::milliseconds(m_CloseDelayMs));
     int err = 0;
     const bool wasOpen = m_Transport->IsOpen();
     if (m_Transport->Close(err)) {
         m_Message = Utf8ToCp1251(kPortClosed);
-        return 0;
+        return PortResult::Ok;
     }
     m_Message = "CloseHandle failed with error " + SysText(err);
     // A port that the line already took away has been reported where it
     // was lost; closing it again is no news for the user.
     if (wasOpen) ShowError();
-    return 1;
+    return PortResult::Failed;
 }
 
 bool CComPort::SetTimeouts(int32_t intervalTimeout, int32_t totalTimeout) {
@@ -167,7 +164,7 @@ bool CComPort::Write(const uint8_t* buf, uint16_t count) {
                     std::to_string(count) + ")";
         return false;
     }
-    g_BytesSent += count;
+    m_BytesSent += count;
     Notify();
     return true;
 }
@@ -183,7 +180,7 @@ bool CComPort::Read(uint8_t* buf, uint16_t count, uint16_t& got) {
     }
     m_Transport->TakeLineErrors();
     got = static_cast<uint16_t>(n);
-    g_BytesReceived += got;
+    m_BytesReceived += got;
     Notify();
     return true;
 }
@@ -223,7 +220,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
             m_Message = "Too few bytes read";
             return false;
         }
-        if (frame::Address(buf) == m_ExpectedAddr && (m_NeedReplyFlag != 1 || frame::IsReply(buf))) {
+        if (frame::Address(buf) == m_ExpectedAddr && (!m_NeedReply || frame::IsReply(buf))) {
             header = true;
             break;
         }
@@ -246,7 +243,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
         }
     }
     length = static_cast<uint16_t>(total);
-    g_BytesReceived += static_cast<uint32_t>(total);
+    m_BytesReceived += static_cast<uint32_t>(total);
     Notify();
     if (lineErrors != 0) {
         m_Message = "dwTotalErrCode error";
@@ -255,14 +252,14 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
     return true;
 }
 
-int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, uint8_t function,
+PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, uint8_t function,
                           int32_t direct) {
     // A plain request that cannot be wrapped (or even held) is never sent.
     const int limit = direct ? kMaxBlocks : kMaxBlocks - 1;
     if (blocks < 1 || blocks > limit) {
         m_Message = "Bad request length " + std::to_string(blocks);
         ShowError();
-        return 1;
+        return PortResult::Failed;
     }
     frame::SetHeader(m_Request, address, static_cast<uint8_t>(blocks), function);
     m_Request[frame::kFlags] |= frame::kPlainRequest;
@@ -306,12 +303,12 @@ int CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughAddr, ui
             accepted = true;
             break;
         }
-        if (accepted) return 0;
+        if (accepted) return PortResult::Ok;
         // The device went away: more tries would only bury why.
         if (!m_Transport->IsOpen()) break;
     }
     ShowError();
-    return 1;
+    return PortResult::Failed;
 }
 
 std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandName) {
@@ -321,7 +318,7 @@ std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandNam
     text += " \n";
     text += Utf8ToCp1251(kErrorOccurred);
     text += Utf8ToCp1251((c >= 1 && c <= 7) ? kBoardErrors[c - 1] : kUnknownError);
-    if (m_Silent == 0 && m_Host) m_Host->ShowMessage(text, MsgIcon::None);
+    if (!m_Silent && m_Host) m_Host->ShowMessage(text, MsgIcon::None);
     return text;
 }
 
@@ -336,8 +333,5 @@ bool CComPort::SwapBytes(uint8_t* buf, int count, int size) {
     }
     return true;
 }
-
-uint32_t CComPort::BytesSent() { return g_BytesSent; }
-uint32_t CComPort::BytesReceived() { return g_BytesReceived; }
 
 }  // namespace zentavo

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/system_text.h"
 #include "link/transport.h"
 #include "params/cp1251.h"
-#include "params/system_text.h"
 
 namespace zentavo {
 namespace {

@@ -24,7 +24,7 @@ struct ReadingEnd {
     ~ReadingEnd() {
         m_CloseLog();
         m_State.m_Periodic = false;
-        m_Port.m_Silent = 0;
+        m_Port.SetSilent(false);
     }
 };
 
@@ -77,12 +77,12 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
     for (;;) {
         uint16_t requested = CModemCommands::kMaxRecordPiece;
         for (;;) {
-            m_Port.m_Silent = Periodic() ? 1 : 0;
+            m_Port.SetSilent(Periodic());
             IntegralRecord record;
             const ModemExchange r = m_Commands.ReadRecord(requested, record);
             if (r == ModemExchange::Failed) {
                 if (!Periodic()) return End::ExchangeFailed;
-                m_Window.AppendLine(TimePrefix() + Utf8ToCp1251("Ошибка обмена: ") + m_Port.m_Message);
+                m_Window.AppendLine(TimePrefix() + Utf8ToCp1251("Ошибка обмена: ") + m_Port.Message());
                 if (!m_Port.IsOpen()) {
                     // The device went away (an adapter pulled out): every
                     // request would fail at once, so wait a period and try

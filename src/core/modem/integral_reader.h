@@ -15,7 +15,7 @@
 // The stop request is the periodic flag cleared by the interface thread:
 // the worker then drains the records still waiting as a single reading
 // does and ends with NoMoreData. The reader clears the flag and the link's
-// m_Silent on every way out; opening and closing the port are the job's.
+// Silent() on every way out; opening and closing the port are the job's.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>

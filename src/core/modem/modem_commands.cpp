@@ -31,24 +31,24 @@ std::string AtTooLongText(std::size_t n) {
 CModemCommands::CModemCommands(CComPort& port) : m_Port(port) {}
 
 void CModemCommands::Prepare(uint8_t flags, uint8_t code) {
-    frame::BeginRequest(m_Port.m_Request, 2, flags, code);  // the two-block pattern
+    frame::BeginRequest(m_Port.Request().data(), 2, flags, code);  // the two-block pattern
 }
 
 ModemExchange CModemCommands::Exchange(int blocks) {
     if (m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr, frame::kFnBoard,
-                           m_Link.m_NoVorta) != 0)
+                           m_Link.m_NoVorta) != PortResult::Ok)
         return ModemExchange::Failed;
     return BoardErrorCode() == 0 ? ModemExchange::Done : ModemExchange::BoardError;
 }
 
 const uint8_t* CModemCommands::Reply() const {
-    return m_Link.m_NoVorta ? m_Port.m_Answer : frame::Inner(m_Port.m_Answer);
+    return m_Link.m_NoVorta ? m_Port.Reply().data() : frame::Inner(m_Port.Reply().data());
 }
 
 const uint8_t* CModemCommands::ReplyData(std::size_t& available) const {
     // The accepted frame passed its CRC over the blocks its header counts; a
     // board reply inside the system block's may claim more than that holds.
-    const std::size_t outer = frame::Length(m_Port.m_Answer);
+    const std::size_t outer = frame::Length(m_Port.Reply().data());
     const std::size_t offset = m_Link.m_NoVorta ? 0 : frame::kBlockSize;
     std::size_t length = outer > offset ? outer - offset : 0;
     length = std::min(length, frame::Length(Reply()));
@@ -70,7 +70,7 @@ ModemExchange CModemCommands::SendAt(std::string_view bytes) {
         return ModemExchange::Refused;
     }
     Prepare(frame::kWriteFlag, kAtSend);
-    uint8_t* d = m_Port.m_Request + frame::kData;
+    uint8_t* d = m_Port.Request().data() + frame::kData;
     d[0] = static_cast<uint8_t>(bytes.size());
     std::memcpy(d + 1, bytes.data(), bytes.size());
     return Exchange(AtBlockCount(bytes.size()));
@@ -98,7 +98,7 @@ ModemExchange CModemCommands::FetchAnswer(std::vector<uint8_t>& answer) {
 ModemExchange CModemCommands::ReadRecord(uint16_t requested, IntegralRecord& record) {
     record = IntegralRecord{};
     Prepare(0, kRecord);
-    uint8_t* d = m_Port.m_Request + frame::kData;
+    uint8_t* d = m_Port.Request().data() + frame::kData;
     d[2] = static_cast<uint8_t>(requested & 0xFF);
     d[3] = static_cast<uint8_t>(requested >> 8);
     const ModemExchange r = Exchange(kRecordRequest);

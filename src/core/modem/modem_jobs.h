@@ -93,9 +93,9 @@ public:
     bool Prepare(JobContext& ctx) override;
     JobResult Run(JobContext& ctx) override;
     void Finish(JobContext& ctx, JobResult r) override;
-    int KeptSlot() const override { return m_Periodic ? kPeriodicSlot : -1; }
-
-    static constexpr int kPeriodicSlot = 6;
+    RunnerState RunsAs() const override {
+        return m_Periodic ? RunnerState::PeriodicRead : RunnerState::Busy;
+    }
     CIntegralBufferReader::End End() const { return m_End; }
 
 private:

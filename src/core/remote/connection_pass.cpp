@@ -92,7 +92,7 @@ AnswerStatus ReadModemAnswer(CComPort& port, uint32_t intervalMs, uint32_t total
         const auto callStart = Clock::now();
         if (!port.Read(buf + got, static_cast<uint16_t>(sizeof buf - got), n)) {
             status = AnswerStatus::Failed;
-            failure = port.m_Message;
+            failure = port.Message();
             break;
         }
         if (n > 0) {
@@ -105,7 +105,7 @@ AnswerStatus ReadModemAnswer(CComPort& port, uint32_t intervalMs, uint32_t total
         }
     }
     if (port.IsOpen()) port.SetTimeouts(interval, total);
-    if (status == AnswerStatus::Failed) port.m_Message = failure;
+    if (status == AnswerStatus::Failed) port.SetMessage(failure);
     answer.assign(reinterpret_cast<const char*>(buf), got);
     return status;
 }
@@ -178,7 +178,7 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
         withoutCr = false;
         if (!m_Port.Write(reinterpret_cast<const uint8_t*>(request.data()),
                           static_cast<uint16_t>(request.size()))) {
-            Error(m_Port.m_Message);
+            Error(m_Port.Message());
             return end(PassResult::WriteFailed);
         }
 
@@ -192,7 +192,7 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
             case AnswerStatus::Done: break;
             case AnswerStatus::Stopped: return end(PassResult::Stopped);
             case AnswerStatus::Failed:
-                Error(m_Port.m_Message);
+                Error(m_Port.Message());
                 return end(PassResult::ReadFailed);
         }
         const std::string received = WithoutLineEnds(answer);

@@ -27,7 +27,7 @@ JobResult GroupRunJob::Run(JobContext& ctx) {
     steps.m_EscapeGuardMs = m_Settings.m_EscapeGuardMs;
     steps.m_Open = [&ctx](std::string& failure) {
         if (ctx.OpenPort()) return true;
-        failure = ctx.m_Port.m_Message;
+        failure = ctx.m_Port.Message();
         return false;
     };
     steps.m_Close = [&ctx] { ctx.ClosePort(); };
@@ -38,7 +38,7 @@ JobResult GroupRunJob::Run(JobContext& ctx) {
         if (r == JobResult::Done) return true;
         // A board that kept old values is dialled again, as after a failed exchange.
         failure = r == JobResult::VerifyFailed ? WriteDifferencesLine(writeAll.m_Differences)
-                                               : ctx.m_Port.m_Message;
+                                               : ctx.m_Port.Message();
         return false;
     };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The group run as a board job on the JobRunner: it keeps only slot 7 of
-// ButtonEnable (its own start/stop button) while it runs, opens the port
+// The group run as a board job on the JobRunner: it runs as GroupRun (a
+// window keeps only its own start/stop button), opens the port
 // itself for the whole run, and writes the settings tree into every board of
 // the phone list with the write-all job.
 //
@@ -38,7 +38,7 @@ public:
 
     bool Prepare(JobContext& ctx) override;
     JobResult Run(JobContext& ctx) override;
-    int KeptSlot() const override { return 7; }
+    RunnerState RunsAs() const override { return RunnerState::GroupRun; }
     bool OpensPort() const override { return false; }
 
     // After the job: how it ended and the run's lists and records.

@@ -6,13 +6,12 @@
 
 namespace zentavo {
 
-CGroupSetup::CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock,
+CGroupSetup::CGroupSetup(CProgramConfig& config, CGroupLog::Clock clock,
                          const std::string& logPrefix)
     : m_Log(logPrefix.empty() ? config.LogFileBase("LoadManyModemSettings") : logPrefix,
             std::move(clock)),
       m_Rows(PhonePlaceholderRows()),
-      m_Config(config),
-      m_Enable(enable) {}
+      m_Config(config) {}
 
 std::string CGroupSetup::ListPath() const {
     // The key holds the name as the configuration keeps every text.
@@ -33,7 +32,7 @@ bool CGroupSetup::LoadList(const std::string& path, std::string& message) {
 }
 
 void CGroupSetup::StartUp() {
-    const bool on = m_Config.m_Values.ManyPhonesCheck == 1;
+    const bool on = m_Config.GroupModeStored();
     m_Log.SetEnabled(on);
     m_Rows = PhonePlaceholderRows();
     if (!on) return;
@@ -44,15 +43,10 @@ void CGroupSetup::StartUp() {
 
 bool CGroupSetup::ToggleMode() {
     if (!m_State.IsIdle()) return false;
-    const bool on = m_Config.m_Values.ManyPhonesCheck != 1;
+    const bool on = !m_Config.GroupModeStored();
     m_Config.m_Values.ManyPhonesCheck = on ? 1 : 0;
     m_Log.SetEnabled(on);
-    if (on) {
-        m_Enable.Set(7);
-        m_Log.Log(GroupModeOnLine());
-    } else {
-        m_Enable.Clear(7);
-    }
+    if (on) m_Log.Log(GroupModeOnLine());
     m_State.Finish();
     m_Config.WriteManyPhonesCheck();
     return true;

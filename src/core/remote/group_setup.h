@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "button_enable.h"
 #include "config/program_config.h"
 #include "base/host.h"
 #include "remote/group_log.h"
@@ -27,7 +26,7 @@ class CGroupSetup {
 public:
     // `logPrefix`: the group log file without its date; empty: the program's
     // files/Log/LoadManyModemSettings.
-    CGroupSetup(CProgramConfig& config, ButtonEnable& enable, CGroupLog::Clock clock = {},
+    CGroupSetup(CProgramConfig& config, CGroupLog::Clock clock = {},
                 const std::string& logPrefix = {});
 
     // Start-up: group mode from ManyPhonesCheck; with it on, the list file of
@@ -37,7 +36,7 @@ public:
 
     bool GroupMode() const { return m_Log.Enabled(); }
     // Command 32844: refused (false) unless the group state is 0. Inverts the
-    // mode, sets or clears slot 7, logs the mode line when it comes on, sets
+    // mode (the caller's group command follows GroupMode()), logs the mode line when it comes on, sets
     // the state to 0 and writes ManyPhonesCheck. The list stays as it is.
     bool ToggleMode();
 
@@ -66,7 +65,6 @@ private:
     void StorePath(const std::string& path);
 
     CProgramConfig& m_Config;
-    ButtonEnable& m_Enable;
 };
 
 }  // namespace zentavo

@@ -33,7 +33,7 @@ void CGroupModemSteps::Close() {
     if (m_Close) m_Close();
 }
 
-void CGroupModemSteps::SetSilent(bool on) { m_Port.m_Silent = on ? 1 : 0; }
+void CGroupModemSteps::SetSilent(bool on) { m_Port.SetSilent(on); }
 
 bool CGroupModemSteps::WriteAll(std::string& failure) {
     if (m_WriteAll) return m_WriteAll(failure);

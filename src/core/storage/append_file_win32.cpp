@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "params/system_text.h"
+#include "base/system_text.h"
 #include "storage/append_file.h"
 #include "storage/file_open.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "params/system_text.h"
+#include "base/system_text.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 

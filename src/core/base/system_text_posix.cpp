@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "params/system_text.h"
+#include "base/system_text.h"
 
 namespace zentavo {
 
