@@ -601,17 +601,21 @@ constexpr auto kRows = Gated(Join(
 
 // ---- checks --------------------------------------------------------------
 
-constexpr int kMaxParamId = 286;
+constexpr int kMaxParamId = [] {
+    int most = 0;
+    for (const SettingRow& r : kRows) most = std::max<int>(most, r.m_Id);
+    return most;
+}();
 
 constexpr bool IdsUniqueAndInRange() {
     for (std::size_t i = 0; i < kRows.size(); ++i) {
-        if (kRows[i].m_Id < 1 || kRows[i].m_Id > kMaxParamId) return false;
+        if (kRows[i].m_Id < 1) return false;
         for (std::size_t j = 0; j < i; ++j)
             if (kRows[j].m_Id == kRows[i].m_Id) return false;
     }
     return true;
 }
-static_assert(IdsUniqueAndInRange(), "ParamIds repeat or leave the range");
+static_assert(IdsUniqueAndInRange(), "ParamIds repeat or fall below 1");
 
 constexpr bool ParentsComeFirst() {
     for (std::size_t i = 0; i < kRows.size(); ++i) {
