@@ -20,6 +20,11 @@ if(UNIX AND NOT APPLE)
     install(FILES ${ZENTAVO_DIST}/zentavo-settings.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME zentavo.xml)
   endif()
+  # zentavo-cli's bash completion, made by the build from its command table.
+  if(TARGET zentavo-cli-bash-completion)
+    install(FILES ${ZENTAVO_CLI_COMPLETION}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  endif()
   # Manual pages, with the version filled in and compressed as Debian keeps them.
   set(ZENTAVO_INSTALL_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/zentavo/examples)
   find_program(GZIP_EXECUTABLE gzip)

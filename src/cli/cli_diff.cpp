@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli.h"
+#include "board_line.h"
+#include "commands.h"
 #include "commands/settings_jobs.h"
+#include "exit_codes.h"
 #include "params/cp1251.h"
+#include "stderr_host.h"
 #include "storage/settings_diff.h"
 #include "storage/settings_file.h"
 
@@ -52,7 +55,7 @@ int RunDiff(const Options& o) {
     JobRunner& runner = line.m_Runner;
     SettingsBoard board(port, tree);
     const JobResult r = runner.Run(ReadAllJob{board});
-    int status = SettingsExit(r, board.BoardErrorCount());
+    int status = ExitOf(r, board.BoardErrorCount() > 0);
     line.Finish(status);
     if (r != JobResult::Done) return status;
     // Only what the profile's tree holds came from the board.

@@ -4,10 +4,14 @@
 #include <atomic>
 #include <iostream>
 
-#include "cli.h"
+#include "board_line.h"
+#include "commands.h"
+#include "exit_codes.h"
 #include "modem/clock.h"
 #include "modem/modem_jobs.h"
 #include "params/cp1251.h"
+#include "platform.h"
+#include "stderr_host.h"
 
 namespace zentavo::cli {
 
@@ -22,92 +26,7 @@ public:
     }
 };
 
-struct EndName {
-    const char* name;
-    uint8_t lastSymbol;
-};
-constexpr EndName kEnds[] = {{"cr", 0}, {"ctrl-z", 1}, {"esc", 2}, {"crlf", 3}};
-
-int ExitOf(JobResult r, bool boardError) {
-    switch (r) {
-        case JobResult::Done: return boardError ? kExitBoardError : kExitOk;
-        case JobResult::OpenFailed: return kExitOpen;
-        case JobResult::ExchangeFailed: return kExitExchange;
-        case JobResult::Stopped: return kExitFile;  // the log file did not open
-        case JobResult::VerifyFailed:  // the modem's jobs write no settings
-        case JobResult::NothingToDo:
-        case JobResult::Busy: return kExitUsage;  // the command did not fit
-    }
-    return kExitUsage;
-}
-
 }  // namespace
-
-bool IsModemCommand(Command c) {
-    return c == Command::At || c == Command::AtAnswer || c == Command::ModemBuffer ||
-           c == Command::IntegralBuffer;
-}
-
-int ParseModemOption(const std::vector<std::string>& args, std::size_t& i, Options& o,
-                     std::string& error) {
-    const std::string& a = args[i];
-    Command owner = Command::None;
-    if (a == "--end" || a == "--fetch-after") owner = Command::At;
-    else if (a == "--follow" || a == "--period") owner = Command::IntegralBuffer;
-    else return 0;
-    o.m_CommandOptions.emplace_back(a, owner);
-    if (a == "--follow") {
-        o.m_Follow = true;
-        return 1;
-    }
-    if (i + 1 >= args.size()) {
-        error = "не задано значение параметра " + a;
-        return -1;
-    }
-    const std::string& v = args[++i];
-    long long n = 0;
-    if (a == "--end") {
-        for (const auto& e : kEnds) {
-            if (v == e.name) {
-                o.m_LastSymbol = e.lastSymbol;
-                return 1;
-            }
-        }
-    } else if (a == "--fetch-after") {
-        if (ParseNumber(v, 0, 600000, n)) {
-            o.m_FetchAfterMs = static_cast<int>(n);
-            return 1;
-        }
-    } else if (ParseNumber(v, 1, 255, n)) {  // --period
-        o.m_PeriodSeconds = static_cast<int>(n);
-        return 1;
-    }
-    error = "неверное значение параметра " + a + ": " + v;
-    return -1;
-}
-
-int ParseModemCommand(const std::vector<std::string>& positional, Options& o, std::string& error) {
-    const std::string& cmd = positional[0];
-    std::size_t want = 1;
-    if (cmd == "at") {
-        o.m_Command = Command::At;
-        want = 2;
-    } else if (cmd == "at-answer") {
-        o.m_Command = Command::AtAnswer;
-    } else if (cmd == "modem-buffer") {
-        o.m_Command = Command::ModemBuffer;
-    } else if (cmd == "integral-buffer") {
-        o.m_Command = Command::IntegralBuffer;
-    } else {
-        return 0;
-    }
-    if (positional.size() != want) {
-        error = "неверное число аргументов команды " + cmd;
-        return -1;
-    }
-    if (o.m_Command == Command::At) o.m_AtText = positional[1];
-    return 1;
-}
 
 int RunModem(const Options& o) {
     StderrHost host;
@@ -123,19 +42,19 @@ int RunModem(const Options& o) {
             AtSendJob job(window, Utf8ToCp1251(o.m_AtText), o.m_LastSymbol, false);
             job.FetchAnswerAfter(o.m_FetchAfterMs, clock);
             const JobResult r = runner.Run(job);
-            status = ExitOf(r, job.BoardError());
+            status = ExitOf(r, job.BoardError(), JobKind::Modem);
             break;
         }
         case Command::AtAnswer: {
             AtAnswerJob job(window);
             const JobResult r = runner.Run(job);
-            status = ExitOf(r, job.BoardError());
+            status = ExitOf(r, job.BoardError(), JobKind::Modem);
             break;
         }
         case Command::ModemBuffer: {
             ModemBufferJob job(window);
             const JobResult r = runner.Run(job);
-            status = ExitOf(r, job.BoardError());
+            status = ExitOf(r, job.BoardError(), JobKind::Modem);
             break;
         }
         case Command::IntegralBuffer: {
@@ -147,7 +66,7 @@ int RunModem(const Options& o) {
             job.SetLogFile(o.m_Log);
             StopOnSignals stop(state.m_Periodic, false);
             const JobResult r = runner.Run(job);
-            status = ExitOf(r, job.End() == CIntegralBufferReader::End::BoardError);
+            status = ExitOf(r, job.End() == CIntegralBufferReader::End::BoardError, JobKind::Modem);
             break;
         }
         default: break;

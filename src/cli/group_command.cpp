@@ -9,15 +9,21 @@
 #include <iostream>
 #include <thread>
 
-#include "cli.h"
+#include "commands.h"
+#include "commands/job_runner.h"
 #include "commands/settings_jobs.h"
+#include "config/program_config.h"
+#include "exit_codes.h"
+#include "link/com_port.h"
 #include "params/cp1251.h"
+#include "platform.h"
 #include "remote/group_job.h"
 #include "remote/group_report.h"
 #include "remote/phone_list.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 #include "storage/settings_file.h"
+#include "stderr_host.h"
 
 namespace zentavo::cli {
 
@@ -30,8 +36,6 @@ public:
         return MsgResult::Cancel;  // the question about saving the numbers left: --remaining does that
     }
 };
-
-void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
 }  // namespace
 
@@ -50,8 +54,7 @@ int RunGroup(const Options& o) {
     MemoryConfigStore store;
     CProgramConfig config(&store, &host);
     config.SetProgramFolder(o.m_ProgramFolder);
-    ButtonEnable enable;
-    CGroupSetup setup(config, enable, {}, files + "/Log/LoadManyModemSettings");
+    CGroupSetup setup(config, {}, files + "/Log/LoadManyModemSettings");
     setup.m_Log.SetSink([](const std::string& line) {
         std::fputs((Cp1251ToUtf8(line) + "\n").c_str(), stdout);
         std::fflush(stdout);
@@ -65,7 +68,7 @@ int RunGroup(const Options& o) {
 
     const LinkSettings link = LinkOf(o, o.m_Port);
     CComPort port(&host);
-    JobRunner runner(port, [&link] { return link; }, enable, host);
+    JobRunner runner(port, [&link] { return link; }, host);
     SettingsBoard board(port, tree);
     board.m_VerifyWrites = o.m_Verify;
     IGroupView view;

@@ -11,8 +11,10 @@
 
 int main(int argc, char** argv) {
     using namespace zentavo::cli;
+    TakeStopSignals();  // before any thread starts
     PrepareStandardStreams();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
+    // --version anywhere, whatever else the line holds.
     for (const std::string& a : args) {
         if (a == "--version") {
             std::cout << zentavo::VersionLine("zentavo-cli") << '\n';

@@ -1,37 +1,95 @@
 // The command-line tool's POSIX side: signals as the stop request.
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "cli.h"
+#include <mutex>
+#include <thread>
+
+#include "platform.h"
 
 namespace zentavo::cli {
 
 namespace {
 
-// The flag the running command's StopOnSignals stands for.
+// One thread takes the stop signals (sigwait); every other thread has them
+// blocked, so none can be parked on a worker asleep in a system call.
+sigset_t TakenSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// The running command's StopOnSignals, under g_Lock.
+std::mutex g_Lock;
 std::atomic<bool>* g_StopFlag = nullptr;
 bool g_StopValue = true;
-static_assert(std::atomic<bool>::is_always_lock_free);
+bool g_IntTaken = false;   // the first SIGINT was the stop request
+bool g_TermTaken = false;  // the first SIGTERM was
 struct sigaction g_OldInt {};
 struct sigaction g_OldTerm {};
 
-extern "C" void OnStopSignal(int) {
-    if (g_StopFlag) g_StopFlag->store(g_StopValue);
+// Never runs (the signals are blocked everywhere); stands in for an ignored
+// disposition, which would drop the signal before the taker could see it.
+extern "C" void NoStopHandler(int) {}
+
+// The signal's default action, which ends the program.
+[[noreturn]] void EndTheUsualWay(int sig) {
+    ::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);  // not reached
+}
+
+void TakeSignals() {
+    const sigset_t set = TakenSignals();
+    for (;;) {
+        int sig = 0;
+        if (::sigwait(&set, &sig) != 0) continue;
+        {
+            std::lock_guard<std::mutex> g(g_Lock);
+            bool* taken = sig == SIGINT ? &g_IntTaken : sig == SIGTERM ? &g_TermTaken : nullptr;
+            if (g_StopFlag && taken && !*taken) {
+                *taken = true;
+                g_StopFlag->store(g_StopValue);
+                continue;
+            }
+        }
+        EndTheUsualWay(sig);
+    }
 }
 
 }  // namespace
 
+void TakeStopSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const sigset_t set = TakenSignals();
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread(TakeSignals).detach();
+    });
+}
+
 StopOnSignals::StopOnSignals(std::atomic<bool>& flag, bool value) {
+    TakeStopSignals();
+    std::lock_guard<std::mutex> g(g_Lock);
     g_StopFlag = &flag;
     g_StopValue = value;
+    g_IntTaken = g_TermTaken = false;
     struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sa.sa_flags = SA_RESETHAND;  // the second signal takes its usual course
+    sa.sa_handler = NoStopHandler;
     sigaction(SIGINT, &sa, &g_OldInt);
     sigaction(SIGTERM, &sa, &g_OldTerm);
 }
 
 StopOnSignals::~StopOnSignals() {
+    std::lock_guard<std::mutex> g(g_Lock);
     sigaction(SIGINT, &g_OldInt, nullptr);
     sigaction(SIGTERM, &g_OldTerm, nullptr);
     g_StopFlag = nullptr;

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "cli.h"
+#include "platform.h"
 #include "params/cp1251.h"
 
 namespace zentavo::cli {
@@ -35,6 +35,9 @@ std::string Utf8Of(const wchar_t* w) {
 }
 
 }  // namespace
+
+// The console's control events come on a thread of their own already.
+void TakeStopSignals() {}
 
 StopOnSignals::StopOnSignals(std::atomic<bool>& flag, bool value) {
     g_StopFlag = &flag;

@@ -5,30 +5,16 @@
 #include <iostream>
 #include <memory>
 
-#include "cli.h"
+#include "board_line.h"
+#include "commands.h"
 #include "commands/production_job.h"
 #include "config/program_config.h"
+#include "exit_codes.h"
 #include "params/cp1251.h"
+#include "stderr_host.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
-
-namespace {
-
-int ExitOf(ProductionResult r) {
-    switch (r) {
-        case ProductionResult::Done: return kExitOk;
-        case ProductionResult::OpenFailed: return kExitOpen;
-        case ProductionResult::NotFound: return kExitNotFound;
-        case ProductionResult::BoardError: return kExitBoardError;
-        case ProductionResult::VerifyFailed: return kExitVerify;
-        case ProductionResult::ExchangeFailed:
-        case ProductionResult::Stopped: return kExitExchange;
-    }
-    return kExitExchange;
-}
-
-}  // namespace
 
 int RunProduce(const Options& o) {
     StderrHost host;

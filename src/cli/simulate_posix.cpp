@@ -1,7 +1,8 @@
 // --simulate: a simulated board on a private pseudo-terminal in this process.
 #include <utility>
 
-#include "cli.h"
+#include "board_line.h"
+#include "exit_codes.h"
 #include "params/cp1251.h"
 #include "sim_commands_settings.h"
 #include "sim_controller.h"

@@ -1,5 +1,6 @@
 // --simulate needs the simulator's pseudo-terminal: not on Windows.
-#include "cli.h"
+#include "board_line.h"
+#include "exit_codes.h"
 
 namespace zentavo::cli {
 

@@ -18,8 +18,8 @@
 #include "params/cp1251.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
+#include "support/temp_folder.h"
 #include "storage/settings_file.h"
-#include "storage_test_util.h"
 
 #ifdef ZENTAVO_CLI_PATH
 
@@ -28,9 +28,9 @@ extern char** environ;
 namespace zentavo {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 const char* const kA = "+79000000001";
 const char* const kB = "+79000000002";
@@ -103,7 +103,7 @@ protected:
     std::string Err() const { return ReadBytes(File("err.txt")); }
     bool OutHas(const std::string& text) const { return Out().find(text) != std::string::npos; }
 
-    ScratchDir m_Dir;
+    TempFolder m_Dir{"cli"};
     std::unique_ptr<sim::SimExternalModem> m_Modem;
     sim::SimServer m_Server;
     pid_t m_Pid = 0;

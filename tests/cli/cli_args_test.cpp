@@ -141,6 +141,81 @@ TEST(CliArgs, GroupOptionsReachTheirFields) {
     EXPECT_EQ(o.m_File, "fleet.dat");
 }
 
+// The refusal told when a line breaks several rules: the first rule in the
+// checking order, and within an "only with" check the option given last.
+TEST(CliArgs, UsageErrorsSayExactlyWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "не задана команда"},
+        {{"--wat"}, "неизвестный параметр --wat"},
+        {{"--simulate", "--baud"}, "не задано значение параметра --baud"},
+        {{"--baud", "fast", "read-all"}, "неверное значение параметра --baud: fast"},
+        {{"--simulate", "frob"}, "неизвестная команда frob"},
+        {{"--simulate", "read", "0"}, "неверный номер группы 0"},
+        {{"--simulate", "control", "reboot"}, "неизвестная команда модему reboot"},
+        {{"--simulate", "diff", "--board", "a", "b"}, "неверное число аргументов команды diff"},
+        {{"--end", "cr", "--follow", "at-answer"}, "параметр --end не относится к команде at-answer"},
+        {{"--files", "d", "--wait-answer", "5", "read-all"},
+         "--files допустим только с connect, hangup, abort и group"},
+        {{"--wait-answer", "1", "--wait-connect", "2", "read-all"},
+         "--wait-connect допустим только с connect, hangup, abort и group"},
+        {{"--wait-connect", "2", "--wait-answer", "1", "read-all"},
+         "--wait-answer допустим только с connect, hangup, abort и group"},
+        {{"--port", "x", "--phone", "", "read-all"}, "--phone допустим только с connect"},
+        {{"--simulate", "connect"},
+         "--simulate имитирует плату, а не внешний модем; для connect, hangup, abort и group "
+         "запустите zentavo-boardsim --external-modem и укажите его порт в --port"},
+        {{"--port", "x", "--report", "r", "read-all"},
+         "--max-passes, --remaining и --report допустимы только с group"},
+        {{"--simulate", "-o", "x", "write-all", "f"}, "-o допустим только с read-all и read"},
+        {{"--simulate", "--log", "l", "integral-buffer"},
+         "--log допустим только с produce и integral-buffer --follow"},
+        {{"--simulate", "--profile", "7", "--sim-kind", "foo", "read-all"},
+         "для --profile 7 нужен --profile-file"},
+        {{"--sim-dump", "d", "--port", "x", "read-all"},
+         "--sim-kind, --sim-settings и --sim-dump допустимы только с --simulate"},
+        {{"--simulate", "--sim-kind", "foo", "--verify", "read-all"}, "неизвестный тип платы foo"},
+        {{"--simulate", "--verify", "read-all"},
+         "--verify допустим только с write-all, write, group и produce"},
+        {{"--port", "x", "diff", "a", "b"},
+         "diff двух файлов не работает с модемом: --port и --simulate не нужны"},
+        {{"read-all"}, "не задан порт (--port или --simulate)"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseArgs(c.args, o, error)) << joined;
+        EXPECT_EQ(error, c.error) << joined;
+    }
+    // Given empty, a file option is not given at all.
+    Options o;
+    std::string error;
+    EXPECT_TRUE(ParseArgs({"--port", "x", "-o", "", "--files", "", "write-all", "f"}, o, error))
+        << error;
+}
+
+// The layout of --help: the text from column 30, under a longer usage.
+TEST(CliArgs, HelpLaysOutItsEntries) {
+    const std::string help = HelpText();
+    for (const char* lines :
+         {"Использование: zentavo-cli [параметры] КОМАНДА\n\nКоманды:\n"
+          "  read-all [-o ФАЙЛ]          прочитать из модема все блоки профиля и записать\n",
+          "  produce ФАЙЛ [--log ЖУРНАЛ] режим производства: найти плату (через системный\n"
+          "                              блок или напрямую), записать в неё блоки её профиля\n",
+          "  at [--end cr|crlf|ctrl-z|esc] [--fetch-after MS] ТЕКСТ\n"
+          "                              передать АТ-команду модему платы (команда 55) с\n",
+          "                              вывод; пароли показываются как \"••••\"\n"
+          "  diff --board ФАЙЛ           прочитать из модема все блоки профиля и сравнить их\n",
+          "  --help                      эта справка\n"
+          "  --version                   версия программы (и коммит, из которого она собрана)\n"
+          "\n"})
+        EXPECT_NE(help.find(lines), std::string::npos) << lines;
+}
+
 TEST(CliArgs, HelpNamesEveryOptionCommandAndExitCode) {
     const std::string help = HelpText();
     for (const char* word : {"read-all", "write-all", "read GROUPID", "write GROUPID", "control",

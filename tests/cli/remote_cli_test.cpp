@@ -18,7 +18,7 @@
 
 #include "sim_external_modem.h"
 #include "sim_server.h"
-#include "storage_test_util.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -28,7 +28,7 @@ namespace zentavo {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ReadBytes;
+using test::ReadBytes;
 constexpr const char* kPhone = "+79169876543";
 
 struct Outcome {
@@ -87,7 +87,7 @@ protected:
         return o;
     }
 
-    testing::ScratchDir m_Dir;
+    test::TempFolder m_Dir{"cli"};
     std::string m_Files;
     std::unique_ptr<sim::SimExternalModem> m_Modem;
     sim::SimServer m_Server;

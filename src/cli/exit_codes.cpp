@@ -1,0 +1,93 @@
+#include "exit_codes.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+struct JobExit {
+    JobResult result;
+    Exit settings;
+    Exit modem;
+};
+constexpr JobExit kJobExits[] = {
+    {JobResult::Done, kExitOk, kExitOk},  // kExitBoardError after a board's error code
+    {JobResult::OpenFailed, kExitOpen, kExitOpen},
+    {JobResult::ExchangeFailed, kExitExchange, kExitExchange},
+    {JobResult::Stopped, kExitExchange, kExitFile},  // the modem's: its log file did not open
+    {JobResult::VerifyFailed, kExitVerify, kExitUsage},
+    {JobResult::NothingToDo, kExitUsage, kExitUsage},  // the command did not fit
+    {JobResult::Busy, kExitUsage, kExitUsage},
+};
+
+struct ProductionExit {
+    ProductionResult result;
+    Exit exit;
+};
+constexpr ProductionExit kProductionExits[] = {
+    {ProductionResult::Done, kExitOk},
+    {ProductionResult::OpenFailed, kExitOpen},
+    {ProductionResult::NotFound, kExitNotFound},
+    {ProductionResult::BoardError, kExitBoardError},
+    {ProductionResult::VerifyFailed, kExitVerify},
+    {ProductionResult::ExchangeFailed, kExitExchange},
+    {ProductionResult::Stopped, kExitExchange},
+};
+
+struct PassExit {
+    PassResult result;
+    Exit exit;
+};
+constexpr PassExit kPassExits[] = {
+    {PassResult::Succeeded, kExitOk},
+    {PassResult::FileFailed, kExitFile},
+    {PassResult::OpenFailed, kExitOpen},
+    {PassResult::Stopped, kExitExchange},
+    {PassResult::WriteFailed, kExitExchange},
+    {PassResult::ReadFailed, kExitExchange},
+    {PassResult::WrongAnswer, kExitExchange},
+};
+
+}  // namespace
+
+int ExitOf(JobResult r, bool boardError, JobKind kind) {
+    for (const JobExit& e : kJobExits) {
+        if (e.result != r) continue;
+        if (r == JobResult::Done && boardError) return kExitBoardError;
+        return kind == JobKind::Modem ? e.modem : e.settings;
+    }
+    return kExitUsage;
+}
+
+int ExitOf(ProductionResult r) {
+    for (const ProductionExit& e : kProductionExits)
+        if (e.result == r) return e.exit;
+    return kExitExchange;
+}
+
+int ExitOf(PassResult r) {
+    for (const PassExit& e : kPassExits)
+        if (e.result == r) return e.exit;
+    return kExitExchange;
+}
+
+const char* ExitCodesHelp() {
+    return "Коды завершения:\n"
+           "  0  успешно (для connect, hangup и abort - \"Процесс завершен\")\n"
+           "  1  ошибка чтения или записи файла настроек или профиля (в модем ничего не передано),\n"
+           "     или файл последовательности не открывается или не читается\n"
+           "  2  ошибка в командной строке, или блок без команды чтения/записи\n"
+           "  3  не удалось открыть порт\n"
+           "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов);\n"
+           "     для connect, hangup и abort - неправильный ответ, ошибка чтения или записи,\n"
+           "     остановка\n"
+           "  5  модем ответил кодом ошибки\n"
+           "  6  плата не найдена (produce)\n"
+           "  7  --verify: значения, считанные из модема после записи, отличаются от записанных\n"
+           "  8  diff: настройки различаются\n"
+           "\n"
+           "group: 0 - настройки записаны во все модемы, 4 - остались номера, 5 - модем\n"
+           "ответил кодом ошибки на запись; 1 - не прочитан файл списка или настроек, либо не\n"
+           "записан файл --remaining или --report.\n";
+}
+
+}  // namespace zentavo::cli

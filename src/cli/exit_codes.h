@@ -1,0 +1,36 @@
+#pragma once
+// zentavo-cli's exit statuses and the one map from the jobs' results to them
+// (also the source of the list --help prints).
+#include "commands/job_runner.h"
+#include "commands/production.h"
+#include "remote/connection_pass.h"
+
+namespace zentavo::cli {
+
+enum Exit : int {
+    kExitOk = 0,
+    kExitFile = 1,        // a settings or profile file could not be read or written
+    kExitUsage = 2,       // bad command line
+    kExitOpen = 3,        // the port could not be opened
+    kExitExchange = 4,    // an exchange failed (no reply, bad frames, index mismatch)
+    kExitBoardError = 5,  // the board answered with an error code
+    kExitNotFound = 6,    // produce: no board answered the identification
+    kExitVerify = 7,      // --verify: the board holds other values than were written
+    kExitDiffer = 8,      // diff: the settings differ
+};
+
+// Which jobs a JobResult came from: the board modem's jobs stop only when
+// their log file does not open, and write no settings to verify.
+enum class JobKind { Settings, Modem };
+
+// A board job's result; `boardError`: the board answered with an error code.
+int ExitOf(JobResult r, bool boardError, JobKind kind = JobKind::Settings);
+// produce.
+int ExitOf(ProductionResult r);
+// connect, hangup and abort.
+int ExitOf(PassResult r);
+
+// The "Коды завершения" part of --help (UTF-8).
+const char* ExitCodesHelp();
+
+}  // namespace zentavo::cli

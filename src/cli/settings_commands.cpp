@@ -1,0 +1,104 @@
+// zentavo-cli read-all, write-all, read, write and control: the settings
+// jobs of the window's buttons, a settings file in or out.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board_line.h"
+#include "commands.h"
+#include "commands/settings_jobs.h"
+#include "exit_codes.h"
+#include "params/cp1251.h"
+#include "stderr_host.h"
+#include "storage/settings_file.h"
+
+namespace zentavo::cli {
+
+namespace {
+
+// The tree row of the options' group; -1 (told) when the profile lacks it
+// or it has no command the way asked.
+int GroupRow(const Options& o, SettingsTree& tree) {
+    int row = -1;
+    for (int r = 0; r < tree.RowCount() && row < 0; ++r) {
+        const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(r));
+        if (item && item->m_GroupId == o.m_GroupId) row = r;
+    }
+    const bool read = o.m_Command == Command::Read;
+    if (row < 0 || !CBoardCommands::HasHandler(o.m_GroupId, read)) {
+        Say("группа " + std::to_string(o.m_GroupId) +
+            (row < 0 ? " отсутствует в профиле" :
+             read ? " не имеет команды чтения" : " не имеет команды записи"));
+        return -1;
+    }
+    return row;
+}
+
+// The image read, as a settings file: to -o, or to standard output.
+int WriteOut(const Options& o, SettingsTree& tree) {
+    if (o.m_Output.empty()) {
+        const std::string text = SettingsText(tree.m_Image);
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+            Say(std::string("Ошибка записи в файл <stdout> - ") + std::strerror(errno));
+            return kExitFile;
+        }
+        return kExitOk;
+    }
+    CSettingsFile file(tree.m_Image);
+    if (!file.WriteSettingsText(o.m_Output)) {
+        Say("Ошибка записи в файл " + o.m_Output + " - " + Cp1251ToUtf8(file.m_Message));
+        return kExitFile;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunSettings(const Options& o) {
+    StderrHost host(o);
+
+    SettingsTree tree;
+    if (!LoadProfileTree(o, host, tree)) return kExitFile;
+
+    // A file to write is loaded before the port is touched: a bad file sends nothing.
+    if (o.m_Command == Command::WriteAll || o.m_Command == Command::Write) {
+        if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
+    }
+
+    int row = -1;
+    if (o.m_Command == Command::Read || o.m_Command == Command::Write) {
+        row = GroupRow(o, tree);
+        if (row < 0) return kExitUsage;
+    }
+
+    BoardLine line(host);
+    if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    JobRunner& runner = line.m_Runner;
+    SettingsBoard board(line.m_Port, tree);
+    board.m_VerifyWrites = o.m_Verify;
+
+    JobResult r = JobResult::NothingToDo;
+    switch (o.m_Command) {
+        case Command::ReadAll: r = runner.Run(ReadAllJob{board}); break;
+        case Command::WriteAll: r = runner.Run(WriteAllJob{board}); break;
+        case Command::Read: r = runner.Run(ReadSelectedJob{board, row}); break;
+        case Command::Write: r = runner.Run(WriteSelectedJob{board, row}); break;
+        case Command::Control: r = runner.Run(ControlJob{board, o.m_ControlRow}); break;
+        default: return kExitUsage;  // not a settings command
+    }
+    // A window stops there without a box; a script still needs the reason.
+    if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
+        Say(Cp1251ToUtf8(board.m_Commands.m_Message));
+    int status = ExitOf(r, board.BoardErrorCount() > 0);
+    line.Finish(status);
+    if (r != JobResult::Done) return status;
+
+    if (o.m_Command == Command::ReadAll || o.m_Command == Command::Read) {
+        if (const int written = WriteOut(o, tree); written != kExitOk) return written;
+    }
+    return status;
+}
+
+}  // namespace zentavo::cli
