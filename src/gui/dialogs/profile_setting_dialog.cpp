@@ -72,20 +72,16 @@ void ProfileSettingDlg::Refill() {
     }
 }
 
-void ProfileSettingDlg::MoveRight() {
-    const int row = SelectedRow(m_On);
-    if (row < 0) return;
-    m_Flags[static_cast<std::size_t>(row)] = false;
-    Refill();
-    SelectRowIn(m_Off, row);
-}
+void ProfileSettingDlg::MoveRight() { Move(m_On, m_Off, false); }
 
-void ProfileSettingDlg::MoveLeft() {
-    const int row = SelectedRow(m_Off);
+void ProfileSettingDlg::MoveLeft() { Move(m_Off, m_On, true); }
+
+void ProfileSettingDlg::Move(QListWidget* from, QListWidget* to, bool enabled) {
+    const int row = SelectedRow(from);
     if (row < 0) return;
-    m_Flags[static_cast<std::size_t>(row)] = true;
+    m_Flags[static_cast<std::size_t>(row)] = enabled;
     Refill();
-    SelectRowIn(m_On, row);
+    SelectRowIn(to, row);
 }
 
 void ProfileSettingDlg::AllOff() {

@@ -28,6 +28,8 @@ protected:
 
 private:
     void Refill();
+    // The selected row of `from` to `to`, still selected there.
+    void Move(QListWidget* from, QListWidget* to, bool enabled);
 };
 
 }  // namespace zentavo::gui
