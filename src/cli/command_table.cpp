@@ -545,7 +545,8 @@ bool OffersWith(const OptionRow& r, Command c) {
         case Place::Anywhere: return true;
         case Place::OwnCommand: return r.commands[0] == c;
         case Place::OnlyWith:
-            return (r.except ? !Lists(r.commands, c) : Lists(r.commands, c)) || !r.with.empty();
+            return (r.except ? !Lists(r.commands, c) : Lists(r.commands, c)) ||
+                   (!r.with.empty() && OffersWith(kOptions[OptionIndex(r.with)], c));
     }
     return false;
 }

@@ -55,6 +55,13 @@ TEST(CliCompletion, OffersACommandsOwnOptionsAndNotAnothers) {
     for (const char* o : {"--max-passes", "--remaining", "--report", "--verify", "--files"})
         EXPECT_EQ(group.count(o), 1u) << o;
     EXPECT_EQ(group.count("--end"), 0u);
+    // Options admitted by another option: --log with produce, or with
+    // integral-buffer's --follow; the simulated board's with the board's commands.
+    EXPECT_EQ(Offered({"produce", "--l"}), (std::set<std::string>{"--log"}));
+    EXPECT_EQ(Offered({"integral-buffer", "--l"}), (std::set<std::string>{"--log"}));
+    EXPECT_EQ(Offered({"read-all", "--l"}), (std::set<std::string>{}));
+    EXPECT_EQ(Offered({"read-all", "--sim-d"}), (std::set<std::string>{"--sim-dump"}));
+    EXPECT_EQ(Offered({"hangup", "--sim"}), (std::set<std::string>{}));
 }
 
 TEST(CliCompletion, OffersTheWordsAValueOrArgumentTakes) {
