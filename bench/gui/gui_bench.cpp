@@ -10,10 +10,22 @@
 #include <fstream>
 #include <string>
 
+#include "app/prompts.h"
 #include "frame/main_frame.h"
 #include "widgets/param_tree_view.h"
 
 namespace {
+
+// Every box answered OK, no dialog shown.
+class SilentPrompts : public zentavo::gui::IPrompts {
+public:
+    zentavo::MsgResult Message(const QString&, zentavo::MsgIcon, zentavo::MsgButtons,
+                               const QString&) override {
+        return zentavo::MsgResult::Ok;
+    }
+    QString PickFile(bool, const QString&, const QString&, const QString&) override { return {}; }
+    bool RunDialog(QDialog&) override { return false; }
+};
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -35,7 +47,8 @@ int main(int argc, char** argv) {
     zentavo::gui::StartOptions o;
     o.argv0 = dir.path().toStdString() + "/zentavo";
     o.args = "/type:default";
-    o.messageHook = [](const QString&, zentavo::MsgIcon) { return zentavo::MsgResult::Ok; };
+    SilentPrompts prompts;
+    o.prompts = &prompts;
 
     auto* frame = new zentavo::gui::CMainFrame(&store, o);
     frame->RestorePlacementAndShow();
@@ -48,7 +61,7 @@ int main(int argc, char** argv) {
     const long rssKb = ResidentKb();
 
     zentavo::gui::CZentavoView* v = frame->View();
-    zentavo::SettingsTree& tree = v->Settings();
+    zentavo::SettingsTree& tree = v->Space().Settings();
     const int rounds = 50;
     QElapsedTimer t;
     t.start();

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QTreeWidget>
 
 #include "qt_text.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr int kPhoneColumnWidth = 200;  // at creation; the user may change it
 }  // namespace
 
-CGroupParts::CGroupParts(CProgramConfig& config, ButtonEnable& enable, GuiHost& host,
+CGroupParts::CGroupParts(CProgramConfig& config, EnableSlots& enable, GuiHost& host,
                          JobRunner& runner, SettingsBoard& board, PickFile pick, QWidget* page)
     : QObject(page),
       m_Config(config),
@@ -23,8 +22,7 @@ CGroupParts::CGroupParts(CProgramConfig& config, ButtonEnable& enable, GuiHost& 
       m_Runner(runner),
       m_Board(board),
       m_Pick(std::move(pick)),
-      m_Page(page),
-      m_Setup(config, enable) {
+      m_Setup(config) {
     m_PhoneList = new QTreeWidget(page);
     m_PhoneList->setObjectName(QStringLiteral("phoneList"));
     m_PhoneList->setColumnCount(1);
@@ -71,6 +69,7 @@ void CGroupParts::Show(const GroupBox& box) {
 
 void CGroupParts::ToggleMode() {
     if (!m_Setup.ToggleMode()) return;
+    m_Enable.SetGroup(GroupMode());
     emit modeChanged(GroupMode());
 }
 
@@ -119,7 +118,7 @@ void CGroupParts::Stop() {
 }
 
 void CGroupParts::Toolbar(bool firstTab) {
-    m_Enable.SetOnly(7);
+    m_Enable.SetOnly(EnableSlot::Group);
     if (firstTab && GroupMode()) {
         if (m_Setup.m_State.IsIdle()) {
             if (Start()) return;
@@ -156,13 +155,8 @@ bool CGroupParts::AskSaveRemaining() {
     const QString text = QStringLiteral("Сохранить список оставшихся номеров?");
     bool ok = false;
     m_Host.WithTree([&] {
-        if (m_Host.m_MessageHook) {
-            ok = m_Host.m_MessageHook(text, MsgIcon::Question) == MsgResult::Ok;
-            return;
-        }
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Сохранить"), text,
-                        QMessageBox::Ok | QMessageBox::Cancel, m_Page);
-        ok = box.exec() == QMessageBox::Ok;
+        ok = m_Host.Prompts().Message(text, MsgIcon::Question, MsgButtons::OkCancel,
+                                      QStringLiteral("Сохранить")) == MsgResult::Ok;
     });
     return ok;
 }

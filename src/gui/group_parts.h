@@ -14,6 +14,7 @@
 #include "commands/job_runner.h"
 #include "commands/settings_jobs.h"
 #include "config/program_config.h"
+#include "commands/enable_slots.h"
 #include "gui_host.h"
 #include "remote/group_job.h"
 #include "remote/group_setup.h"
@@ -30,7 +31,7 @@ public:
     // The phone-list file dialogs ("*.txt"); an empty path is Cancel.
     using PickFile = std::function<QString(bool save)>;
 
-    CGroupParts(CProgramConfig& config, ButtonEnable& enable, GuiHost& host, JobRunner& runner,
+    CGroupParts(CProgramConfig& config, EnableSlots& enable, GuiHost& host, JobRunner& runner,
                 SettingsBoard& board, PickFile pick, QWidget* page);
     ~CGroupParts() override;
 
@@ -75,12 +76,11 @@ private:
     void SaveRows(const std::vector<std::string>& rows);
 
     CProgramConfig& m_Config;
-    ButtonEnable& m_Enable;
+    EnableSlots& m_Enable;
     GuiHost& m_Host;
     JobRunner& m_Runner;
     SettingsBoard& m_Board;
     PickFile m_Pick;
-    QWidget* m_Page;
     CGroupSetup m_Setup;
     QTreeWidget* m_PhoneList;
     QListWidget* m_LogList;

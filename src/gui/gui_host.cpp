@@ -1,6 +1,5 @@
 #include "gui_host.h"
 
-#include <QMessageBox>
 #include <QThread>
 #include <QWidget>
 
@@ -8,34 +7,9 @@
 
 namespace zentavo::gui {
 
-GuiHost::GuiHost(QWidget* owner) : m_Owner(owner) {}
+GuiHost::GuiHost(QWidget* owner) : m_OwnPrompts(owner) {}
 
 bool GuiHost::OnGuiThread() const { return QThread::currentThread() == thread(); }
-
-MsgResult GuiHost::ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons) {
-    if (m_MessageHook) return m_MessageHook(text, icon);
-    QMessageBox box(m_Owner);
-    box.setWindowTitle(QStringLiteral("Zentavo"));
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return MsgResult::Cancel;
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    default: return MsgResult::Ok;
-    }
-}
 
 void GuiHost::Post(std::function<void()> fn) {
     {
@@ -43,6 +17,11 @@ void GuiHost::Post(std::function<void()> fn) {
         m_Tasks.push_back(std::move(fn));
     }
     QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+}
+
+void GuiHost::DropPending() {
+    std::lock_guard lock(m_Lock);
+    m_Tasks.clear();
 }
 
 void GuiHost::Drain() {
@@ -77,7 +56,7 @@ void GuiHost::RunBlocking(const std::function<void()>& fn) {
 MsgResult GuiHost::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
     MsgResult r = MsgResult::Ok;
     // The worker waits for the user's answer, as a modal box on its own would.
-    RunBlocking([&] { r = ShowNow(Q(text), icon, buttons); });
+    RunBlocking([&] { r = Prompts().Message(Q(text), icon, buttons); });
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+#include "app/prompts.h"
 #include "base/host.h"
 
 class QWidget;
@@ -20,8 +21,11 @@ namespace zentavo::gui {
 class GuiHost : public QObject, public IHost {
     Q_OBJECT
 public:
+    // Message boxes go to `owner`'s window until prompts are given.
     explicit GuiHost(QWidget* owner = nullptr);
-    void SetOwner(QWidget* owner) { m_Owner = owner; }
+    void SetPrompts(IPrompts* prompts) { m_Prompts = prompts; }
+    // Where the boxes go: the prompts given, or the toolkit's over the owner.
+    IPrompts& Prompts() { return m_Prompts ? *m_Prompts : m_OwnPrompts; }
 
     MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) override;
     void BytesMoved() override;
@@ -40,9 +44,8 @@ public:
     // threads is plain to see, also for the thread checker: a worker hands
     // its widget work over here, never with a queued call of its own.
     void Post(std::function<void()> fn);
-
-    // Replaces the modal box (tests, benchmarks). Runs on the interface thread.
-    std::function<MsgResult(const QString& text, MsgIcon icon)> m_MessageHook;
+    // Forgets what is handed over and not yet run (the window closes).
+    void DropPending();
 
 signals:
     void bytesMoved();
@@ -59,11 +62,11 @@ private slots:
     void Drain();
 
 private:
-    MsgResult ShowNow(const QString& text, MsgIcon icon, MsgButtons buttons);
     bool OnGuiThread() const;
     void RunBlocking(const std::function<void()>& fn);
 
-    QWidget* m_Owner;
+    QtPrompts m_OwnPrompts;
+    IPrompts* m_Prompts = nullptr;
     std::atomic<bool> m_BytesPending{false};
     std::mutex m_Lock;
     std::condition_variable m_Done;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "config/data_folder.h"
 #include "config/version.h"
 #include "demo_board.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Before the toolkit starts a thread of its own.
+    zentavo::gui::BlockStopSignals();
 #if defined(Q_OS_LINUX)
     if (!DisplayNamed()) {
         NoDisplay("DISPLAY и WAYLAND_DISPLAY не заданы");
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         zentavo::gui::CMainFrame frame(&store, options);
+        zentavo::gui::CloseOnStopSignals(&frame);
         frame.RestorePlacementAndShow();
         rc = QApplication::exec();
     }

@@ -1,76 +1,41 @@
 #include "view.h"
 
-#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <algorithm>
 
-#include "commands/production.h"
+#include "commands/global_commands.h"
 #include "group_parts.h"
-#include "modem/last_symbol.h"
 #include "pages/at_page.h"
 #include "pages/commands_page.h"
 #include "pages/integral_buffer_page.h"
 #include "pages/modem_buffer_page.h"
 #include "pages/production_page.h"
 #include "pages/settings_page.h"
-#include "qt_text.h"
-#include "storage/settings_file.h"
+#include "workspace.h"
 
 namespace zentavo::gui {
 
-CZentavoView::CZentavoView(IConfigStore* store, const StartOptions& options, QWidget* parent)
-    : QWidget(parent), m_Config(store, &m_Host), m_Host(this), m_Port(&m_Host) {
-    m_Host.m_MessageHook = options.messageHook;
-    if (options.programFolder.empty())
-        m_Config.SetProgramPath(options.argv0);
-    else
-        m_Config.SetProgramFolder(options.programFolder);
-    m_Config.ReadConfiguration(options.args, &m_Enable, options.forceDefault);
-    m_RunDevice = options.runDevice;
-    m_Config.m_SequenceFolder = options.sequenceFolder;
-    m_SettingsPath = m_Config.DefaultSettingsPath();
-
-    m_Profile.m_ProfileType = m_Config.m_Values.ProfileType;
-    m_Profile.m_ProfileFileName = m_Config.m_Values.ProfileFileName;
-    m_Profile.BuildProfile(&m_Host);
-    m_Config.m_Values.ProfileType = m_Profile.m_ProfileType;
-
-    m_Runner = std::make_unique<JobRunner>(m_Port, [this] { return CurrentLink(); }, m_Enable, m_Host);
-
+CZentavoView::CZentavoView(Workspace& ws, QWidget* parent) : QWidget(parent), m_Space(ws) {
     m_Tabs = new QTabBar(this);
     m_Tabs->setShape(QTabBar::RoundedSouth);
     m_Tabs->setObjectName(QStringLiteral("tabs"));
-    CreatePages(m_Config.m_Mode);
-
-    // A settings file named on the command line (the desktop's "open with").
-    if (!options.openFile.empty() && m_Config.m_Mode == ProgramMode::Default) {
-        m_SettingsPath = options.openFile;
-        if (LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true))
-            RebuildSettingsTree();
-    }
-
+    CreatePages(ws.Config().m_Mode);
     connect(m_Tabs, &QTabBar::currentChanged, this, &CZentavoView::OnTabChanged);
-    connect(&m_Host, &GuiHost::bytesMoved, this, &CZentavoView::bytesMoved);
     DoLayout();
 }
 
-// The page set of the program mode, chosen here once.
+// The page set of the program mode, chosen here once: one line a tab.
 void CZentavoView::CreatePages(ProgramMode mode) {
     if (mode == ProgramMode::Production) {
-        ApplyProductionRules(m_Port, m_Board.m_Commands);
-        m_SettingsPath = m_Config.m_ProductionSettingsPath;
-        m_ProductionFileLoaded =
-            LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true);
-        AddPage(new CProductionPage(*this));
+        AddPage(new CProductionPage(m_Space, this));
         m_Tabs->hide();
     } else {
-        m_Port.m_NeedReplyFlag = 0;
-        AddPage(new CSettingsPage(*this));
-        AddPage(new CCommandsPage(*this));
-        AddPage(new CIntegralBufferPage(*this));
-        AddPage(new CModemBufferPage(*this));
-        AddPage(new CAtPage(*this));
+        AddPage(new CSettingsPage(m_Space, this));
+        AddPage(new CCommandsPage(m_Space, this));
+        AddPage(new CIntegralBufferPage(m_Space, this));
+        AddPage(new CModemBufferPage(m_Space, this));
+        AddPage(new CAtPage(m_Space, this));
     }
     const QFont font = m_Pages.front()->ViewFont();
     m_Tabs->setFont(font);
@@ -86,34 +51,16 @@ void CZentavoView::AddPage(CPage* page) {
     m_Tabs->addTab(page->TabText());
     m_Tabs->blockSignals(false);
     m_Pages.push_back(page);
+    connect(page, &CPage::layoutNeeded, this, &CZentavoView::DoLayout);
 }
 
-CZentavoView::~CZentavoView() {
+CZentavoView::~CZentavoView() = default;
+
+void CZentavoView::CloseDown() {
     // A group run stops at its next look; the worker may be waiting for this
     // thread: serve it until it ends.
     if (CGroupParts* group = Group()) group->StopForClose();
-    WaitForJob();
-    m_Runner.reset();
-}
-
-bool CZentavoView::StartJob(std::shared_ptr<IBoardJob> job) { return m_Runner->Start(std::move(job)); }
-
-void CZentavoView::WaitForJob() {
-    while (m_Runner && m_Runner->IsRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (m_Runner) m_Runner->Wait();
-}
-
-LinkSettings CZentavoView::CurrentLink() {
-    std::lock_guard lock(m_LinkLock);
-    LinkSettings s = m_Config.m_Link;
-    if (!m_RunDevice.empty()) s.PortName = m_RunDevice;
-    return s;
-}
-
-void CZentavoView::KeepRouting(const LinkSettings& found) {
-    std::lock_guard lock(m_LinkLock);
-    CopyRouting(found, m_Config.m_Link);
+    m_Space.WaitForJob();
 }
 
 // ---- tabs and layout ----------------------------------------------------------------
@@ -146,6 +93,7 @@ void CZentavoView::OnTabChanged(int tab) {
     m_CurrentTab = tab;
     if (CPage* now = CurrentPage()) now->show();
     DoLayout();
+    m_Space.Changed();
 }
 
 int CZentavoView::TabHeight() const {
@@ -157,11 +105,12 @@ void CZentavoView::resizeEvent(QResizeEvent* e) {
     DoLayout();
 }
 
+// The strip and the page keep the places the window has always given them
+// (the page one pixel out at the top left, the strip four pixels in).
 void CZentavoView::DoLayout() {
     const int W = width();
     const int H = height();
     const int t = TabHeight();
-    // The strip runs along the bottom of the tab control (W - 4 by H - 4).
     m_Tabs->setGeometry(0, std::max(0, H - 4 - t), std::max(0, W - 4), t);
     CPage* page = CurrentPage();
     if (!page) return;
@@ -189,77 +138,27 @@ CGroupParts* CZentavoView::Group() const {
 EnableState CZentavoView::CurrentEnableState() const {
     EnableState s;
     s.tab = CurrentTab();
-    for (int i = 0; i < ButtonEnable::kSlots; ++i) s.flags[i] = m_Enable.Get(i);
-    s.lastSymbol = m_Config.m_Values.LastSymbol;
+    for (EnableSlot slot : kAllEnableSlots)
+        s.flags[static_cast<std::size_t>(slot)] = m_Space.Enable().On(slot);
+    s.busy = m_Space.JobRunning();
+    s.lastSymbol = m_Space.Config().m_Values.LastSymbol;
     for (const CPage* p : m_Pages) p->AddEnableState(s);
     return s;
 }
 
-void CZentavoView::Message(const QString& text, MsgIcon icon) {
-    m_Host.ShowMessage(Cp(text), icon, MsgButtons::Ok);
-}
-
-void CZentavoView::OnCommand(int command) {
-    const EnableState state = CurrentEnableState();
-    const auto rule = EnableRule(command, state);
+void CZentavoView::OnCommand(Cmd id) {
+    const CommandRow* row = FindCommand(id);
+    if (!row) return;
+    const auto rule = EnableRule(*row, CurrentEnableState());
     if (rule && !rule->enabled) return;  // a greyed command never runs
-    const Action action = Route(command, state.tab);
-    if (action == Action::NotTabDependent) {
-        RunViewCommand(command);
-    } else if (CPage* page = CurrentPage()) {
-        page->OnAction(action);
-    }
-}
-
-void CZentavoView::RunViewCommand(int command) {
-    if (CGroupParts* group = Group()) {
-        switch (command) {
-        case cmd::GroupMode: group->ToggleMode(); return;
-        case cmd::GroupOpen: group->OpenList(); return;
-        case cmd::GroupSaveFile: group->SaveList(); return;
-        case cmd::GroupStart: group->Start(); return;
-        case cmd::GroupStop: group->Stop(); return;
-        case cmd::GroupWrite: group->Toolbar(CurrentTab() == TabNo(Tab::Settings)); return;
-        default: break;
+    CPage* page = CurrentPage();
+    if (!page || !page->Handle(id)) {
+        if (const GlobalHandler* h = FindGlobalHandler(id)) {
+            GlobalContext c{m_Space, window(), Group(), CurrentTab()};
+            h->run(c);
         }
     }
-    switch (command) {
-    case cmd::PortSettings: PortSettingsCmd(); break;
-    case cmd::ProdPortSettings: ProdPortSettingsCmd(); break;
-    case cmd::Controller: ControllerCmd(); break;
-    case cmd::PeriodicSettings: PeriodicSettingsCmd(); break;
-    case cmd::TermCtrlZ:
-    case cmd::TermEsc:
-    case cmd::TermCr:
-    case cmd::TermCrLf:
-        if (const Terminator* t = TerminatorForCommand(command)) SetLastSymbol(t->value);
-        break;
-    case cmd::ProfileAll: SelectProfile(0); break;
-    case cmd::ProfileOstrel: SelectProfile(1); break;
-    case cmd::ProfileOstrelMulti: SelectProfile(2); break;
-    case cmd::ProfileUmbra: SelectProfile(3); break;
-    case cmd::ProfileEthernet: SelectProfile(4); break;
-    case cmd::ProfileEthernetMulti: SelectProfile(5); break;
-    case cmd::ProfileWifi: SelectProfile(6); break;
-    case cmd::ProfileOpen: SelectProfile(kFileProfile); break;
-    case cmd::ProfileSave: SaveProfileCmd(); break;
-    case cmd::ProfileDialog: ProfileDialogCmd(); break;
-    case cmd::About: AboutCmd(); break;
-    case cmd::Help:
-    case cmd::HelpTb: HelpCmd(); break;
-    case cmd::PhoneNumber: PhoneNumberCmd(); break;
-    case cmd::ConnSettings: ConnectionSettingsCmd(); break;
-    case cmd::WaitTimes: WaitTimesCmd(); break;
-    case cmd::Connect:
-    case cmd::ConnectTb: ConnectionCmd(ConnectionCommand::Connect); break;
-    case cmd::EndCall:
-    case cmd::EndCallTb: ConnectionCmd(ConnectionCommand::End); break;
-    case cmd::AbortConnect: ConnectionCmd(ConnectionCommand::Abort); break;
-    case cmd::ProductionWrite:
-        if (auto* page = PageOf<CProductionPage>()) page->Press();
-        break;
-    default: break;
-    }
+    m_Space.Changed();
 }
 
 }  // namespace zentavo::gui

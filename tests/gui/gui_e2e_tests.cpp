@@ -31,14 +31,15 @@ public:
         o.argv0 = m_Dir.path().toStdString() + "/zentavo";
         o.args = "/type:default";
         o.runDevice = m_Sim.SlavePath();
-        o.messageHook = [this](const QString& t, MsgIcon i) {
+        o.prompts = &m_Prompts;
+        m_Prompts.m_Answer = [this](const QString& t, MsgIcon i) {
             m_Seen.push_back({t, i});
             return MsgResult::Ok;
         };
         m_Frame = std::make_unique<CMainFrame>(&m_Store, o);
-        m_Frame->View()->Port().SetCloseDelayMs(0);
+        m_Frame->View()->Space().Port().SetCloseDelayMs(0);
         // The whole tree: the simulated board answers every block of it.
-        m_Frame->View()->SelectProfile(0);
+        m_Frame->View()->Space().SelectProfile(0);
         m_Frame->resize(1000, 700);
         m_Frame->show();
     }
@@ -47,12 +48,12 @@ public:
         m_Sim.Stop();
     }
     CZentavoView* View() { return m_Frame->View(); }
-    bool Run(int command) {
+    bool Run(Cmd command) {
         View()->OnCommand(command);
         QElapsedTimer t;
         t.start();
-        while (View()->JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
-        return !View()->JobRunning();
+        while (View()->Space().JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
+        return !View()->Space().JobRunning();
     }
     // What is wrong with the boxes of the last job, if anything: it must show
     // its confirmation and nothing else (no board error, no failed exchange).
@@ -63,7 +64,7 @@ public:
         if (m_Seen.size() != 1 || m_Seen.front().text != confirmation ||
             m_Seen.front().icon != MsgIcon::Information)
             return QStringLiteral("boxes shown: ") + all;
-        if (const int n = m_Frame->View()->Board().BoardErrorCount(); n != 0)
+        if (const int n = m_Frame->View()->Space().Board().BoardErrorCount(); n != 0)
             return QStringLiteral("board errors: %1").arg(n);
         return {};
     }
@@ -89,6 +90,7 @@ public:
     sim::SimServer m_Sim;
     bool m_Ok = false;
     MemoryConfigStore m_Store;
+    gui::test::RecordingPrompts m_Prompts;
     std::unique_ptr<CMainFrame> m_Frame;
     std::vector<gui::test::Shown> m_Seen;
 };
@@ -108,13 +110,13 @@ private slots:
         });
         SettingsImage before = w.m_Sim.Board().m_Image;
 
-        QVERIFY(w.Run(cmd::ReadAll));
+        QVERIFY(w.Run(Cmd::ReadAll));
         QString wrong = w.OnlyConfirmation(QStringLiteral("Данные считаны из модема"));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         // the walk asked for every block of the tree
         QVERIFY2(w.MissingReads().isEmpty(), qPrintable(w.MissingReads()));
         ParamTreeView* v = w.View()->SettingsView();
-        const int row = w.View()->Settings().FindRowByParamId(1);
+        const int row = w.View()->Space().Settings().FindRowByParamId(1);
         const QModelIndex value = v->Model()->IndexOfRow(row).siblingAtColumn(1);
         QTRY_COMPARE(value.data().toString(), QStringLiteral("1234"));
 
@@ -128,7 +130,7 @@ private slots:
         QTRY_COMPARE(value.data().toString(), QStringLiteral("777"));
 
         w.m_Seen.clear();
-        QVERIFY(w.Run(cmd::WriteAll));
+        QVERIFY(w.Run(Cmd::WriteAll));
         wrong = w.OnlyConfirmation(QStringLiteral("Данные записаны в модем"));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         // the edited value reached the board, everything else went back as read
@@ -138,10 +140,10 @@ private slots:
         QCOMPARE(QString::fromStdString(SettingsText(after)),
                  QString::fromStdString(SettingsText(before)));
         // the byte totals pane follows the link's counters
-        QVERIFY(CComPort::BytesSent() > 0 && CComPort::BytesReceived() > 0);
+        const CComPort& port = w.m_Frame->Space().Port();
+        QVERIFY(port.BytesSent() > 0 && port.BytesReceived() > 0);
         QTRY_COMPARE(w.m_Frame->BytesPane()->text(),
-                     QString::asprintf("S:0x%X/R:0x%X", CComPort::BytesSent(),
-                                       CComPort::BytesReceived()));
+                     QString::asprintf("S:0x%X/R:0x%X", port.BytesSent(), port.BytesReceived()));
     }
 
     void DemoBoardAnswersTheWholeTree() {
@@ -154,32 +156,34 @@ private slots:
         MemoryConfigStore store;
         store.SetInt(kConfigSection, "m_TimeOut", 150);
         std::vector<gui::test::Shown> seen;
+        gui::test::RecordingPrompts prompts;
         StartOptions o;
         o.argv0 = dir.path().toStdString() + "/zentavo";
         o.runDevice = board.DevicePath();
         o.forceDefault = true;
-        o.messageHook = [&seen](const QString& t, MsgIcon i) {
+        o.prompts = &prompts;
+        prompts.m_Answer = [&seen](const QString& t, MsgIcon i) {
             seen.push_back({t, i});
             return MsgResult::Ok;
         };
         CMainFrame frame(&store, o);
-        frame.View()->Port().SetCloseDelayMs(0);
-        frame.View()->SelectProfile(0);
+        frame.View()->Space().Port().SetCloseDelayMs(0);
+        frame.View()->Space().SelectProfile(0);
         const struct {
-            int command;
+            Cmd command;
             const char* confirmation;
-        } jobs[] = {{cmd::ReadAll, "Данные считаны из модема"},
-                    {cmd::WriteAll, "Данные записаны в модем"}};
+        } jobs[] = {{Cmd::ReadAll, "Данные считаны из модема"},
+                    {Cmd::WriteAll, "Данные записаны в модем"}};
         for (const auto& job : jobs) {
             seen.clear();
             frame.View()->OnCommand(job.command);
             QElapsedTimer t;
             t.start();
-            while (frame.View()->JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
-            QVERIFY(!frame.View()->JobRunning());
+            while (frame.View()->Space().JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
+            QVERIFY(!frame.View()->Space().JobRunning());
             QCOMPARE(seen.size(), std::size_t(1));
             QCOMPARE(seen.front().text, QString::fromUtf8(job.confirmation));
-            QCOMPARE(frame.View()->Board().BoardErrorCount(), 0);
+            QCOMPARE(frame.View()->Space().Board().BoardErrorCount(), 0);
         }
         board.Stop();
     }
@@ -206,16 +210,16 @@ private slots:
             SimWindow w;
             QVERIFY2(w.m_Ok, c.name);
             w.m_Sim.SetFaults(c.faults);
-            QVERIFY2(w.Run(cmd::ReadAll), c.name);
+            QVERIFY2(w.Run(Cmd::ReadAll), c.name);
             QVERIFY2(!w.m_Seen.empty(), c.name);
             QVERIFY2(w.m_Seen.front().icon == c.firstIcon, c.name);
             QCOMPARE(w.Saw(QStringLiteral("Данные считаны из модема")), c.confirmed);
-            for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+            QVERIFY(gui::test::AllSlotsOn(w.View()->Space()));
             // the window stays usable: the next job runs on a healthy board
             w.m_Sim.SetFaults(sim::SimFaults{});
             w.m_Seen.clear();
             if (!c.faults.m_CloseLine) {
-                QVERIFY2(w.Run(cmd::ReadAll), c.name);
+                QVERIFY2(w.Run(Cmd::ReadAll), c.name);
                 QVERIFY2(w.Saw(QStringLiteral("Данные считаны из модема")), c.name);
             }
         }
@@ -233,20 +237,20 @@ private slots:
         QVERIFY(bar && bar->isHidden());
         int top = -1, range = 0;
         QStringList titles;
-        QObject::connect(&w.View()->Host(), &GuiHost::progress, bar, [&](int pos, int max) {
+        QObject::connect(&w.View()->Space().Host(), &GuiHost::progress, bar, [&](int pos, int max) {
             top = std::max(top, pos);
             range = max;
         });
-        QObject::connect(&w.View()->Host(), &GuiHost::progressTitle, bar,
+        QObject::connect(&w.View()->Space().Host(), &GuiHost::progressTitle, bar,
                          [&](const QString& t) { titles << t; });
-        QVERIFY(w.Run(cmd::ReadAll));
+        QVERIFY(w.Run(Cmd::ReadAll));
         QTRY_VERIFY(bar->isHidden());
         QVERIFY(range > 30);
         QCOMPARE(top, range);
         QCOMPARE(titles, QStringList{QStringLiteral("Читать все настройки")});
         QCOMPARE(w.m_Frame->MessagePane()->text(), QStringLiteral("Ready"));
 
-        SettingsTree& tree = w.View()->Settings();
+        SettingsTree& tree = w.View()->Space().Settings();
         ParamTreeModel* model = w.View()->SettingsView()->Model();
         auto bold = [&](int paramId) {
             return model->IndexOfRow(tree.FindRowByParamId(paramId)).data(Qt::FontRole).value<QFont>().bold();
@@ -256,14 +260,14 @@ private slots:
 
         // Verify after write: the board acknowledges the first write and keeps
         // its old period.
-        w.View()->OnCommand(cmd::VerifyWrites);
+        w.View()->OnCommand(Cmd::VerifyWrites);
         tree.SetItemText(tree.NodeAtRow(tree.FindRowByParamId(1)), 1, "99");
         sim::SimFaults keepOld;
         keepOld.m_KeepOld = 1;
         w.m_Sim.SetFaults(keepOld);
         w.m_Seen.clear();
         titles.clear();
-        QVERIFY(w.Run(cmd::WriteAll));
+        QVERIFY(w.Run(Cmd::WriteAll));
         QCOMPARE(w.m_Seen.size(), std::size_t(1));
         QCOMPARE(w.m_Seen[0].icon, MsgIcon::Error);
         QVERIFY2(w.m_Seen[0].text.contains(
@@ -277,9 +281,9 @@ private slots:
         sim::SimFaults silent;
         silent.m_NoReply = -1;
         w.m_Sim.SetFaults(silent);
-        QVERIFY(w.Run(cmd::ReadAll));
+        QVERIFY(w.Run(Cmd::ReadAll));
         QTRY_VERIFY(bar->isHidden());
-        for (int i = 0; i < 10; ++i) QCOMPARE(w.View()->Enable().Get(i), 1);
+        QVERIFY(gui::test::AllSlotsOn(w.View()->Space()));
     }
 };
 

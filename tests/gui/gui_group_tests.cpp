@@ -66,8 +66,8 @@ public:
         m_Fx.m_Store.SetInt(kConfigSection, "WaitAnsTime", 150);
         m_Fx.m_Store.SetInt(kConfigSection, "ConnectWaitAnsTime", 1500);
         m_Frame = m_Fx.Make("/type:default", m_Server.SlavePath());
-        View()->Port().SetCloseDelayMs(0);
-        View()->SelectProfile(0);
+        View()->Space().Port().SetCloseDelayMs(0);
+        View()->Space().SelectProfile(0);
         m_Frame->resize(1000, 700);
         m_Frame->show();
     }
@@ -78,15 +78,15 @@ public:
     CZentavoView* View() { return m_Frame->View(); }
     CGroupParts* Group() { return View()->Group(); }
     // Runs the command and serves the worker until the run has ended.
-    bool RunUntilIdle(int command, const std::function<void()>& during = {}) {
+    bool RunUntilIdle(Cmd command, const std::function<void()>& during = {}) {
         View()->OnCommand(command);
         QElapsedTimer t;
         t.start();
-        while (View()->JobRunning() && t.elapsed() < 60000) {
+        while (View()->Space().JobRunning() && t.elapsed() < 60000) {
             if (during) during();
             QTest::qWait(5);
         }
-        return !View()->JobRunning();
+        return !View()->Space().JobRunning();
     }
     bool Saw(const QString& text) const {
         for (const auto& s : m_Fx.m_Messages)
@@ -122,11 +122,11 @@ private slots:
                                              QStringLiteral("Нет данных..."),
                                              QStringLiteral("...")}));
         f->UpdateCommandUI();
-        QVERIFY(!f->Action(cmd::GroupOpen)->isEnabled());
-        QVERIFY(!f->Action(cmd::GroupWrite)->isEnabled());
-        QVERIFY(f->Action(cmd::ReadAll)->isEnabled());
+        QVERIFY(!f->Action(Cmd::GroupOpen)->isEnabled());
+        QVERIFY(!f->Action(Cmd::GroupWrite)->isEnabled());
+        QVERIFY(f->Action(Cmd::ReadAll)->isEnabled());
 
-        v->OnCommand(cmd::GroupMode);
+        v->OnCommand(Cmd::GroupMode);
         QVERIFY(v->GroupMode());
         QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ManyPhonesCheck", 0), 1);
         QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Включен режим настройки группы модемов")));
@@ -139,15 +139,15 @@ private slots:
         phones->setColumnWidth(0, 150);
         QCOMPARE(phones->geometry(), QRect(-1, -1, 150, h));
         f->UpdateCommandUI();
-        for (int c : {cmd::ReadAll, cmd::WriteAll, cmd::ReadSelected, cmd::WriteSelected})
+        for (Cmd c : {Cmd::ReadAll, Cmd::WriteAll, Cmd::ReadSelected, Cmd::WriteSelected})
             QVERIFY(!f->Action(c)->isEnabled());
-        for (int c : {cmd::GroupOpen, cmd::GroupSaveFile, cmd::GroupStart, cmd::GroupStop,
-                      cmd::GroupWrite})
+        for (Cmd c : {Cmd::GroupOpen, Cmd::GroupSaveFile, Cmd::GroupStart, Cmd::GroupStop,
+                      Cmd::GroupWrite})
             QVERIFY(f->Action(c)->isEnabled());
-        QVERIFY(f->Action(cmd::GroupMode)->isChecked());
+        QVERIFY(f->Action(Cmd::GroupMode)->isChecked());
         v->SetCurrentTab(Tab::Commands);
         f->UpdateCommandUI();
-        QVERIFY(!f->Action(cmd::GroupWrite)->isEnabled());
+        QVERIFY(!f->Action(Cmd::GroupWrite)->isEnabled());
     }
 
     void OpenAndSaveTheList() {
@@ -158,51 +158,51 @@ private slots:
         const std::string list = fx.Folder() + "phones.txt";
         WriteBytes(list, "+79000000001\r\n+79000000002\r\n");
         QString next = QString::fromStdString(list);
-        v->m_FileDialogHook = [&](bool, const QString& filter) {
+        fx.m_Prompts.m_File = [&](bool, const QString& filter) {
             [&] { QCOMPARE(filter, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)")); }();
             return next;
         };
-        v->OnCommand(cmd::GroupOpen);
+        v->OnCommand(Cmd::GroupOpen);
         QCOMPARE(Rows(v->Group()->PhoneList()),
                  QStringList({QStringLiteral("+79000000001"), QStringLiteral("+79000000002")}));
         QCOMPARE(fx.m_Messages.back().text,
                  QStringLiteral("Настройки модема считаны из файла ") + next);
         QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Номера телефонов считаны из файла: ") + next));
-        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(v->Space()));
 
         next = QString::fromStdString(fx.Folder() + "saved.txt");
-        v->OnCommand(cmd::GroupSaveFile);
+        v->OnCommand(Cmd::GroupSaveFile);
         QCOMPARE(fx.m_Messages.back().text, QStringLiteral("Номера телефонов записаны в файл ") + next);
         QCOMPARE(ReadBytes(fx.Folder() + "saved.txt"), std::string("+79000000001\r\n+79000000002\r\n"));
 
         next.clear();  // Cancel: nothing changes, every command comes back
-        v->OnCommand(cmd::GroupOpen);
+        v->OnCommand(Cmd::GroupOpen);
         QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 2);
-        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(v->Space()));
     }
 
     void ToolbarRunWritesEveryNumber() {
         GroupWindow w({"+79000000001", "+79000000002"});
         QVERIFY(w.m_Ok);
         CZentavoView* v = w.View();
-        v->m_FileDialogHook = [&](bool, const QString&) {
+        w.m_Fx.m_Prompts.m_File = [&](bool, const QString&) {
             const std::string list = w.m_Fx.Folder() + "phones.txt";
             WriteBytes(list, "+79000000001\r\n+79000000002\r\n");
             return QString::fromStdString(list);
         };
-        v->OnCommand(cmd::GroupOpen);
+        v->OnCommand(Cmd::GroupOpen);
         bool onlySlot7 = true;
         bool sawRunning = false;
-        QVERIFY(w.RunUntilIdle(cmd::GroupWrite, [&] {
+        QVERIFY(w.RunUntilIdle(Cmd::GroupWrite, [&] {
             if (w.Group()->State() != 1) return;
             sawRunning = true;
-            for (int i = 0; i < 10; ++i)
-                if ((v->Enable().Get(i) == 1) != (i == 7)) onlySlot7 = false;
+            for (EnableSlot s : kAllEnableSlots)
+                if (v->Space().Enable().On(s) != (s == EnableSlot::Group)) onlySlot7 = false;
         }));
         QVERIFY(sawRunning);
         QVERIFY(onlySlot7);
         QCOMPARE(w.Group()->State(), 0);
-        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(v->Space()));
         QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 0);
         QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));
         QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Подключение к модему номер +79000000002")));
@@ -219,18 +219,18 @@ private slots:
         CZentavoView* v = w.View();
         const std::string left = w.m_Fx.Folder() + "left.txt";
         int dialogs = 0;
-        v->m_FileDialogHook = [&](bool save, const QString&) {
+        w.m_Fx.m_Prompts.m_File = [&](bool save, const QString&) {
             ++dialogs;
             if (save) return QString::fromStdString(left);
             const std::string list = w.m_Fx.Folder() + "phones.txt";
             WriteBytes(list, "+79000000001\r\n+79000000002\r\n+79000000003\r\n");
             return QString::fromStdString(list);
         };
-        v->OnCommand(cmd::GroupOpen);
+        v->OnCommand(Cmd::GroupOpen);
         bool stopped = false;
-        QVERIFY(w.RunUntilIdle(cmd::GroupStart, [&] {
+        QVERIFY(w.RunUntilIdle(Cmd::GroupStart, [&] {
             if (!stopped && w.m_Modem->CallCount("+79000000001") == 1) {
-                v->OnCommand(cmd::GroupStop);
+                v->OnCommand(Cmd::GroupStop);
                 stopped = true;
             }
         }));

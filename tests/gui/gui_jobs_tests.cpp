@@ -63,7 +63,7 @@ public:
 
     QTemporaryDir m_Dir;
     MemoryConfigStore m_Store;
-    test::RecordingPrompts m_Prompts;
+    gui::test::RecordingPrompts m_Prompts;
     std::unique_ptr<CMainFrame> m_Frame;
     MemoryTransport* m_Line = nullptr;
     zentavo::test::FakeBoard m_Board;
@@ -89,7 +89,7 @@ private slots:
         const int row = w.View()->Space().Settings().FindRowByParamId(1);
         const QModelIndex cell = w.View()->SettingsView()->Model()->IndexOfRow(row);
         QTRY_COMPARE(cell.siblingAtColumn(1).data().toString(), QStringLiteral("10"));
-        QVERIFY(test::AllSlotsOn(w.View()->Space()));
+        QVERIFY(gui::test::AllSlotsOn(w.View()->Space()));
         w.m_Frame->UpdateCommandUI();
         QVERIFY(w.m_Frame->Action(Cmd::ReadAll)->isEnabled());
     }
@@ -148,7 +148,7 @@ private slots:
                 // the board's own error text comes first, in a plain box
                 QVERIFY2(w.m_Seen.size() >= 2 && w.m_Seen.front().icon == MsgIcon::None, c.name);
             }
-            QVERIFY(test::AllSlotsOn(w.View()->Space()));
+            QVERIFY(gui::test::AllSlotsOn(w.View()->Space()));
         }
     }
 

@@ -48,8 +48,8 @@ public:
                 << SettingsText(image);
         }
         m_Frame = m_Fx.Make("/type:production", device.empty() ? m_Sim.SlavePath() : device);
-        View()->Port().SetCloseDelayMs(0);
-        QObject::connect(&View()->Host(), &GuiHost::progress,
+        View()->Space().Port().SetCloseDelayMs(0);
+        QObject::connect(&View()->Space().Host(), &GuiHost::progress,
                          [this](int pos, int max) { m_Progress.emplace_back(pos, max); });
         m_Fx.m_Messages.clear();
     }
@@ -64,12 +64,12 @@ public:
     // Clicks the button; true when a job started and ended within the time.
     bool PressAndWait() {
         Button()->click();
-        if (!View()->JobRunning()) return false;
+        if (!View()->Space().JobRunning()) return false;
         QElapsedTimer t;
         t.start();
-        while (View()->JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
+        while (View()->Space().JobRunning() && t.elapsed() < 30000) QTest::qWait(5);
         QTest::qWait(20);  // the button's way back is posted
-        return !View()->JobRunning();
+        return !View()->Space().JobRunning();
     }
     QStringList Texts() const {
         QStringList t;
@@ -120,10 +120,10 @@ private slots:
         });
         QVERIFY(st.Button()->isEnabled());
         st.Button()->click();
-        QVERIFY(st.View()->JobRunning());
+        QVERIFY(st.View()->Space().JobRunning());
         QVERIFY(!st.Button()->isEnabled());
         QVERIFY(!st.Page()->Press());  // the second press is refused
-        QTRY_VERIFY_WITH_TIMEOUT(!st.View()->JobRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!st.View()->Space().JobRunning(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(st.Button()->isEnabled(), 2000);
 
         QCOMPARE(st.Texts(), QStringList{QStringLiteral("Данные записаны в модем")});
@@ -141,7 +141,7 @@ private slots:
             QVERIFY(st.m_Progress[i].first >= st.m_Progress[i - 1].first);
         QCOMPARE(st.Page()->ProgressBar()->value(), st.Page()->ProgressBar()->maximum());
         // the routing found stays for the next press and is not stored
-        const LinkSettings link = st.View()->CurrentLink();
+        const LinkSettings link = st.View()->Space().CurrentLink();
         QCOMPARE(link.m_Address, 1000000002u);
         QCOMPARE(link.m_VortaThroughAddr, kSystem);
         QCOMPARE(link.m_NoVorta, 0);
@@ -202,9 +202,9 @@ private slots:
         Station st(false);
         QVERIFY(st.m_Ok);
         QVERIFY(!st.Button()->isEnabled());
-        st.View()->OnCommand(cmd::ProductionWrite);
+        st.View()->OnCommand(Cmd::ProductionWrite);
         QVERIFY(!st.Page()->Press());
-        QVERIFY(!st.View()->JobRunning());
+        QVERIFY(!st.View()->Space().JobRunning());
         QVERIFY(!st.Button()->isEnabled());
         QVERIFY(st.m_Sim.RequestLog().empty());
     }

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "commands/job_runner.h"
-#include "config_store.h"
+#include "base/config_store.h"
 #include "demo_board.h"
 #include "gui_test_util.h"
 #include "widgets/history_combo_box.h"
@@ -178,7 +178,9 @@ private slots:
         Write(FileOf(Sequence::StopConn), bytes);
         ModemConnectionSettingDialog d(Files());
         QStringList shown;
-        d.m_Host.m_MessageHook = [&](const QString& text, MsgIcon) {
+        test::RecordingPrompts prompts;
+        d.m_Host.SetPrompts(&prompts);
+        prompts.m_Answer = [&](const QString& text, MsgIcon) {
             shown << text;
             return MsgResult::Ok;
         };
@@ -255,13 +257,14 @@ private slots:
         GuiHost host;
         CComPort port(&host);
         port.SetCloseDelayMs(100);
-        ButtonEnable enable;
-        JobRunner runner(port, [&link] { return link; }, enable, host);
+        JobRunner runner(port, [&link] { return link; }, host);
 
         ConnectingDialog d(runner, MakeConnectionSetup(ConnectionCommand::Connect, Files(), link,
                                                        200, 5000, "+79169876543"));
         QStringList boxes;
-        d.m_Host.m_MessageHook = [&](const QString& text, MsgIcon) {
+        test::RecordingPrompts prompts;
+        d.m_Host.SetPrompts(&prompts);
+        prompts.m_Answer = [&](const QString& text, MsgIcon) {
             boxes << text;
             return MsgResult::Ok;
         };
@@ -282,7 +285,7 @@ private slots:
         QCOMPARE(d.m_Log->currentRow(), 3);
         QCOMPARE(boxes, QStringList{QStringLiteral("Процесс завершен")});
         QCOMPARE(modem.CallNumber(), std::string("+79169876543"));
-        QCOMPARE(enable.Get(2), 1);
+        QCOMPARE(runner.State(), RunnerState::Idle);
 
         // "Старт" again runs the command again: with the call standing the
         // modem no longer hears commands, so the first answer is missing.
@@ -313,11 +316,12 @@ private slots:
         GuiHost host;
         CComPort port(&host);
         port.SetCloseDelayMs(0);
-        ButtonEnable enable;
-        JobRunner runner(port, [&link] { return link; }, enable, host);
+        JobRunner runner(port, [&link] { return link; }, host);
         ConnectingDialog d(runner, MakeConnectionSetup(ConnectionCommand::Connect, Files(), link,
                                                        200, 50000, "+79169876543"));
-        d.m_Host.m_MessageHook = [](const QString&, MsgIcon) { return MsgResult::Ok; };
+        test::RecordingPrompts prompts;
+        d.m_Host.SetPrompts(&prompts);
+        prompts.m_Answer = [](const QString&, MsgIcon) { return MsgResult::Ok; };
         d.show();
         d.StartOrStop();
         QTRY_VERIFY_WITH_TIMEOUT(modem.Mode() == sim::ExternalModemMode::Dialling, 5000);
@@ -358,7 +362,7 @@ private slots:
         QCOMPARE(pane->text(), QStringLiteral("+79169876543"));
 
         QStringList lines;
-        view->m_DialogHook = [&](QDialog& d) {
+        fx.m_Prompts.m_Dialog = [&](QDialog& d) {
             if (auto* p = dynamic_cast<PhoneNumberDialog*>(&d)) {
                 p->m_Box->setEditText(QStringLiteral("+79160000002"));
                 p->accept();
@@ -373,23 +377,23 @@ private slots:
                 c->m_Cancel->click();
             }
         };
-        view->OnCommand(cmd::PhoneNumber);
+        view->OnCommand(Cmd::PhoneNumber);
         QCOMPARE(pane->text(), QStringLiteral("+79160000002"));
         QCOMPARE(fx.m_Store.GetString("Zentavo", "PhoneNumber", ""), std::string("+79160000002"));
-        view->OnCommand(cmd::WaitTimes);
+        view->OnCommand(Cmd::WaitTimes);
         QCOMPARE(fx.m_Store.GetInt("Zentavo", "WaitAnsTime", 0), 300);
         QCOMPARE(fx.m_Store.GetInt("Zentavo", "ConnectWaitAnsTime", 0), 5000);
 
-        view->OnCommand(cmd::ConnectTb);
+        view->OnCommand(Cmd::ConnectTb);
         QCOMPARE(lines, (QStringList{"ATE0&D0", "OK", "ATD+79160000002", "CONNECT 9600"}));
         QCOMPARE(modem.CallNumber(), std::string("+79160000002"));
 
-        view->OnCommand(cmd::ReadAll);
-        view->WaitForJob();
-        QCOMPARE(view->Settings().m_Image.U16(0), 777);
+        view->OnCommand(Cmd::ReadAll);
+        view->Space().WaitForJob();
+        QCOMPARE(view->Space().Settings().m_Image.U16(0), 777);
         QVERIFY(modem.RequestLog("+79160000002").size() > 20);
 
-        view->OnCommand(cmd::EndCallTb);
+        view->OnCommand(Cmd::EndCallTb);
         QCOMPARE(lines, (QStringList{"+++", "OK", "ATH", "OK"}));
         QCOMPARE(modem.CallNumber(), std::string());
 
@@ -397,8 +401,8 @@ private slots:
         view->SetGroupMode(true);
         lines.clear();
         bool opened = false;
-        view->m_DialogHook = [&](QDialog&) { opened = true; };
-        for (int c : {cmd::Connect, cmd::EndCall, cmd::AbortConnect, cmd::ConnectTb, cmd::EndCallTb})
+        fx.m_Prompts.m_Dialog = [&](QDialog&) { opened = true; };
+        for (Cmd c : {Cmd::Connect, Cmd::EndCall, Cmd::AbortConnect, Cmd::ConnectTb, Cmd::EndCallTb})
             view->OnCommand(c);
         QVERIFY(!opened);
         view->SetGroupMode(false);
@@ -424,12 +428,13 @@ private slots:
         GuiHost host;
         CComPort port(&host);
         port.SetCloseDelayMs(0);
-        ButtonEnable enable;
-        JobRunner runner(port, [&link] { return link; }, enable, host);
+        JobRunner runner(port, [&link] { return link; }, host);
         ConnectionJob job(MakeConnectionSetup(ConnectionCommand::Connect, folder, link, 300, 5000,
                                               "+79169876543"));
         job.m_View = &host;
-        host.m_MessageHook = [](const QString&, MsgIcon) { return MsgResult::Ok; };
+        test::RecordingPrompts prompts;
+        host.SetPrompts(&prompts);
+        prompts.m_Answer = [](const QString&, MsgIcon) { return MsgResult::Ok; };
         QCOMPARE(runner.Run(job), JobResult::Done);
         demo.Stop();
     }

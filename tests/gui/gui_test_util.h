@@ -1,14 +1,18 @@
 #pragma once
 // Shared pieces of the window tests: a private program folder, an in-memory
-// configuration store and a recorder of the messages the window shows.
+// configuration store and the prompts that record the messages the window
+// shows and answer its file dialogs and modal dialogs.
+#include <QDialog>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/prompts.h"
 #include "frame/main_frame.h"
 
 namespace zentavo::gui::test {
@@ -17,6 +21,37 @@ struct Shown {
     QString text;
     MsgIcon icon;
 };
+
+// Every box is recorded and answered OK; a file dialog answers what m_File
+// gives (Cancel without it); a dialog goes to m_Dialog, which leaves it
+// accepted or rejected (rejected without it).
+class RecordingPrompts : public IPrompts {
+public:
+    MsgResult Message(const QString& text, MsgIcon icon, MsgButtons, const QString&) override {
+        m_Messages.push_back({text, icon});
+        return m_Answer ? m_Answer(text, icon) : MsgResult::Ok;
+    }
+    QString PickFile(bool save, const QString& filter, const QString&, const QString&) override {
+        return m_File ? m_File(save, filter) : QString();
+    }
+    bool RunDialog(QDialog& dialog) override {
+        if (!m_Dialog) return false;
+        m_Dialog(dialog);
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    std::vector<Shown> m_Messages;
+    std::function<MsgResult(const QString& text, MsgIcon icon)> m_Answer;
+    std::function<QString(bool save, const QString& filter)> m_File;
+    std::function<void(QDialog& dialog)> m_Dialog;
+};
+
+// True when every enable slot is set.
+inline bool AllSlotsOn(const Workspace& ws) {
+    for (EnableSlot s : kAllEnableSlots)
+        if (!ws.Enable().On(s)) return false;
+    return true;
+}
 
 class WindowFixture {
 public:
@@ -29,10 +64,7 @@ public:
         o.argv0 = m_Folder + "zentavo";
         o.args = args;
         o.runDevice = runDevice;
-        o.messageHook = [this](const QString& t, MsgIcon i) {
-            m_Messages.push_back({t, i});
-            return MsgResult::Ok;
-        };
+        o.prompts = &m_Prompts;
         return std::make_unique<CMainFrame>(&m_Store, o);
     }
     std::string Folder() const { return m_Folder; }
@@ -41,7 +73,8 @@ public:
     QTemporaryDir m_Dir;
     std::string m_Folder;
     MemoryConfigStore m_Store;
-    std::vector<Shown> m_Messages;
+    RecordingPrompts m_Prompts;
+    std::vector<Shown>& m_Messages = m_Prompts.m_Messages;
 };
 
 }  // namespace zentavo::gui::test

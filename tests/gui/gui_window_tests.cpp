@@ -135,8 +135,8 @@ private slots:
         }
         QCOMPARE(buttons, 12);
         QCOMPARE(separatorsAfter, (QList<int>{2, 4, 6, 7, 10, 11}));
-        QCOMPARE(f->Action(cmd::ReadAll)->toolTip(), QStringLiteral("Читать всё"));
-        QCOMPARE(f->Action(cmd::ReadAll)->statusTip(),
+        QCOMPARE(f->Action(Cmd::ReadAll)->toolTip(), QStringLiteral("Читать всё"));
+        QCOMPARE(f->Action(Cmd::ReadAll)->statusTip(),
                  QStringLiteral("Считать данные всех параметров"));
 
         QStringList menus;
@@ -144,12 +144,12 @@ private slots:
         QCOMPARE(menus, (QStringList{QStringLiteral("Настройка"), QStringLiteral("Команды"),
                                      QStringLiteral("&Помощь")}));
         struct Item {
-            int command;
+            Cmd command;
             const char* text;
-        } items[] = {{cmd::PortSettings, "Порт"},          {cmd::ProfileUmbra, "GSM модем Старый Umbra"},
-                     {cmd::ProfileOpen, "Открыть"},        {cmd::GroupMode, "Включить"},
-                     {cmd::MenuLoadFile, "Считать из файла"}, {cmd::TermCrLf, "\\r\\n"},
-                     {cmd::GroupStop, "Стоп"},             {cmd::About, "&About ..."}};
+        } items[] = {{Cmd::PortSettings, "Порт"},          {Cmd::ProfileUmbra, "GSM модем Старый Umbra"},
+                     {Cmd::ProfileOpen, "Открыть"},        {Cmd::GroupMode, "Включить"},
+                     {Cmd::MenuLoadFile, "Считать из файла"}, {Cmd::TermCrLf, "\\r\\n"},
+                     {Cmd::GroupStop, "Стоп"},             {Cmd::About, "&About ..."}};
         for (const Item& i : items) QCOMPARE(f->Action(i.command)->text(), QString::fromUtf8(i.text));
 
         CZentavoView* v = f->View();
@@ -161,7 +161,7 @@ private slots:
                  QVariant(QStringLiteral("Нет данных")));
         // the settings tree: root selected, every row shown
         QCOMPARE(v->SettingsView()->SelectedRow(), 0);
-        QVERIFY(v->Settings().RowCount() > 100);
+        QVERIFY(v->Space().Settings().RowCount() > 100);
         QCOMPARE(v->CommandsView()->Model()->columnCount(), 2);
     }
 
@@ -202,7 +202,7 @@ private slots:
         WindowFixture fx;
         auto f = fx.Make("");  // first start: no mode file, no command line
         CZentavoView* v = f->View();
-        QCOMPARE(v->Config().m_Mode, ProgramMode::Production);
+        QCOMPARE(v->Space().Config().m_Mode, ProgramMode::Production);
         QFile mode(fx.Path(QStringLiteral("files/Zentavo.ini")));
         QVERIFY(mode.open(QIODevice::ReadOnly));
         QCOMPARE(mode.readAll(), QByteArray("program type = production\r\np-rogram type = default\r\n"
@@ -226,8 +226,8 @@ private slots:
         QCOMPARE(v->CurrentTab(), 0);
         QCOMPARE(v->PageOf<CProductionPage>()->geometry(), QRect(-1, -1, v->width(), v->height()));
         // board and file commands have nothing to act on in this face
-        for (int c : {cmd::ReadAll, cmd::Save, cmd::WriteSelected, cmd::LoadFile}) v->OnCommand(c);
-        QVERIFY(!v->JobRunning());
+        for (Cmd c : {Cmd::ReadAll, Cmd::Save, Cmd::WriteSelected, Cmd::LoadFile}) v->OnCommand(c);
+        QVERIFY(!v->Space().JobRunning());
 
         // with the settings file in place the button is on
         SettingsImage image;
@@ -245,8 +245,8 @@ private slots:
         QDir(fx.m_Dir.path()).mkdir(QStringLiteral("files"));
         std::ofstream(fx.Folder() + "files/Zentavo.ini", std::ios::binary)
             << "p-rogram type = production\r\nprogram type = default\r\n";
-        QCOMPARE(fx.Make("")->View()->Config().m_Mode, ProgramMode::Default);
-        QCOMPARE(fx.Make("/type:production /prog:\"no such.dat\"")->View()->Config().m_Mode,
+        QCOMPARE(fx.Make("")->View()->Space().Config().m_Mode, ProgramMode::Default);
+        QCOMPARE(fx.Make("/type:production /prog:\"no such.dat\"")->View()->Space().Config().m_Mode,
                  ProgramMode::Production);
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("no such.dat")));
     }
@@ -270,10 +270,10 @@ private slots:
         QCOMPARE(v->PageOf<CSettingsPage>()->PhoneList()->geometry(), QRect(-1, -1, w, h));
         QCOMPARE(v->SettingsView()->geometry(), QRect(w, 0, W - w, h));
         QCOMPARE(v->PageOf<CSettingsPage>()->LogList()->geometry(), QRect(0, h, W, q));
-        QCOMPARE(v->Enable().Get(7), 1);
+        QVERIFY(v->Space().Enable().On(EnableSlot::Group));
         f->UpdateCommandUI();
-        QVERIFY(!f->Action(cmd::ReadAll)->isEnabled());
-        QVERIFY(f->Action(cmd::GroupMode)->isChecked());
+        QVERIFY(!f->Action(Cmd::ReadAll)->isEnabled());
+        QVERIFY(f->Action(Cmd::GroupMode)->isChecked());
 
         v->SetGroupMode(false);
         v->SetCurrentTab(Tab::AtCommands);
@@ -351,7 +351,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         ParamTreeView* v = f->View()->SettingsView();
-        SettingsTree& tree = f->View()->Settings();
+        SettingsTree& tree = f->View()->Space().Settings();
         const int editRow = FirstRowWithEditor(tree, EditorKind::EditBox);
         const int noEditorRow = FirstRowWithoutEditor(tree);
         QVERIFY(editRow > 0 && noEditorRow > 0);
@@ -425,7 +425,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         ParamTreeView* v = f->View()->SettingsView();
-        SettingsTree& tree = f->View()->Settings();
+        SettingsTree& tree = f->View()->Space().Settings();
         const int row = FirstRowWithEditor(tree, EditorKind::DropDown);
         QVERIFY(row > 0);
         TreeNode* node = tree.NodeAtRow(row);
@@ -582,51 +582,51 @@ private slots:
         CZentavoView* v = f->View();
         int dialogs = 0;
         QString next;
-        v->m_FileDialogHook = [&](bool, const QString&) {
+        fx.m_Prompts.m_File = [&](bool, const QString&) {
             ++dialogs;
             return next;
         };
         // tab 1: Save is grey and does nothing even when called
         v->SetCurrentTab(Tab::Commands);
         f->UpdateCommandUI();
-        QVERIFY(!f->Action(cmd::Save)->isEnabled());
-        v->OnCommand(cmd::Save);
-        v->OnCommand(cmd::LoadFile);
+        QVERIFY(!f->Action(Cmd::Save)->isEnabled());
+        v->OnCommand(Cmd::Save);
+        v->OnCommand(Cmd::LoadFile);
         QCOMPARE(dialogs, 0);
 
         // tab 0: save, change a value, load back
         v->SetCurrentTab(Tab::Settings);
         const QString path = fx.Path(QStringLiteral("saved.dat"));
         next = path;
-        v->OnCommand(cmd::Save);
+        v->OnCommand(Cmd::Save);
         QCOMPARE(dialogs, 1);
         QVERIFY(QFile::exists(path));
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Настройки модема записаны в файл")));
 
-        SettingsTree& tree = v->Settings();
+        SettingsTree& tree = v->Space().Settings();
         const int row = FirstRowWithEditor(tree, EditorKind::EditBox);
         const std::string before = ParamTree::ItemOf(tree.NodeAtRow(row))->SubText(0);
         tree.SetItemText(tree.NodeAtRow(row), 1, "changed");
-        v->OnCommand(cmd::MenuLoadFile);
+        v->OnCommand(Cmd::MenuLoadFile);
         QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(row))->SubText(0), before);
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Настройки модема считаны из файла")));
-        QCOMPARE(v->Enable().Get(0), 1);
+        QVERIFY(v->Space().Enable().On(EnableSlot::LoadFile));
 
         // Cancel: nothing shown, the slots are set again
         fx.m_Messages.clear();
         next.clear();
-        v->OnCommand(cmd::LoadFile);
+        v->OnCommand(Cmd::LoadFile);
         QVERIFY(fx.m_Messages.empty());
-        for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(v->Space()));
 
         // a missing file: the read failure
         next = fx.Path(QStringLiteral("missing.dat"));
-        v->OnCommand(cmd::LoadFile);
+        v->OnCommand(Cmd::LoadFile);
         QVERIFY(Contains(fx.m_Messages, QStringLiteral("Ошибка чтения из файла")));
 
         // clearing a buffer list empties it for good
         v->SetCurrentTab(Tab::ModemBuffer);
-        v->OnCommand(cmd::ClearWindow);
+        v->OnCommand(Cmd::ClearWindow);
         QCOMPARE(v->PageOf<CModemBufferPage>()->Window()->Model().rowCount(), 0);
         QCOMPARE(v->PageOf<CIntegralBufferPage>()->Window()->Model().rowCount(), 1);
     }
@@ -656,18 +656,20 @@ private slots:
                  Utf8ToCp1251("список.txt"));
 
         WindowFixture fx;
+        test::RecordingPrompts prompts;
         StartOptions o;
         o.argv0 = fx.Folder() + "zentavo";
         o.args = "/type:default";
-        o.messageHook = [](const QString&, MsgIcon) { return MsgResult::Ok; };
+        o.prompts = &prompts;
+        prompts.m_Answer = [](const QString&, MsgIcon) { return MsgResult::Ok; };
         CMainFrame f(&store, o);
         f.RestorePlacementAndShow();
         QVERIFY(f.isVisible());
         QVERIFY(!(f.windowState() & Qt::WindowMaximized));
-        QCOMPARE(f.View()->Config().m_Link.ByteSize, uint8_t(0xF9));
-        PortSettingsDialog d(f.View()->Config().m_Link);
+        QCOMPARE(f.View()->Space().Config().m_Link.ByteSize, uint8_t(0xF9));
+        PortSettingsDialog d(f.View()->Space().Config().m_Link);
         QCOMPARE(d.m_DataBits->currentText(), QStringLiteral("8"));
-        QVERIFY(f.View()->Settings().RowCount() > 1);
+        QVERIFY(f.View()->Space().Settings().RowCount() > 1);
     }
 
     void ProfileDialogLists() {
@@ -708,7 +710,7 @@ private slots:
         QVERIFY(v->isExpanded(root));
         QTest::keyClick(v, Qt::Key_Minus, Qt::KeypadModifier);
         QVERIFY(!v->isExpanded(root));
-        QVERIFY(f->View()->Settings().Root()->m_Collapsed);
+        QVERIFY(f->View()->Space().Settings().Root()->m_Collapsed);
         QTest::keyClick(v, Qt::Key_Plus, Qt::KeypadModifier);
         QVERIFY(v->isExpanded(root));
         // collapse a child block, then "*" opens everything below the root again
@@ -748,10 +750,10 @@ private slots:
             if (k.collapseRoot) c->collapse(root);
             QCOMPARE(c->SelectedRow(), k.wantSelected);
             fx.m_Messages.clear();
-            v->OnCommand(cmd::WriteSelected);
-            v->WaitForJob();
+            v->OnCommand(Cmd::WriteSelected);
+            v->Space().WaitForJob();
             QCOMPARE(!fx.m_Messages.empty(), k.wantJob);
-            QCOMPARE(v->Enable().Get(3), 1);
+            QVERIFY(v->Space().Enable().On(EnableSlot::Write));
         }
     }
 
@@ -764,7 +766,7 @@ private slots:
         f->show();
         CZentavoView* v = f->View();
         ParamTreeView* t = v->SettingsView();
-        SettingsTree& tree = v->Settings();
+        SettingsTree& tree = v->Space().Settings();
         const int rows = tree.RowCount();
         auto bold = [&](int paramId) {
             const QModelIndex i = t->Model()->IndexOfRow(tree.FindRowByParamId(paramId));
@@ -789,32 +791,32 @@ private slots:
             std::ofstream out(path.toStdString(), std::ios::binary);
             out << "[ApnParameters]\r\nServer=apn.example\r\n";
         }
-        v->m_FileDialogHook = [&](bool, const QString&) { return path; };
-        v->OnCommand(cmd::LoadFile);
+        fx.m_Prompts.m_File = [&](bool, const QString&) { return path; };
+        v->OnCommand(Cmd::LoadFile);
         QVERIFY(bold(8));
         QVERIFY(!bold(1) && !bold(11));  // the file's period is the default one
 
         // Only the changed rows, with the headings above them; the tree itself
         // keeps every row.
         f->UpdateCommandUI();
-        QVERIFY(f->Action(cmd::ChangedOnly)->isCheckable());
-        QVERIFY(!f->Action(cmd::ChangedOnly)->isChecked());
-        v->OnCommand(cmd::ChangedOnly);
+        QVERIFY(f->Action(Cmd::ChangedOnly)->isCheckable());
+        QVERIFY(!f->Action(Cmd::ChangedOnly)->isChecked());
+        v->OnCommand(Cmd::ChangedOnly);
         f->UpdateCommandUI();
-        QVERIFY(f->Action(cmd::ChangedOnly)->isChecked());
+        QVERIFY(f->Action(Cmd::ChangedOnly)->isChecked());
         QVERIFY(shown(8) && shown(7));  // the APN value and its heading
         QVERIFY(!shown(1) && !shown(11) && !shown(2));
         QCOMPARE(tree.RowCount(), rows);
         QVERIFY(t->Model()->setData(period, QStringLiteral("5"), Qt::EditRole));
         QTRY_VERIFY(shown(1));
-        v->OnCommand(cmd::ChangedOnly);
+        v->OnCommand(Cmd::ChangedOnly);
         QVERIFY(shown(2) && shown(11));
         // Other tabs: the items are grey.
         v->SetCurrentTab(Tab::Commands);
         f->UpdateCommandUI();
-        QVERIFY(!f->Action(cmd::ChangedOnly)->isEnabled());
-        QVERIFY(!f->Action(cmd::VerifyWrites)->isEnabled());
-        QVERIFY(!f->Action(cmd::CompareFile)->isEnabled());
+        QVERIFY(!f->Action(Cmd::ChangedOnly)->isEnabled());
+        QVERIFY(!f->Action(Cmd::VerifyWrites)->isEnabled());
+        QVERIFY(!f->Action(Cmd::CompareFile)->isEnabled());
     }
 
     // "Проверять запись": off at first, a check item kept in the configuration.
@@ -823,17 +825,17 @@ private slots:
         {
             auto f = fx.Make();
             f->UpdateCommandUI();
-            QAction* a = f->Action(cmd::VerifyWrites);
+            QAction* a = f->Action(Cmd::VerifyWrites);
             QVERIFY(a->isCheckable() && !a->isChecked());
-            QVERIFY(!f->View()->Board().m_VerifyWrites);
-            f->View()->OnCommand(cmd::VerifyWrites);
+            QVERIFY(!f->View()->Space().Board().m_VerifyWrites);
+            f->View()->OnCommand(Cmd::VerifyWrites);
             f->UpdateCommandUI();
             QVERIFY(a->isChecked());
-            QVERIFY(f->View()->Board().m_VerifyWrites);
+            QVERIFY(f->View()->Space().Board().m_VerifyWrites);
             QCOMPARE(fx.m_Store.GetInt(kConfigSection, "VerifyWrites", -1), 1);
         }
         auto f = fx.Make();
-        QVERIFY(f->View()->Board().m_VerifyWrites);
+        QVERIFY(f->View()->Space().Board().m_VerifyWrites);
     }
 
     // A file with none of the settings sections: refused with its name, the
@@ -842,7 +844,7 @@ private slots:
         WindowFixture fx;
         auto f = fx.Make();
         CZentavoView* v = f->View();
-        SettingsTree& tree = v->Settings();
+        SettingsTree& tree = v->Space().Settings();
         tree.SetItemText(tree.NodeAtRow(tree.FindRowByParamId(1)), 1, "321");
         const QString junk = fx.Path(QStringLiteral("photo.dat"));
         {
@@ -856,15 +858,15 @@ private slots:
         }
         for (const QString& path : {junk, other}) {
             fx.m_Messages.clear();
-            v->m_FileDialogHook = [&](bool, const QString&) { return path; };
-            v->OnCommand(cmd::LoadFile);
+            fx.m_Prompts.m_File = [&](bool, const QString&) { return path; };
+            v->OnCommand(Cmd::LoadFile);
             QCOMPARE(fx.m_Messages.size(), std::size_t(1));
             QCOMPARE(fx.m_Messages[0].text,
                      QStringLiteral("Файл %1 не является файлом настроек модема").arg(path));
             QCOMPARE(fx.m_Messages[0].icon, MsgIcon::Error);
             QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(tree.FindRowByParamId(1)))->SubText(0),
                      std::string("321"));
-            for (int i = 0; i < 10; ++i) QCOMPARE(v->Enable().Get(i), 1);
+            QVERIFY(test::AllSlotsOn(v->Space()));
         }
     }
 
@@ -874,7 +876,7 @@ private slots:
         WindowFixture fx;
         auto f = fx.Make();
         CZentavoView* v = f->View();
-        SettingsTree& tree = v->Settings();
+        SettingsTree& tree = v->Space().Settings();
         auto text = [&](int paramId) {
             return ParamTree::ItemOf(tree.NodeAtRow(tree.FindRowByParamId(paramId)))->SubText(0);
         };
@@ -893,10 +895,10 @@ private slots:
             std::ofstream out(path.toStdString(), std::ios::binary);
             out << file;
         }
-        v->m_FileDialogHook = [&](bool, const QString&) { return path; };
+        fx.m_Prompts.m_File = [&](bool, const QString&) { return path; };
         int shownRows = -1;
         QStringList passwordCells;
-        v->m_DialogHook = [&](QDialog& d) {
+        fx.m_Prompts.m_Dialog = [&](QDialog& d) {
             auto& dlg = static_cast<CCompareDialog&>(d);
             shownRows = dlg.m_Table->rowCount();
             for (int r = 0; r < dlg.m_Table->rowCount(); ++r)
@@ -915,7 +917,7 @@ private slots:
             dlg.TakeAll();
             QCOMPARE(dlg.m_Table->rowCount(), 0);
         };
-        v->OnCommand(cmd::CompareFile);
+        v->OnCommand(Cmd::CompareFile);
         QCOMPARE(shownRows, 3);
         QCOMPARE(passwordCells, (QStringList{QStringLiteral("••••"), QStringLiteral("••••"),
                                              QStringLiteral("s3cret")}));
@@ -946,21 +948,21 @@ private slots:
         WindowFixture fx;
         auto f = fx.Make();
         CZentavoView* v = f->View();
-        const int allRows = v->Settings().RowCount();
-        v->OnCommand(cmd::ProfileEthernet);
-        QVERIFY(v->Settings().RowCount() < allRows);
+        const int allRows = v->Space().Settings().RowCount();
+        v->OnCommand(Cmd::ProfileEthernet);
+        QVERIFY(v->Space().Settings().RowCount() < allRows);
         QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ProfileType", -1), 4);
         QCOMPARE(v->SettingsView()->SelectedRow(), 0);
 
         // "Открыть" cancelled: the list stays, the type 7 is stored
-        const int ethernetRows = v->Settings().RowCount();
-        v->m_FileDialogHook = [](bool, const QString&) { return QString(); };
-        v->OnCommand(cmd::ProfileOpen);
-        QCOMPARE(v->Settings().RowCount(), ethernetRows);
+        const int ethernetRows = v->Space().Settings().RowCount();
+        fx.m_Prompts.m_File = [](bool, const QString&) { return QString(); };
+        v->OnCommand(Cmd::ProfileOpen);
+        QCOMPARE(v->Space().Settings().RowCount(), ethernetRows);
         QCOMPARE(fx.m_Store.GetInt(kConfigSection, "ProfileType", -1), 7);
 
-        v->OnCommand(cmd::ProfileAll);
-        QCOMPARE(v->Settings().RowCount(), allRows);
+        v->OnCommand(Cmd::ProfileAll);
+        QCOMPARE(v->Space().Settings().RowCount(), allRows);
     }
 };
 

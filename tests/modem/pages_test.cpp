@@ -4,6 +4,8 @@
 // enabled, stopped by the same command), the modem buffer, saving, clearing
 // and the periodic-reading settings.
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,9 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/periodic_read_dialog.h"
 #include "gui_test_util.h"
-#include "widgets/history_combo_box.h"
-#include "widgets/output_window_view.h"
 #include "pages/at_page.h"
 #include "pages/integral_buffer_page.h"
 #include "pages/modem_buffer_page.h"
@@ -24,6 +25,8 @@
 #include "storage/atomic_file.h"
 #include "storage/local_time.h"
 #include "view.h"
+#include "widgets/history_combo_box.h"
+#include "widgets/output_window_view.h"
 
 using namespace zentavo;
 using namespace zentavo::gui;
@@ -59,7 +62,7 @@ private:
         m_Fixture->m_Messages.clear();
         m_Frame = m_Fixture->Make("/type:default", m_Sim().SlavePath());
         m_View = m_Frame->View();
-        m_View->Port().SetCloseDelayMs(0);
+        m_View->Space().Port().SetCloseDelayMs(0);
     }
     std::vector<std::vector<uint8_t>> Requests(uint8_t command) {
         std::vector<std::vector<uint8_t>> r;
@@ -78,7 +81,7 @@ private slots:
         Open();
     }
     void cleanup() {
-        if (m_View) m_View->WaitForJob();
+        if (m_View) m_View->Space().WaitForJob();
         m_Frame.reset();
         m_View = nullptr;
         m_Server.reset();
@@ -90,8 +93,8 @@ private slots:
         m_View->SetCurrentTab(Tab::AtCommands);
 
         page->Combo()->setEditText(QStringLiteral(" AT+CSQ "));
-        m_View->OnCommand(cmd::AtSend);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::AtSend);
+        m_View->Space().WaitForJob();
         QCOMPARE(LinesOf(page->Window()), Lines{" AT+CSQ "});
         const auto sent = Requests(55);
         QCOMPARE(sent.size(), std::size_t{1});
@@ -99,21 +102,21 @@ private slots:
         QCOMPARE(sent[0][17], uint8_t{0x0D});
         QCOMPARE(m_Fixture->m_Store.GetString("ComboEditLine", "ComboHistory0", ""), std::string("AT+CSQ"));
         QVERIFY(m_Fixture->m_Messages.empty());
-        for (int i = 0; i < 10; ++i) QCOMPARE(m_View->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(m_View->Space()));
 
-        m_View->OnCommand(cmd::ReadSelected);  // the toolbar's "Чтение из модема" on this tab
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::ReadSelected);  // the toolbar's "Чтение из модема" on this tab
+        m_View->Space().WaitForJob();
         QCOMPARE(LinesOf(page->Window()), (Lines{" AT+CSQ ", "", "+CSQ: 17,99", "", "OK"}));
 
         // "\r\n" from the submenu: checked, stored, and sent.
-        m_View->OnCommand(cmd::TermCrLf);
+        m_View->OnCommand(Cmd::TermCrLf);
         m_Frame->UpdateCommandUI();
-        QVERIFY(m_Frame->Action(cmd::TermCrLf)->isChecked());
-        QVERIFY(!m_Frame->Action(cmd::TermCr)->isChecked());
+        QVERIFY(m_Frame->Action(Cmd::TermCrLf)->isChecked());
+        QVERIFY(!m_Frame->Action(Cmd::TermCr)->isChecked());
         QCOMPARE(m_Fixture->m_Store.GetInt("Zentavo", "LastSymbol", -1), 3);
         page->Combo()->setEditText(QStringLiteral("AT"));
-        m_View->OnCommand(cmd::WriteSelected);  // the toolbar's "Запись в модем"
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::WriteSelected);  // the toolbar's "Запись в модем"
+        m_View->Space().WaitForJob();
         const auto crlf = Requests(55).back();
         QCOMPARE(std::vector<uint8_t>(crlf.begin() + 8, crlf.begin() + 13),
                  (std::vector<uint8_t>{4, 'A', 'T', 0x0D, 0x0A}));
@@ -123,8 +126,8 @@ private slots:
         auto* page = m_View->PageOf<CAtPage>();
         m_View->SetCurrentTab(Tab::AtCommands);
         page->Combo()->setEditText(QString(255, QLatin1Char('A')));
-        m_View->OnCommand(cmd::AtSend);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::AtSend);
+        m_View->Space().WaitForJob();
         QVERIFY(Shown(m_Fixture->m_Messages, "255"));
         QCOMPARE(m_Fixture->m_Messages.back().icon, MsgIcon::Error);
         QVERIFY(Requests(55).empty());
@@ -133,8 +136,8 @@ private slots:
 
         // An empty box sends the terminator alone and adds an empty line.
         page->Combo()->setEditText(QString());
-        m_View->OnCommand(cmd::AtSend);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::AtSend);
+        m_View->Space().WaitForJob();
         QCOMPARE(LinesOf(page->Window()), Lines{""});
         QCOMPARE(Requests(55).at(0)[8], uint8_t{1});
         QCOMPARE(page->Combo()->count(), 0);
@@ -144,8 +147,8 @@ private slots:
         auto* page = m_View->PageOf<CAtPage>();
         m_View->SetCurrentTab(Tab::AtCommands);
         page->Window()->AppendLine("AT");
-        m_View->OnCommand(cmd::Save);  // Ctrl+S on this tab
-        m_View->OnCommand(cmd::AtSave);
+        m_View->OnCommand(Cmd::Save);  // Ctrl+S on this tab
+        m_View->OnCommand(Cmd::AtSave);
         const std::string path =
             DatedFileName(m_Fixture->Folder() + "files/Log/ATCommandsBuf", std::time(nullptr));
         std::string bytes, error;
@@ -154,11 +157,11 @@ private slots:
         QCOMPARE(bytes, once + once);
         QVERIFY(Shown(m_Fixture->m_Messages, "Содержимое окна сохранено в файл"));
 
-        m_View->OnCommand(cmd::ClearWindow);
+        m_View->OnCommand(Cmd::ClearWindow);
         QCOMPARE(page->Window()->Model().rowCount(), 0);
 
         m_View->SetCurrentTab(Tab::ModemBuffer);
-        m_View->OnCommand(cmd::ModSave);
+        m_View->OnCommand(Cmd::ModSave);
         QVERIFY(Shown(m_Fixture->m_Messages, "Буфер модема сохранен в файл"));
     }
 
@@ -169,8 +172,8 @@ private slots:
         });
         auto* page = m_View->PageOf<CIntegralBufferPage>();
         m_View->SetCurrentTab(Tab::IntegralBuffer);
-        m_View->OnCommand(cmd::ReadAll);  // the toolbar's "Читать всё" on this tab
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::ReadAll);  // the toolbar's "Читать всё" on this tab
+        m_View->Space().WaitForJob();
         const Lines lines = LinesOf(page->Window());
         QCOMPARE(lines.size(), std::size_t{7});
         QCOMPARE(Body(lines[0]), std::string(">AT\\r"));
@@ -184,15 +187,15 @@ private slots:
         m_Sim().WithBoard([](sim::SimBoard& b) { sim::AddIntegralRecord(b, 0, {'A', 'T'}); });
         auto* page = m_View->PageOf<CIntegralBufferPage>();
         m_View->SetCurrentTab(Tab::IntegralBuffer);
-        m_View->OnCommand(cmd::Periodic);
-        QVERIFY(m_View->JobRunning());
-        for (int i = 0; i < 10; ++i) QCOMPARE(m_View->Enable().Get(i), i == 6 ? 1 : 0);
+        m_View->OnCommand(Cmd::Periodic);
+        QVERIFY(m_View->Space().JobRunning());
+        for (int i = 0; i < 10; ++i) QCOMPARE(m_View->Space().Enable().On(kAllEnableSlots[i]), i == 6);
         m_Frame->UpdateCommandUI();
-        QVERIFY(m_Frame->Action(cmd::Periodic)->isEnabled());
-        QVERIFY(m_Frame->Action(cmd::IntReadAll)->isEnabled());
-        QVERIFY(!m_Frame->Action(cmd::IntRead)->isEnabled());
-        QVERIFY(!m_Frame->Action(cmd::GroupMode)->isEnabled());
-        QVERIFY(!m_Frame->Action(cmd::ReadAll)->isEnabled());
+        QVERIFY(m_Frame->Action(Cmd::Periodic)->isEnabled());
+        QVERIFY(m_Frame->Action(Cmd::IntReadAll)->isEnabled());
+        QVERIFY(!m_Frame->Action(Cmd::IntRead)->isEnabled());
+        QVERIFY(!m_Frame->Action(Cmd::GroupMode)->isEnabled());
+        QVERIFY(!m_Frame->Action(Cmd::ReadAll)->isEnabled());
 
         // Let it read the record and sit in its pause, then stop it there.
         QElapsedTimer t;
@@ -201,16 +204,16 @@ private slots:
         QTest::qWait(200);
         m_Sim().WithBoard([](sim::SimBoard& b) { sim::AddIntegralRecord(b, 1, {'O', 'K'}); });
         t.restart();
-        m_View->OnCommand(cmd::IntReadAll);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::IntReadAll);
+        m_View->Space().WaitForJob();
         QVERIFY2(t.elapsed() < 1000, "a pause step and the drain");
         const Lines lines = LinesOf(page->Window());
         QCOMPARE(lines.front(), std::string("Start periodic reading. Period = 1 sec."));
         QCOMPARE(Body(lines.at(4)), std::string("<OK"));  // drained after the stop
         QVERIFY(Shown(m_Fixture->m_Messages, "Нет новых данных"));
-        for (int i = 0; i < 10; ++i) QCOMPARE(m_View->Enable().Get(i), 1);
+        QVERIFY(test::AllSlotsOn(m_View->Space()));
         m_Frame->UpdateCommandUI();
-        QVERIFY(m_Frame->Action(cmd::GroupMode)->isEnabled());
+        QVERIFY(m_Frame->Action(Cmd::GroupMode)->isEnabled());
     }
 
     void AnUnpluggedBoardDuringAPeriodicReadingGivesLinesNotBoxes() {
@@ -221,13 +224,13 @@ private slots:
         m_Sim().SetFaults(silent);
         auto* page = m_View->PageOf<CIntegralBufferPage>();
         m_View->SetCurrentTab(Tab::IntegralBuffer);
-        m_View->OnCommand(cmd::Periodic);
+        m_View->OnCommand(Cmd::Periodic);
         QElapsedTimer t;
         t.start();
         while (page->Window()->Lines().size() < 3 && t.elapsed() < 10000) QTest::qWait(20);
         m_Sim().SetFaults(sim::SimFaults{});
-        m_View->OnCommand(cmd::Periodic);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::Periodic);
+        m_View->Space().WaitForJob();
         const Lines lines = LinesOf(page->Window());
         QVERIFY(lines.size() >= 3);
         for (std::size_t i = 1; i < 3; ++i)
@@ -238,25 +241,26 @@ private slots:
     void ModemBufferReadsAndConfirms() {
         auto* page = m_View->PageOf<CModemBufferPage>();
         m_View->SetCurrentTab(Tab::ModemBuffer);
-        m_View->OnCommand(cmd::ModRead);
-        m_View->WaitForJob();
+        m_View->OnCommand(Cmd::ModRead);
+        m_View->Space().WaitForJob();
         QCOMPARE(LinesOf(page->Window()),
                  (Lines{"AT+CREG?", "+CREG: 0,1", "", "OK", "AT+CSQ", "+CSQ: 17,99", "", "OK"}));
         QVERIFY(Shown(m_Fixture->m_Messages, "Данные буфера модема считаны"));
     }
 
     void PeriodicSettingsAreStoredAndTakenByTheReading() {
-        m_View->m_PeriodicDialogHook = [](uint8_t& period, bool& toFile) {
-            period = 7;
-            toFile = true;
-            return true;
+        m_Fixture->m_Prompts.m_Dialog = [](QDialog& d) {
+            auto& dlg = static_cast<PeriodicReadIntgrBufSettings&>(d);
+            dlg.m_PeriodEdit->setText(QStringLiteral("7"));
+            dlg.m_WriteEdit->setChecked(true);
+            dlg.accept();
         };
-        m_View->OnCommand(cmd::PeriodicSettings);
+        m_View->OnCommand(Cmd::PeriodicSettings);
         QCOMPARE(m_Fixture->m_Store.GetInt("Zentavo", "ReadIntrgBufPeriod", -1), 7);
         QCOMPARE(m_Fixture->m_Store.GetInt("Zentavo", "WritePrdReadIntgrBufInFile", -1), 1);
         QCOMPARE(m_View->PageOf<CIntegralBufferPage>()->State().m_PeriodSeconds.load(), 7);
-        m_View->m_PeriodicDialogHook = [](uint8_t&, bool&) { return false; };  // Cancel
-        m_View->OnCommand(cmd::PeriodicSettings);
+        m_Fixture->m_Prompts.m_Dialog = [](QDialog& d) { d.reject(); };  // Cancel
+        m_View->OnCommand(Cmd::PeriodicSettings);
         QCOMPARE(m_Fixture->m_Store.GetInt("Zentavo", "ReadIntrgBufPeriod", -1), 7);
     }
 };

@@ -1,27 +1,26 @@
 #pragma once
-// The frame's tables: the menus of both faces and the toolbar, as data, and
-// which of them a program mode shows (chosen once, when the frame is made).
+// The frame's tables: where the commands stand in the menus of both faces
+// and on the toolbar, and which of them a program mode shows (chosen once,
+// when the frame is made). The items' texts, prompts and icons are the
+// command rows' (commands/registry.h).
 #include <cstddef>
 #include <span>
 
+#include "commands/command_id.h"
 #include "config/program_config.h"
 
 namespace zentavo::gui {
 
-// Menus as data: a submenu opens with Sub and closes with End.
+// Menus as data: a submenu opens with Sub (its title) and closes with End.
 enum class M { Item, Sub, End, Sep };
 struct MenuRow {
     M kind;
-    int command;
-    const char* text;    // UTF-8
-    const char* prompt;  // status-bar prompt, UTF-8; nullptr: none
+    Cmd command;       // Item
+    const char* text;  // Sub: the submenu's title, UTF-8
 };
 
 struct ToolRow {
-    int command;
-    const char* icon;    // resource name under :/icons
-    const char* prompt;  // status-bar prompt, UTF-8
-    const char* tip;     // tooltip, UTF-8
+    Cmd command;
     bool separatorAfter;
 };
 
@@ -33,5 +32,7 @@ struct FrameFace {
 };
 
 const FrameFace& FaceFor(ProgramMode mode);
+// Both faces, for the tests that walk them.
+std::span<const FrameFace* const> AllFaces();
 
 }  // namespace zentavo::gui

@@ -6,14 +6,12 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <vector>
 
-#include "commands.h"
-#include "qt_text.h"
 #include "resources.h"
-#include "zentavo_version.h"
+#include "commands/registry.h"
+#include "qt_text.h"
 
 namespace zentavo::gui {
 
@@ -26,19 +24,19 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-QString TitleText() {
-    return QString::asprintf("%s v%02d.%02d",
-                             "Настройка параметров платы расширения GSM модема Nerita",
-                             kVersionMajor, kVersionMinor);
-}
-
-
 CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget* parent)
     : QMainWindow(parent), m_Store(store) {
     InitResources();
-    m_View = new CZentavoView(store, options, this);
-    m_Face = &FaceFor(m_View->Config().m_Mode);
-    m_View->Host().SetOwner(this);
+    IPrompts* prompts = options.prompts;
+    if (!prompts) {
+        m_QtPrompts = std::make_unique<QtPrompts>(this);
+        prompts = m_QtPrompts.get();
+    }
+    m_Space = std::make_unique<Workspace>(store, options, *prompts);
+    m_View = new CZentavoView(*m_Space, this);
+    // A settings file named on the command line (the desktop's "open with").
+    m_Space->OpenAtStart(options.openFile);
+    m_Face = &FaceFor(m_Space->Config().m_Mode);
     setCentralWidget(m_View);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     CreateToolBar();
@@ -46,26 +44,36 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     CreateMenus();
     setWindowTitle(TitleText());
 
-    connect(m_View, &CZentavoView::bytesMoved, this, &CMainFrame::RefreshBytes);
-    // The idle-time update: enable rules and byte totals.
-    auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, [this] {
-        UpdateCommandUI();
-        RefreshBytes();
-    });
-    idle->start(100);
+    connect(m_Space.get(), &Workspace::bytesMoved, this, &CMainFrame::RefreshBytes);
+    // No polling: the states follow what the rules look at.
+    connect(m_Space.get(), &Workspace::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
     UpdateCommandUI();
 }
 
-QAction* CMainFrame::Action(int command) const {
+// No job left, what a worker still handed over to the pages dropped, then
+// the view with its pages, then the workspace they work on.
+CMainFrame::~CMainFrame() {
+    m_View->CloseDown();
+    m_Space->Host().DropPending();
+    delete m_View;
+    m_View = nullptr;
+    m_Space.reset();
+}
+
+QAction* CMainFrame::Action(Cmd command) const {
     auto it = m_Actions.find(command);
     return it == m_Actions.end() ? nullptr : it->second;
 }
 
-QAction* CMainFrame::MakeAction(int command, const QString& text, const QString& prompt) {
-    auto* a = new QAction(text, this);
-    a->setData(command);
-    if (!prompt.isEmpty()) a->setStatusTip(prompt);
+QAction* CMainFrame::MakeAction(Cmd command) {
+    const CommandRow* row = FindCommand(command);
+    auto* a = new QAction(U(row->text), this);
+    a->setData(CmdNo(command));
+    if (row->prompt) a->setStatusTip(U(row->prompt));
+    if (row->icon) {
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(row->icon))));
+        a->setToolTip(U(row->text));
+    }
     connect(a, &QAction::triggered, this, [this, command] { m_View->OnCommand(command); });
     m_Actions[command] = a;
     return a;
@@ -80,14 +88,11 @@ void CMainFrame::CreateToolBar() {
     addToolBar(Qt::TopToolBarArea, m_ToolBar);
     if (m_Face->toolBar.empty()) return;  // the production face's stays empty
     for (const ToolRow& r : m_Face->toolBar) {
-        QAction* a = MakeAction(r.command, U(r.tip), U(r.prompt));
-        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(r.icon))));
-        a->setToolTip(U(r.tip));
-        m_ToolBar->addAction(a);
+        m_ToolBar->addAction(MakeAction(r.command));
         if (r.separatorAfter) m_ToolBar->addSeparator();
     }
-    Action(cmd::Save)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Action(cmd::Save)->setShortcutContext(Qt::WindowShortcut);
+    Action(Cmd::Save)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action(Cmd::Save)->setShortcutContext(Qt::WindowShortcut);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -101,7 +106,7 @@ void CMainFrame::CreateStatusBar() {
     m_ProgressBar->setMaximumWidth(220);
     m_ProgressBar->hide();
     sb->addWidget(m_ProgressBar);
-    GuiHost& host = m_View->Host();
+    GuiHost& host = m_Space->Host();
     connect(&host, &GuiHost::progressTitle, this, [this](const QString& name) {
         m_Message->setText(name);
     });
@@ -130,8 +135,8 @@ void CMainFrame::CreateStatusBar() {
     pane(QStringLiteral("CAP"));
     pane(QStringLiteral("NUM"));
     pane(QStringLiteral("SCRL"));
-    m_Phone->setText(Q(m_View->Config().m_Values.PhoneNumber));
-    connect(m_View, &CZentavoView::phoneTextChanged, m_Phone, &QLabel::setText);
+    m_Phone->setText(Q(m_Space->Config().m_Values.PhoneNumber));
+    connect(m_Space.get(), &Workspace::phoneTextChanged, m_Phone, &QLabel::setText);
     RefreshBytes();
 }
 
@@ -151,7 +156,7 @@ void CMainFrame::CreateMenus() {
             if (!stack.empty()) stack.back()->addSeparator();
             break;
         case M::Item: {
-            QAction* a = MakeAction(r.command, U(r.text), r.prompt ? U(r.prompt) : QString());
+            QAction* a = MakeAction(r.command);
             if (stack.empty())
                 bar->addAction(a);
             else
@@ -164,28 +169,18 @@ void CMainFrame::CreateMenus() {
 
 void CMainFrame::UpdateCommandUI() {
     const EnableState s = m_View->CurrentEnableState();
-    const bool busy = m_View->JobRunning();
     for (auto& [command, action] : m_Actions) {
         const auto r = EnableRule(command, s);
         if (!r) continue;  // tab out of range: keep the state
-        bool enabled = r->enabled;
-        switch (command) {
-        case cmd::ProfileAll: case cmd::ProfileOstrel: case cmd::ProfileOstrelMulti:
-        case cmd::ProfileUmbra: case cmd::ProfileEthernet: case cmd::ProfileEthernetMulti:
-        case cmd::ProfileWifi: case cmd::ProfileOpen: case cmd::ProfileDialog:
-            enabled = !busy;  // a rebuild must not pull the tree from under a job
-            break;
-        default: break;
-        }
-        action->setEnabled(enabled);
+        action->setEnabled(r->enabled);
         action->setCheckable(r->checkable);
         if (r->checkable) action->setChecked(r->checked);
     }
 }
 
 void CMainFrame::RefreshBytes() {
-    m_Bytes->setText(QString::asprintf("S:0x%X/R:0x%X", CComPort::BytesSent(),
-                                       CComPort::BytesReceived()));
+    const CComPort& port = m_Space->Port();
+    m_Bytes->setText(QString::asprintf("S:0x%X/R:0x%X", port.BytesSent(), port.BytesReceived()));
 }
 
 void CMainFrame::RestorePlacementAndShow() {
@@ -220,7 +215,7 @@ void CMainFrame::StorePlacement() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-    if (m_View->JobRunning()) m_View->WaitForJob();
+    if (m_Space->JobRunning()) m_Space->WaitForJob();
     if (!m_Stored) {
         StorePlacement();
         m_Stored = true;

@@ -1,13 +1,17 @@
 #pragma once
 // The frame around the view: menu, toolbar and status bar made from the
-// tables of the program mode's face, the idle-time enable rules, and the
-// window placement kept between runs.
+// command rows and the tables of the program mode's face, their enable
+// states recomputed whenever what the rules look at changes, and the window
+// placement kept between runs. The frame owns the workspace.
 #include <QMainWindow>
 #include <map>
+#include <memory>
 
 #include "frame/frame_tables.h"
 #include "frame/placement.h"
+#include "frame/title.h"
 #include "view.h"
+#include "workspace.h"
 
 class QAction;
 class QLabel;
@@ -16,16 +20,17 @@ class QToolBar;
 
 namespace zentavo::gui {
 
-// The title: "Настройка параметров платы расширения GSM модема Nerita v02.22".
-QString TitleText();
-
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     CMainFrame(IConfigStore* store, const StartOptions& options, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     CZentavoView* View() const { return m_View; }
-    QAction* Action(int command) const;
+    Workspace& Space() const { return *m_Space; }
+    QAction* Action(Cmd command) const;
+    // Every menu item and toolbar button, by command.
+    const std::map<Cmd, QAction*>& Actions() const { return m_Actions; }
     QToolBar* ToolBar() const { return m_ToolBar; }
     QLabel* BytesPane() const { return m_Bytes; }
     QLabel* PhonePane() const { return m_Phone; }
@@ -48,8 +53,10 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateMenus();
-    QAction* MakeAction(int command, const QString& text, const QString& prompt);
+    QAction* MakeAction(Cmd command);
     IConfigStore* m_Store;
+    std::unique_ptr<QtPrompts> m_QtPrompts;  // unless the start options bring prompts
+    std::unique_ptr<Workspace> m_Space;
     CZentavoView* m_View;
     const FrameFace* m_Face;
     QToolBar* m_ToolBar = nullptr;
@@ -57,7 +64,7 @@ private:
     QLabel* m_Phone = nullptr;
     QLabel* m_Message = nullptr;
     QProgressBar* m_ProgressBar = nullptr;
-    std::map<int, QAction*> m_Actions;
+    std::map<Cmd, QAction*> m_Actions;
     bool m_Stored = false;
 };
 

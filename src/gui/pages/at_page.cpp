@@ -9,16 +9,16 @@
 #include "widgets/output_window_view.h"
 #include "pages/output_page.h"
 #include "params/cp1251.h"
-#include "view.h"
+#include "workspace.h"
 
 namespace zentavo::gui {
 
-CAtPage::CAtPage(CZentavoView& view) : CPage(view, "atPage") {
+CAtPage::CAtPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "atPage") {
     m_Window = new COutputWindowView(WindowKind::AtCommands, this);
     m_Window->setObjectName(QStringLiteral("atList"));
     m_Combo = new HistoryComboBox(kAtHistorySection, kHistoryPrefix, true, this);
     m_Combo->setObjectName(QStringLiteral("atCombo"));
-    m_Combo->Load(*view.Config().Store());
+    m_Combo->Load(*ws.Config().Store());
     // After start-up the box always shows the prompt, as ordinary text.
     m_Combo->SetText(Utf8ToCp1251("Введите АТ-команду"));
     m_Combo->setMaxVisibleItems(8);
@@ -28,25 +28,21 @@ CAtPage::CAtPage(CZentavoView& view) : CPage(view, "atPage") {
     column->setSpacing(0);
     column->addWidget(m_Window);
     column->addWidget(m_Combo);
-}
 
-void CAtPage::OnAction(Action action) {
-    switch (action) {
-    case Action::AtSend: Send(); break;
-    case Action::AtReceive: m_View.StartJob(std::make_shared<AtAnswerJob>(*m_Window)); break;
-    case Action::ClearList: m_Window->ClearLines(); break;
-    case Action::SaveWindowLines: SaveWindowLines(m_View, *m_Window); break;
-    default: break;
-    }
+    On({Cmd::WriteSelected, Cmd::AtSend}, [this] { Send(); });
+    On({Cmd::ReadSelected, Cmd::AtReceive},
+       [this] { m_Space.StartJob(std::make_shared<AtAnswerJob>(*m_Window)); });
+    On({Cmd::ClearWindow, Cmd::AtClear}, [this] { m_Window->ClearLines(); });
+    On({Cmd::Save, Cmd::AtSave}, [this] { SaveWindowLines(m_Space, *m_Window); });
 }
 
 void CAtPage::Send() {
     const std::string text = m_Combo->Text();  // as typed, blanks and all
-    const uint8_t lastSymbol = m_View.Config().m_Values.LastSymbol;
+    const uint8_t lastSymbol = m_Space.Config().m_Values.LastSymbol;
     // A command the one-byte length cannot carry is refused by the job before
     // anything changes; the history keeps only what was sent.
-    if (m_View.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol)))
-        m_Combo->AddAndSave(*m_View.Config().Store());
+    if (m_Space.StartJob(std::make_shared<AtSendJob>(*m_Window, text, lastSymbol)))
+        m_Combo->AddAndSave(*m_Space.Config().Store());
 }
 
 }  // namespace zentavo::gui

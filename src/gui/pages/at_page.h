@@ -13,10 +13,9 @@ class HistoryComboBox;
 class CAtPage : public CPage {
     Q_OBJECT
 public:
-    explicit CAtPage(CZentavoView& view);
+    CAtPage(Workspace& ws, QWidget* parent);
 
     QString TabText() const override { return QStringLiteral("АТ команды"); }
-    void OnAction(Action action) override;
 
     COutputWindowView* Window() const { return m_Window; }
     HistoryComboBox* Combo() const { return m_Combo; }

@@ -10,10 +10,9 @@ class ParamTreeView;
 class CCommandsPage : public CPage {
     Q_OBJECT
 public:
-    explicit CCommandsPage(CZentavoView& view);
+    CCommandsPage(Workspace& ws, QWidget* parent);
 
     QString TabText() const override;
-    void OnAction(Action action) override;
     void LayoutPage(int W, int H, int t) override;
 
     ParamTreeView* TreeView() const { return m_TreeView; }

@@ -13,9 +13,8 @@ namespace zentavo::gui {
 class CIntegralBufferPage : public COutputPage {
     Q_OBJECT
 public:
-    explicit CIntegralBufferPage(CZentavoView& view);
+    CIntegralBufferPage(Workspace& ws, QWidget* parent);
     QString TabText() const override { return QStringLiteral("Интегральный буфер"); }
-    void OnAction(Action action) override;
     void AddEnableState(EnableState& s) const override;
 
     // The period and the logging choice from the configuration; a running

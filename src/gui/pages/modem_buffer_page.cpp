@@ -4,18 +4,15 @@
 
 #include "modem/modem_jobs.h"
 #include "widgets/output_window_view.h"
-#include "view.h"
+#include "workspace.h"
 
 namespace zentavo::gui {
 
-CModemBufferPage::CModemBufferPage(CZentavoView& view)
-    : COutputPage(view, "modemPage", "modemList", WindowKind::ModemBuffer) {}
-
-void CModemBufferPage::OnAction(Action action) {
-    if (action == Action::ModemBufferRead)
-        m_View.StartJob(std::make_shared<ModemBufferJob>(*m_Window));
-    else
-        COutputPage::OnAction(action);
+CModemBufferPage::CModemBufferPage(Workspace& ws, QWidget* parent)
+    : COutputPage(ws, parent, "modemPage", "modemList", WindowKind::ModemBuffer, Cmd::ModClear,
+                  Cmd::ModSave) {
+    On({Cmd::ReadAll, Cmd::ModRead},
+       [this] { m_Space.StartJob(std::make_shared<ModemBufferJob>(*m_Window)); });
 }
 
 }  // namespace zentavo::gui

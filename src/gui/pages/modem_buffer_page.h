@@ -8,9 +8,8 @@ namespace zentavo::gui {
 class CModemBufferPage : public COutputPage {
     Q_OBJECT
 public:
-    explicit CModemBufferPage(CZentavoView& view);
+    CModemBufferPage(Workspace& ws, QWidget* parent);
     QString TabText() const override { return QStringLiteral("Буфер модема"); }
-    void OnAction(Action action) override;
 };
 
 }  // namespace zentavo::gui

@@ -11,9 +11,10 @@ class COutputWindowView;
 class COutputPage : public CPage {
     Q_OBJECT
 public:
-    COutputPage(CZentavoView& view, const char* objectName, const char* windowName, WindowKind kind);
+    // `clear` and `save`: the tab's own menu items beside the toolbar's.
+    COutputPage(Workspace& ws, QWidget* parent, const char* objectName, const char* windowName,
+                WindowKind kind, Cmd clear, Cmd save);
 
-    void OnAction(Action action) override;
     void ApplyViewFont(const QFont& f) override;
 
     COutputWindowView* Window() const { return m_Window; }
@@ -24,6 +25,6 @@ protected:
 
 // "Запись в файл" and "Save" of an output window: the window's lines
 // appended to its dated file, with the window's questions and messages.
-void SaveWindowLines(CZentavoView& view, COutputWindowView& window);
+void SaveWindowLines(Workspace& ws, COutputWindowView& window);
 
 }  // namespace zentavo::gui

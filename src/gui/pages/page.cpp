@@ -1,11 +1,27 @@
 #include "pages/page.h"
 
-#include "view.h"
-
 namespace zentavo::gui {
 
-CPage::CPage(CZentavoView& view, const char* objectName) : QWidget(&view), m_View(view) {
+CPage::CPage(Workspace& ws, QWidget* parent, const char* objectName)
+    : QWidget(parent), m_Space(ws) {
     setObjectName(QString::fromLatin1(objectName));
+}
+
+void CPage::On(std::initializer_list<Cmd> ids, const std::function<void()>& handler) {
+    for (Cmd id : ids) m_Handlers[id] = handler;
+}
+
+bool CPage::Handle(Cmd id) {
+    auto it = m_Handlers.find(id);
+    if (it == m_Handlers.end()) return false;
+    it->second();
+    return true;
+}
+
+std::vector<Cmd> CPage::HandledCommands() const {
+    std::vector<Cmd> ids;
+    for (const auto& [id, handler] : m_Handlers) ids.push_back(id);
+    return ids;
 }
 
 }  // namespace zentavo::gui

@@ -1,29 +1,32 @@
 #pragma once
 // One tab's page. The view keeps the page set chosen at start-up, shows the
-// current page, gives it its rectangle and hands it the commands that go by
-// tab (Route in commands.h); the page does what they mean on it.
+// current page and gives it its rectangle; a command the registry marks as
+// handled by the page goes to the current page's handler for it.
 //
-// Adding a page: a class deriving from CPage in a file of its own here, and
-// one line in CZentavoView::CreatePages.
+// Adding a page: a class deriving from CPage in a file of its own here,
+// registering its handlers with On(...) in its constructor, and one line in
+// CZentavoView::CreatePages.
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <vector>
 
-#include "commands.h"
+#include "commands/registry.h"
 
 namespace zentavo::gui {
 
-class CZentavoView;
+class Workspace;
 
 class CPage : public QWidget {
     Q_OBJECT
 public:
-    CPage(CZentavoView& view, const char* objectName);
+    CPage(Workspace& ws, QWidget* parent, const char* objectName);
 
     // The tab item's text.
     virtual QString TabText() const = 0;
-    // A command routed to this page's tab; actions a page does not know do nothing.
-    virtual void OnAction(Action action) { (void)action; }
     // What only this page knows and the enable rules ask about.
     virtual void AddEnableState(EnableState& s) const { (void)s; }
     // The page has its rectangle; place its own widgets. W and H are the
@@ -36,8 +39,23 @@ public:
     // Takes the view's font for its lists.
     virtual void ApplyViewFont(const QFont& f) { (void)f; }
 
+    // Runs this page's handler of a command; false when it has none.
+    bool Handle(Cmd id);
+    bool Handles(Cmd id) const { return m_Handlers.count(id) != 0; }
+    std::vector<Cmd> HandledCommands() const;
+
+signals:
+    // The page's own parts changed their shape: the view lays it out again.
+    void layoutNeeded();
+
 protected:
-    CZentavoView& m_View;
+    // This page's handler of the given commands.
+    void On(std::initializer_list<Cmd> ids, const std::function<void()>& handler);
+
+    Workspace& m_Space;
+
+private:
+    std::map<Cmd, std::function<void()>> m_Handlers;
 };
 
 }  // namespace zentavo::gui

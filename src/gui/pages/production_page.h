@@ -23,7 +23,7 @@ namespace zentavo::gui {
 class CProductionPage : public CPage {
     Q_OBJECT
 public:
-    explicit CProductionPage(CZentavoView& view);
+    CProductionPage(Workspace& ws, QWidget* parent);
     ~CProductionPage() override;
 
     QString TabText() const override { return QStringLiteral("Настройка"); }

@@ -12,36 +12,55 @@
 #include "group_parts.h"
 #include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
-#include "view.h"
+#include "workspace.h"
 
 namespace zentavo::gui {
 
-CSettingsPage::CSettingsPage(CZentavoView& view) : CPage(view, "settingsPage") {
+template <class Job>
+void CSettingsPage::StartOnRow() {
+    m_Space.StartJob(std::make_shared<Job>(m_Space.Board(), m_TreeView->SelectedRow()));
+}
+
+CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "settingsPage") {
     m_Group = new CGroupParts(
-        view.Config(), view.Enable(), view.Host(), view.Runner(), view.Board(),
-        [&view](bool save) {
-            return view.PickFile(save, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)"),
-                                 QStringLiteral("txt"));
+        ws.Config(), ws.Enable(), ws.Host(), ws.Runner(), ws.Board(),
+        [&ws](bool save) {
+            return ws.PickFile(save, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)"),
+                               QStringLiteral("txt"));
         },
         this);
-    connect(m_Group, &CGroupParts::modeChanged, this, [&view] { view.DoLayout(); });
-    SettingsTree& tree = view.Settings();
-    tree.ResetForProfile(view.CurrentProfile().Gate());
+    connect(m_Group, &CGroupParts::modeChanged, this, [this, &ws] {
+        emit layoutNeeded();
+        ws.Changed();
+    });
+    SettingsTree& tree = ws.Settings();
+    tree.ResetForProfile(ws.CurrentProfile().Gate());
     m_TreeView = new ParamTreeView(&tree, true, this);
     m_TreeView->setObjectName(QStringLiteral("settingsTree"));
     // Values that are not their defaults show in bold.
     m_TreeView->Model()->m_Marked = [](const ParamItem& item) { return DiffersFromDefault(item); };
     m_TreeView->AfterBuild();
     connect(m_TreeView->Model(), &QAbstractItemModel::dataChanged, this, [this] { RefilterSoon(); });
-    view.Board().m_VerifyWrites = view.Config().m_Values.VerifyWrites != 0;
+    ws.Board().m_VerifyWrites = ws.Config().m_Values.VerifyWrites != 0;
+    connect(&ws, &Workspace::settingsTreeReset, this, &CSettingsPage::RebuildTree);
 
-    GuiHost& host = view.Host();
+    GuiHost& host = ws.Host();
     connect(&host, &GuiHost::selectRowRequested, this, [this](int row) { m_TreeView->SelectRow(row); });
     connect(&host, &GuiHost::treeChanged, this, [this] {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SyncExpansion();
     });
     connect(&host, &GuiHost::sizeColumnsRequested, this, [this] { m_TreeView->SizeColumns(); });
+
+    On({Cmd::ReadSelected, Cmd::MenuReadSetting}, [this] { StartOnRow<ReadSelectedJob>(); });
+    On({Cmd::WriteSelected, Cmd::MenuWriteSetting}, [this] { StartOnRow<WriteSelectedJob>(); });
+    On({Cmd::ReadAll, Cmd::MenuReadAll}, [this] { StartOnRow<ReadAllJob>(); });
+    On({Cmd::WriteAll, Cmd::MenuWriteAll}, [this] { StartOnRow<WriteAllJob>(); });
+    On({Cmd::LoadFile, Cmd::MenuLoadFile}, [this] { LoadSettingsFileCmd(); });
+    On({Cmd::Save, Cmd::MenuSaveFile}, [this] { SaveSettingsFileCmd(); });
+    On({Cmd::CompareFile}, [this] { CompareFileCmd(); });
+    On({Cmd::VerifyWrites}, [this] { ToggleVerify(); });
+    On({Cmd::ChangedOnly}, [this] { m_TreeView->SetMarkedOnly(!m_TreeView->MarkedOnly()); });
 }
 
 QString CSettingsPage::TabText() const { return QStringLiteral("Настройка"); }
@@ -56,25 +75,8 @@ QListWidget* CSettingsPage::LogList() const { return m_Group->LogList(); }
 void CSettingsPage::AddEnableState(EnableState& s) const {
     s.group = m_Group->GroupMode();
     s.groupState = m_Group->State();
-    s.verifyWrites = m_View.Board().m_VerifyWrites.load();
+    s.verifyWrites = m_Space.Board().m_VerifyWrites.load();
     s.changedOnly = m_TreeView->MarkedOnly();
-}
-
-void CSettingsPage::OnAction(Action action) {
-    SettingsBoard& board = m_View.Board();
-    const int row = m_TreeView->SelectedRow();
-    switch (action) {
-    case Action::ReadSelected: m_View.StartJob(std::make_shared<ReadSelectedJob>(board, row)); break;
-    case Action::WriteSelected: m_View.StartJob(std::make_shared<WriteSelectedJob>(board, row)); break;
-    case Action::ReadAll: m_View.StartJob(std::make_shared<ReadAllJob>(board, row)); break;
-    case Action::WriteAll: m_View.StartJob(std::make_shared<WriteAllJob>(board, row)); break;
-    case Action::LoadSettings: LoadSettingsFileCmd(); break;
-    case Action::SaveSettings: SaveSettingsFileCmd(); break;
-    case Action::CompareFile: CompareFileCmd(); break;
-    case Action::ToggleVerify: ToggleVerify(); break;
-    case Action::ToggleChangedOnly: m_TreeView->SetMarkedOnly(!m_TreeView->MarkedOnly()); break;
-    default: break;
-    }
 }
 
 void CSettingsPage::LayoutPage(int W, int H, int t) {
@@ -96,7 +98,7 @@ void CSettingsPage::LayoutPage(int W, int H, int t) {
 }
 
 void CSettingsPage::RebuildTree() {
-    SettingsTree& tree = m_View.Settings();
+    SettingsTree& tree = m_Space.Settings();
     tree.RebuildTree();
     tree.RefreshAll();
     m_TreeView->AfterBuild();
@@ -113,63 +115,60 @@ void CSettingsPage::RefilterSoon() {
 }
 
 void CSettingsPage::ToggleVerify() {
-    ConfigValues& v = m_View.Config().m_Values;
+    ConfigValues& v = m_Space.Config().m_Values;
     v.VerifyWrites = v.VerifyWrites != 0 ? 0 : 1;
-    m_View.Board().m_VerifyWrites = v.VerifyWrites != 0;
-    m_View.Config().WriteVerifyWrites();
+    m_Space.Board().m_VerifyWrites = v.VerifyWrites != 0;
+    m_Space.Config().WriteVerifyWrites();
 }
 
 void CSettingsPage::CompareFileCmd() {
-    const QString path = m_View.PickFile(false,
+    const QString path = m_Space.PickFile(false,
                                          QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
                                                         "Файлы настройки модуля Nerita (*.bin)"),
                                          QStringLiteral("dat"));
     if (path.isEmpty()) return;
     SettingsImage file;
     file.SetDefaults();
-    if (!LoadSettingsFile(QFile::encodeName(path).toStdString(), file, nullptr, &m_View.Host(), true))
+    if (!LoadSettingsFile(QFile::encodeName(path).toStdString(), file, nullptr, &m_Space.Host(), true))
         return;
-    CCompareDialog dlg(m_View.Settings(), file, path, this);
+    CCompareDialog dlg(m_Space.Settings(), file, path, this);
     connect(&dlg, &CCompareDialog::treeEdited, this, [this] {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
     });
-    if (m_View.m_DialogHook)
-        m_View.m_DialogHook(dlg);
-    else
-        dlg.exec();
+    m_Space.Prompts().RunDialog(dlg);
 }
 
 bool CSettingsPage::LoadSettingsFileCmd() {
-    m_View.Enable().ClearAll();
-    const QString path = m_View.PickFile(false,
+    m_Space.Enable().ClearAll();
+    const QString path = m_Space.PickFile(false,
                                   QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
                                                  "Файлы настройки модуля Nerita (*.bin)"),
                                   QStringLiteral("dat"));
     if (path.isEmpty()) {
-        m_View.Enable().SetAll();
+        m_Space.Enable().SetAll();
         return false;
     }
-    m_View.SetSettingsPath(QFile::encodeName(path).toStdString());
-    SettingsTree& tree = m_View.Settings();
-    const bool ok = LoadSettingsFile(m_View.SettingsPath(), tree.m_Image, &tree, &m_View.Host(), false);
+    m_Space.SetSettingsPath(QFile::encodeName(path).toStdString());
+    SettingsTree& tree = m_Space.Settings();
+    const bool ok = LoadSettingsFile(m_Space.SettingsPath(), tree.m_Image, &tree, &m_Space.Host(), false);
     if (ok) {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
     }
-    m_View.Enable().SetAll();
+    m_Space.Enable().SetAll();
     return ok;
 }
 
 void CSettingsPage::SaveSettingsFileCmd() {
-    const QString path = m_View.PickFile(true, QStringLiteral("Файлы настройки модуля Nerita (*.dat)"),
+    const QString path = m_Space.PickFile(true, QStringLiteral("Файлы настройки модуля Nerita (*.dat)"),
                                   QStringLiteral("dat"));
     if (path.isEmpty()) {
-        m_View.Enable().SetAll();
+        m_Space.Enable().SetAll();
         return;
     }
-    m_View.SetSettingsPath(QFile::encodeName(path).toStdString());
-    SaveSettingsFile(m_View.SettingsPath(), m_View.Settings(), &m_View.Host());
+    m_Space.SetSettingsPath(QFile::encodeName(path).toStdString());
+    SaveSettingsFile(m_Space.SettingsPath(), m_Space.Settings(), &m_Space.Host());
     m_TreeView->Model()->TextsChanged();
 }
 

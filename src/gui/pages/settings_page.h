@@ -15,10 +15,9 @@ class ParamTreeView;
 class CSettingsPage : public CPage {
     Q_OBJECT
 public:
-    explicit CSettingsPage(CZentavoView& view);
+    CSettingsPage(Workspace& ws, QWidget* parent);
 
     QString TabText() const override;
-    void OnAction(Action action) override;
     void AddEnableState(EnableState& s) const override;
     void LayoutPage(int W, int H, int t) override;
     QFont ViewFont() const override;
@@ -38,6 +37,9 @@ public:
     void ToggleVerify();
 
 private:
+    // A board job on the selected row.
+    template <class Job>
+    void StartOnRow();
     // The "Только изменённые" rows again, once the texts have settled.
     void RefilterSoon();
     bool m_RefilterPending = false;

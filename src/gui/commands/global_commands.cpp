@@ -1,0 +1,84 @@
+#include "commands/global_commands.h"
+
+#include "group_parts.h"
+#include "modem/last_symbol.h"
+#include "storage/profile.h"
+#include "workspace.h"
+
+namespace zentavo::gui {
+
+namespace {
+
+template <int type>
+void Profile(GlobalContext& c) {
+    c.ws.SelectProfile(type);
+}
+
+template <Cmd id>
+void Terminator(GlobalContext& c) {
+    c.ws.SetLastSymbol(TerminatorForCommand(CmdNo(id))->value);
+}
+
+// The group commands act on the settings page's group parts, on every tab.
+template <void (CGroupParts::*command)()>
+void OnGroup(GlobalContext& c) {
+    if (c.group) (c.group->*command)();
+}
+
+void GroupStart(GlobalContext& c) {
+    if (c.group) c.group->Start();
+}
+
+void GroupToolbar(GlobalContext& c) {
+    if (c.group) c.group->Toolbar(c.tab == TabNo(Tab::Settings));
+}
+
+constexpr GlobalHandler kGlobal[] = {
+    {Cmd::PortSettings, PortSettingsCmd},
+    {Cmd::ProdPortSettings, ProdPortSettingsCmd},
+    {Cmd::Controller, ControllerCmd},
+    {Cmd::PeriodicSettings, PeriodicSettingsCmd},
+    {Cmd::ProfileAll, Profile<0>},
+    {Cmd::ProfileOstrel, Profile<1>},
+    {Cmd::ProfileOstrelMulti, Profile<2>},
+    {Cmd::ProfileUmbra, Profile<3>},
+    {Cmd::ProfileEthernet, Profile<4>},
+    {Cmd::ProfileEthernetMulti, Profile<5>},
+    {Cmd::ProfileWifi, Profile<6>},
+    {Cmd::ProfileOpen, Profile<kFileProfile>},
+    {Cmd::ProfileSave, [](GlobalContext& c) { c.ws.SaveProfile(); }},
+    {Cmd::ProfileDialog, ProfileDialogCmd},
+    {Cmd::PhoneNumber, PhoneNumberCmd},
+    {Cmd::ConnSettings, ConnectionSettingsCmd},
+    {Cmd::WaitTimes, WaitTimesCmd},
+    {Cmd::GroupMode, OnGroup<&CGroupParts::ToggleMode>},
+    {Cmd::TermCtrlZ, Terminator<Cmd::TermCtrlZ>},
+    {Cmd::TermEsc, Terminator<Cmd::TermEsc>},
+    {Cmd::TermCr, Terminator<Cmd::TermCr>},
+    {Cmd::TermCrLf, Terminator<Cmd::TermCrLf>},
+    {Cmd::Connect, ConnectCmd},
+    {Cmd::ConnectTb, ConnectCmd},
+    {Cmd::EndCall, EndCallCmd},
+    {Cmd::EndCallTb, EndCallCmd},
+    {Cmd::AbortConnect, AbortConnectCmd},
+    {Cmd::GroupOpen, OnGroup<&CGroupParts::OpenList>},
+    {Cmd::GroupSaveFile, OnGroup<&CGroupParts::SaveList>},
+    {Cmd::GroupStart, GroupStart},
+    {Cmd::GroupStop, OnGroup<&CGroupParts::Stop>},
+    {Cmd::GroupWrite, GroupToolbar},
+    {Cmd::About, AboutCmd},
+    {Cmd::Help, HelpCmd},
+    {Cmd::HelpTb, HelpCmd},
+};
+
+}  // namespace
+
+std::span<const GlobalHandler> GlobalHandlers() { return kGlobal; }
+
+const GlobalHandler* FindGlobalHandler(Cmd id) {
+    for (const GlobalHandler& h : kGlobal)
+        if (h.id == id) return &h;
+    return nullptr;
+}
+
+}  // namespace zentavo::gui

@@ -1,0 +1,47 @@
+#pragma once
+// The commands that act the same on every tab, one handler each: the
+// dialogs of the "Настройка" menu, the profiles, the AT terminator, the
+// external modem, the group commands, About and help.
+#include <span>
+
+#include "commands/command_id.h"
+
+class QWidget;
+
+namespace zentavo::gui {
+
+class CGroupParts;
+class Workspace;
+
+// What a global handler works with.
+struct GlobalContext {
+    Workspace& ws;
+    QWidget* parent;      // the dialogs' parent
+    CGroupParts* group;   // the settings page's group parts; null in the production face
+    int tab;              // the current tab
+};
+
+struct GlobalHandler {
+    Cmd id;
+    void (*run)(GlobalContext& c);
+};
+
+std::span<const GlobalHandler> GlobalHandlers();
+const GlobalHandler* FindGlobalHandler(Cmd id);
+
+// The handlers with more than a line (settings_commands.cpp, remote_commands.cpp).
+void PortSettingsCmd(GlobalContext& c);
+void ProdPortSettingsCmd(GlobalContext& c);
+void ControllerCmd(GlobalContext& c);
+void PeriodicSettingsCmd(GlobalContext& c);
+void ProfileDialogCmd(GlobalContext& c);
+void AboutCmd(GlobalContext& c);
+void HelpCmd(GlobalContext& c);
+void PhoneNumberCmd(GlobalContext& c);
+void ConnectionSettingsCmd(GlobalContext& c);
+void WaitTimesCmd(GlobalContext& c);
+void ConnectCmd(GlobalContext& c);
+void EndCallCmd(GlobalContext& c);
+void AbortConnectCmd(GlobalContext& c);
+
+}  // namespace zentavo::gui
