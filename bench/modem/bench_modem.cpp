@@ -64,11 +64,11 @@ bool Drain(int direct) {
         for (int i = 0; i < kRecords; ++i) sim::AddIntegralRecord(b, static_cast<uint8_t>(i & 1), RecordBytes(i));
     });
     CIntegralBufferReader reader(s.commands, s.port, s.window, s.host, s.clock, s.state, "/nonexistent/x");
-    const uint32_t bytes0 = port.BytesSent() + port.BytesReceived();
+    const uint32_t bytes0 = s.port.BytesSent() + s.port.BytesReceived();
     const bench::Stopwatch watch;
     const bool ok = reader.Run() == CIntegralBufferReader::End::NoMoreData;
     const double wall = watch.Wall(), cpu = watch.ThreadCpu();
-    const uint32_t bytes = port.BytesSent() + port.BytesReceived() - bytes0;
+    const uint32_t bytes = s.port.BytesSent() + s.port.BytesReceived() - bytes0;
     const double wire = bytes * 10.0 / kBaud;
     std::printf("drain %d records  %-8s %7u bytes  wall %7.1f ms  wire %7.1f ms  wall/wire %.3f  "
                 "cpu/wall %5.2f%%  %s\n",

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "commands/global_commands.h"
-#include "group_parts.h"
+#include "pages/group_parts.h"
 #include "pages/at_page.h"
 #include "pages/commands_page.h"
 #include "pages/integral_buffer_page.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "commands/production.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::gui {

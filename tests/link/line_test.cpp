@@ -120,10 +120,11 @@ TEST_F(LineTest, TwentyFiveStrayBlocksAreBadAnswer) {
     ASSERT_TRUE(port.Write(req.data(), static_cast<uint16_t>(req.size())));
     port.SetExpectedAddress(kBoard);
     uint16_t len = 0;
-    EXPECT_FALSE(port.ReadAnswer(port.Reply().data(), len));
+    uint8_t answer[frame::kMaxLength] = {};
+    EXPECT_FALSE(port.ReadAnswer(answer, len));
     EXPECT_EQ(port.Message(), "Bad answer");
     // The reply itself is still on the line, right after the noise.
-    EXPECT_TRUE(port.ReadAnswer(port.Reply().data(), len));
+    EXPECT_TRUE(port.ReadAnswer(answer, len));
     EXPECT_EQ(len, 16);
 }
 

@@ -1,6 +1,6 @@
 #include "commands/global_commands.h"
 
-#include "group_parts.h"
+#include "pages/group_parts.h"
 #include "modem/last_symbol.h"
 #include "storage/profile.h"
 #include "workspace.h"

@@ -20,7 +20,7 @@
 #include "dialogs/prom_port_setting_dialog.h"
 #include "dialogs/vorta_addr_dialog.h"
 #include "frame/title.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 #include "workspace.h"
 
 namespace zentavo::gui {

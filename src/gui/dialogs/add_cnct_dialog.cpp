@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_parts.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 #include "remote/sequence_file.h"
 
 namespace zentavo::gui {

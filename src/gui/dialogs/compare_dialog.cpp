@@ -11,7 +11,7 @@
 #include <set>
 
 #include "params/value_format.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

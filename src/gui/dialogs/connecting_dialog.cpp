@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "commands/job_runner.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "config/program_config.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

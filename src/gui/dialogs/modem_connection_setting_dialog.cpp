@@ -14,7 +14,7 @@
 
 #include "dialogs/add_cnct_dialog.h"
 #include "dialogs/dialog_parts.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

@@ -8,7 +8,7 @@
 
 #include "config/program_config.h"
 #include "dialogs/dialog_parts.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

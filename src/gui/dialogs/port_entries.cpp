@@ -7,7 +7,7 @@
 
 #include "config/program_config.h"
 #include "link/device_access.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

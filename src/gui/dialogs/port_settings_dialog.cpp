@@ -10,7 +10,7 @@
 #include "config/program_config.h"
 #include "dialogs/dialog_parts.h"
 #include "dialogs/port_entries.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

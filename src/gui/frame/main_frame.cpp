@@ -9,9 +9,9 @@
 #include <QToolBar>
 #include <vector>
 
-#include "resources.h"
+#include "app/resources.h"
 #include "commands/registry.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "commands/production_job.h"
-#include "qt_text.h"
+#include "app/qt_text.h"
 #include "workspace.h"
 
 namespace zentavo::gui {

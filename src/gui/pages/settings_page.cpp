@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "dialogs/compare_dialog.h"
-#include "group_parts.h"
+#include "pages/group_parts.h"
 #include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
 #include "workspace.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "qt_text.h"
+#include "app/qt_text.h"
 #include "widgets/param_tree_model.h"
 
 namespace zentavo::gui {

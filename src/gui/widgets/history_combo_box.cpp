@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

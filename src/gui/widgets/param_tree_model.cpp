@@ -2,8 +2,8 @@
 
 #include <QFont>
 
-#include "qt_text.h"
-#include "resources.h"
+#include "app/qt_text.h"
+#include "app/resources.h"
 
 namespace zentavo::gui {
 

@@ -1,4 +1,4 @@
-#include "demo_board.h"
+#include "app/demo_board.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "remote/sequence_file.h"
-#include "resources.h"
+#include "app/resources.h"
 
 #ifdef ZENTAVO_HAVE_SIM
 #include "sim_external_modem.h"

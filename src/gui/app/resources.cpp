@@ -1,6 +1,6 @@
 #include <QtGlobal>
 
-#include "resources.h"
+#include "app/resources.h"
 
 // The icons live in a static library: their resource must be registered by hand.
 static void InitZentavoResources() { Q_INIT_RESOURCE(zentavo); }

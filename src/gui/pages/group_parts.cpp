@@ -1,11 +1,11 @@
-#include "group_parts.h"
+#include "pages/group_parts.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 

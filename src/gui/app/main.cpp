@@ -20,11 +20,11 @@
 #include "app/stop_signals.h"
 #include "config/data_folder.h"
 #include "config/version.h"
-#include "demo_board.h"
+#include "app/demo_board.h"
 #include "dialogs/port_entries.h"
 #include "frame/main_frame.h"
 #include "params/cp1251.h"
-#include "qt_config_store.h"
+#include "app/qt_config_store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "qt_config_store.h"
+#include "app/qt_config_store.h"
 
 #include <limits>
 
-#include "qt_text.h"
+#include "app/qt_text.h"
 
 namespace zentavo::gui {
 
