@@ -11,7 +11,7 @@
 #include <set>
 
 #include "board_values.h"
-#include "demo_board.h"
+#include "app/demo_board.h"
 #include "gui_test_util.h"
 #include "sim_server.h"
 #include "storage/settings_file.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "group_parts.h"
+#include "pages/group_parts.h"
 #include "gui_test_util.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"

@@ -15,7 +15,7 @@
 
 #include "commands/job_runner.h"
 #include "base/config_store.h"
-#include "demo_board.h"
+#include "app/demo_board.h"
 #include "gui_test_util.h"
 #include "widgets/history_combo_box.h"
 #include "view.h"
