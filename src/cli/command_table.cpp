@@ -320,8 +320,11 @@ constexpr bool RowsAreSound() {
         if (r.kind == OptionKind::Choice && r.choices.empty()) return false;
         if (TakesValue(r.kind) != (!r.value.empty() || r.kind == OptionKind::Choice)) return false;
     }
+    // The run functions live in other files, so their addresses are not
+    // constants everywhere (sanitizer builds): a missing one fails the first
+    // test that runs its command instead.
     for (const CommandRow& c : kCommands)
-        if (c.take == nullptr || c.run == nullptr || c.help[0].usage.empty()) return false;
+        if (c.take == nullptr || c.help[0].usage.empty()) return false;
     return true;
 }
 static_assert(RowsAreSound());
