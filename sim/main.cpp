@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/parse_number.h"
+#include "base/stop_signals.h"
 #include "config/version.h"
 #include "sim_commands_settings.h"
 #include "sim_controller.h"
@@ -24,14 +25,7 @@ namespace {
 
 // The stop signals go to the main thread alone: blocked before the server's
 // thread starts (it inherits the block), and taken by the main loop.
-sigset_t StopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
+sigset_t StopSignals() { return zentavo::StopSignalSet(); }
 
 // Never runs (the signals stay blocked); stands in for an ignored
 // disposition, which would drop a signal before the main loop could take it.

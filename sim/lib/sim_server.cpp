@@ -1,3 +1,4 @@
+#include "base/stop_signals.h"
 #include "sim_server.h"
 
 #include "sim_frame_scan.h"
@@ -96,11 +97,8 @@ bool SimServer::Start(const SimOptions& options) {
     // The serving thread never takes a stop signal: a program's stop
     // request must not be parked on a thread asleep in ppoll. It starts
     // with them blocked (a thread inherits its creator's mask).
-    sigset_t stops, old;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGHUP);
+    const sigset_t stops = StopSignalSet();
+    sigset_t old;
     ::pthread_sigmask(SIG_BLOCK, &stops, &old);
     m_Thread = std::thread([this] { Run(); });
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/stop_signals.h"
 #include "platform.h"
 
 namespace zentavo::cli {
@@ -14,14 +15,7 @@ namespace {
 
 // One thread takes the stop signals (sigwait); every other thread has them
 // blocked, so none can be parked on a worker asleep in a system call.
-sigset_t TakenSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
+sigset_t TakenSignals() { return StopSignalSet(); }
 
 // The running command's StopOnSignals, under g_Lock.
 std::mutex g_Lock;
