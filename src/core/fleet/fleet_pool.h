@@ -1,0 +1,77 @@
+#pragma once
+// Working a fleet run: one worker thread per modem (port), each with its own
+// link, all claiming from the run's store. A worker repeats: claim the next
+// number, call it (the group run's connection sequence, dial, restart after
+// ERROR), snapshot (read all) unless the run says not, write all, verify when
+// asked, end the call, record the attempt.
+//
+// A modem that fails `m_ModemFailures` times in a row (the port does not
+// open, no OK to the sequence, no answer to AT) gives its claim back at once
+// and rests for `m_CoolDownSeconds`; after a second streak it is dropped for
+// the session. The failure threshold (canary first, then the whole run)
+// halts the run. A stop (RequestStop, or the run's status set to
+// StopRequested by another process) lets each worker finish the board it is
+// writing and end its call; nothing new is dialled.
+//
+//   FleetPool pool(store, runName, settings);
+//   pool.m_Ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+//   pool.m_Observer = &printer;               // one line per attempt
+//   FleetEnd end = pool.Run();                // blocks until the run ends or stops
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fleet/fleet_store.h"
+#include "link/link_settings.h"
+
+namespace zentavo::fleet {
+
+enum class FleetEnd : uint8_t {
+    AllDone,      // every number written without board errors      (exit 0)
+    BoardErrors,  // every number written, some with board errors   (exit 5)
+    Remaining,    // numbers left failed or pending (no modem left) (exit 4)
+    Stopped,      // a stop took effect                             (exit 4)
+    Halted,       // the failure threshold stopped the run          (exit 9)
+    StoreFailed,  // the store failed; its text was reported        (exit 1)
+};
+
+// What the pool tells as it goes; called from the workers (any thread).
+class IFleetObserver {
+public:
+    virtual ~IFleetObserver() = default;
+    // An attempt ended (its record as stored).
+    virtual void AttemptEnded(const AttemptRecord& /*record*/) {}
+    // A line for the log (UTF-8): a modem out or back, the threshold, the stop.
+    virtual void Note(const std::string& /*line*/) {}
+};
+
+class FleetPool {
+public:
+    // `store` outlives the pool; `run` must exist in it.
+    FleetPool(IFleetStore& store, std::string run);
+
+    std::vector<std::string> m_Ports;
+    LinkSettings m_Link;            // speed, time-out, addresses; the port is each worker's
+    std::string m_Station;          // empty: the host name
+    IFleetObserver* m_Observer = nullptr;
+    int m_ModemFailures = 3;        // K: failures in a row that take a modem out
+    int m_CoolDownSeconds = 60;
+    int m_EscapeGuardMs = 1200;     // silence before "+++" (tests shorten it)
+
+    // Works the run to its end on the ports; blocks.
+    FleetEnd Run();
+    // From any thread (a signal watcher, the window).
+    void RequestStop();
+
+private:
+    IFleetStore& m_Store;
+    std::string m_RunName;
+    std::atomic<bool> m_Stop{false};
+};
+
+// The exit status of `zentavo-cli fleet start/resume/work/restore` for an end.
+int FleetExitCode(FleetEnd end);
+
+}  // namespace zentavo::fleet
