@@ -1,4 +1,5 @@
-// zentavo-boardsim --external-modem: the external AT modem and its remote boards on a
+// zentavo-boardsim --external-modem: the external AT modems (one, or --modems N
+// sharing one phone book) and their remote boards, each modem on a
 // pseudo-terminal, until interrupted; then each board's settings into
 // --dump-dir.
 #include <cstdio>
@@ -22,27 +23,32 @@ int RunExternalModemMode(const std::vector<std::string>& args, bool (*stopWithin
         std::fprintf(stderr, "zentavo-boardsim: %s\n%s", error.c_str(), ExternalModemUsage());
         return 2;
     }
-    SimExternalModem modem(world.m_Modem);
+    auto book = std::make_shared<SimPhoneBook>();
     for (const auto& [number, remote] : world.m_Remotes) {
-        if (!modem.AddRemote(number, remote)) {
-            std::fprintf(stderr, "zentavo-boardsim: %s\n", modem.m_Message.c_str());
+        if (!book->AddRemote(number, remote, error)) {
+            std::fprintf(stderr, "zentavo-boardsim: %s\n", error.c_str());
             return 1;
         }
     }
-    SimServer server;
-    server.SetPeer(&modem);
-    if (!server.Start(world.m_Server)) {
-        std::fprintf(stderr, "zentavo-boardsim: %s\n", server.m_Message.c_str());
+    SimModemPool pool(book);
+    if (!pool.Start(PoolOptions(world))) {
+        std::fprintf(stderr, "zentavo-boardsim: %s\n", pool.m_Message.c_str());
         return 1;
     }
-    std::printf("%s\n", server.SlavePath().c_str());
+    // All the paths in one write: a reader may stop after the first line.
+    std::string paths;
+    for (const std::string& p : pool.SlavePaths()) paths += p + "\n";
+    std::fputs(paths.c_str(), stdout);
     std::fflush(stdout);
-    while (server.Running() && !stopWithin(100)) {
+    while (pool.Running() && !stopWithin(100)) {
     }
-    server.Stop();
-    if (!world.m_DumpDir.empty() && !modem.DumpAll(world.m_DumpDir, error)) {
+    pool.Stop();
+    // A vanished modem that could not come back.
+    const bool broken = !pool.m_Message.empty();
+    if (broken) std::fprintf(stderr, "zentavo-boardsim: %s\n", pool.m_Message.c_str());
+    if (!world.m_DumpDir.empty() && !book->DumpAll(world.m_DumpDir, error)) {
         std::fprintf(stderr, "zentavo-boardsim: %s", error.c_str());
         return 1;
     }
-    return 0;
+    return broken ? 1 : 0;
 }

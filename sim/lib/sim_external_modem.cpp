@@ -13,15 +13,15 @@ constexpr std::size_t kMaxCommandLine = 512;
 constexpr auto kFrameGap = std::chrono::milliseconds(200);
 constexpr auto kNever = SimClock::time_point::max();
 
-struct FaultName {
-    CallFault m_Fault;
+struct ModemFaultName {
+    ModemFault m_Fault;
     const char* m_Name;
 };
-constexpr FaultName kFaultNames[] = {
-    {CallFault::None, "none"},          {CallFault::Busy, "busy"},
-    {CallFault::NoCarrier, "no-carrier"}, {CallFault::NoAnswer, "no-answer"},
-    {CallFault::Silent, "silent"},      {CallFault::Error, "error"},
-    {CallFault::CarrierLost, "carrier-lost"},
+constexpr ModemFaultName kModemFaultNames[] = {
+    {ModemFault::None, "none"},
+    {ModemFault::Silent, "silent"},
+    {ModemFault::DropCalls, "drop-calls"},
+    {ModemFault::Vanish, "vanish"},
 };
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -30,14 +30,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-const char* CallFaultName(CallFault f) {
-    for (const auto& n : kFaultNames)
+const char* ModemFaultName(ModemFault f) {
+    for (const auto& n : kModemFaultNames)
         if (n.m_Fault == f) return n.m_Name;
     return "none";
 }
 
-bool ParseCallFault(const std::string& name, CallFault& f) {
-    for (const auto& n : kFaultNames) {
+bool ParseModemFault(const std::string& name, ModemFault& f) {
+    for (const auto& n : kModemFaultNames) {
         if (name == n.m_Name) {
             f = n.m_Fault;
             return true;
@@ -47,61 +47,53 @@ bool ParseCallFault(const std::string& name, CallFault& f) {
 }
 
 SimExternalModem::SimExternalModem(const ExternalModemOptions& options)
-    : m_Options(options), m_Echo(!options.m_StoredEchoOff), m_StoredEcho(!options.m_StoredEchoOff) {}
+    : SimExternalModem(options, std::make_shared<SimPhoneBook>()) {}
+
+SimExternalModem::SimExternalModem(const ExternalModemOptions& options, std::shared_ptr<SimPhoneBook> book)
+    : m_Options(options),
+      m_Book(std::move(book)),
+      m_Dice(options.m_Seed),
+      m_Echo(!options.m_StoredEchoOff),
+      m_StoredEcho(!options.m_StoredEchoOff) {}
+
+SimExternalModem::~SimExternalModem() {
+    if (!m_Call.empty()) m_Book->Release(m_Call, this);
+}
 
 bool SimExternalModem::AddRemote(const std::string& number, const RemoteOptions& options) {
-    Remote r;
-    r.m_Options = options;
-    r.m_Engine = std::make_unique<SimEngine>(options.m_SystemAddr, options.m_BoardAddr);
-    SimBoard& b = r.m_Engine->m_Board;
-    SetBoardKind(b, options.m_Kind);
-    SetErrorOnCommand(b, options.m_ErrorOnCommand, options.m_ErrorCode);
-    SetWrongIndex(b, options.m_WrongIndex);
-    r.m_Engine->m_Faults = options.m_Faults;
-    if (!options.m_SettingsPath.empty()) {
-        std::string why;
-        if (!LoadBoardSettings(b, options.m_SettingsPath, why)) {
-            m_Message = options.m_SettingsPath + ": " + why;
-            return false;
-        }
-    }
+    return m_Book->AddRemote(number, options, m_Message);
+}
+
+void SimExternalModem::SetFault(const ModemFaultPlan& fault) {
     std::lock_guard g(m_Lock);
-    m_Book[number] = std::move(r);
-    return true;
+    m_Silent = fault.m_Kind == ModemFault::Silent;
+    m_DropCallsAfter = fault.m_Kind == ModemFault::DropCalls ? std::max(0, fault.m_Frames) : -1;
+}
+
+void SimExternalModem::PowerOff() {
+    {
+        std::lock_guard g(m_Lock);
+        PowerUp();
+    }
+    m_Changed.notify_all();
 }
 
 // ---- Looking in ----------------------------------------------------------
 
-std::vector<std::string> SimExternalModem::Numbers() {
-    std::lock_guard g(m_Lock);
-    std::vector<std::string> out;
-    for (const auto& [number, r] : m_Book) out.push_back(number);
-    return out;
-}
+std::vector<std::string> SimExternalModem::Numbers() { return m_Book->Numbers(); }
 
 bool SimExternalModem::WithRemote(const std::string& number, const std::function<void(SimEngine&)>& fn) {
-    std::lock_guard g(m_Lock);
-    Remote* r = Find(number);
-    if (!r) return false;
-    fn(*r->m_Engine);
-    return true;
+    return m_Book->WithRemote(number, fn);
 }
 
 std::vector<SimLogEntry> SimExternalModem::RequestLog(const std::string& number) {
-    std::lock_guard g(m_Lock);
-    Remote* r = Find(number);
-    return r ? r->m_Engine->m_Log : std::vector<SimLogEntry>{};
+    return m_Book->RequestLog(number);
 }
 
-int SimExternalModem::CallCount(const std::string& number) {
-    std::lock_guard g(m_Lock);
-    Remote* r = Find(number);
-    return r ? r->m_Calls : 0;
-}
+int SimExternalModem::CallCount(const std::string& number) { return m_Book->CallCount(number); }
 
 void SimExternalModem::SetCallFault(const std::string& number, const CallFaultPlan& fault) {
-    std::lock_guard g(m_Lock);
-    if (Remote* r = Find(number)) r->m_Options.m_CallFault = fault;
+    m_Book->SetCallFault(number, fault);
 }
 
 std::vector<std::string> SimExternalModem::CommandLog() {
@@ -130,29 +122,11 @@ bool SimExternalModem::WaitFor(const std::function<bool()>& pred, int timeoutMs)
 }
 
 std::string SimExternalModem::DumpFileName(const std::string& number) {
-    std::string name;
-    for (char c : number) name.push_back(IsDigit(c) || c == '+' ? c : '_');
-    if (name.empty()) name = "_";
-    return name + ".dat";
+    return SimPhoneBook::DumpFileName(number);
 }
 
 bool SimExternalModem::DumpAll(const std::string& folder, std::string& error) {
-    std::lock_guard g(m_Lock);
-    bool ok = true;
-    for (auto& [number, r] : m_Book) {
-        const std::string path = folder + "/" + DumpFileName(number);
-        std::string why;
-        if (!DumpBoardSettings(r.m_Engine->m_Board, path, why)) {
-            error += path + ": " + why + "\n";
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-SimExternalModem::Remote* SimExternalModem::Find(const std::string& number) {
-    auto it = m_Book.find(number);
-    return it == m_Book.end() ? nullptr : &it->second;
+    return m_Book->DumpAll(folder, error);
 }
 
 // ---- The line --------------------------------------------------------------
@@ -171,6 +145,7 @@ void SimExternalModem::Say(const std::string& text, SimClock::time_point at, std
 }
 
 void SimExternalModem::HangUp() {
+    if (!m_Call.empty()) m_Book->Release(m_Call, this);
     m_Call.clear();
     m_Rx.clear();
     m_Plus = 0;
@@ -204,6 +179,7 @@ void SimExternalModem::OnBytes(const uint8_t* p, std::size_t n, SimClock::time_p
                        std::vector<SimBurst>& out) {
     {
         std::lock_guard g(m_Lock);
+        if (m_Silent) return;  // dead: hears nothing, says nothing
         std::size_t i = 0;
         while (i < n) {
             if (m_Mode == ExternalModemMode::Data) {
@@ -321,6 +297,14 @@ std::string SimExternalModem::RunCommands(const std::string& cmds, SimClock::tim
     return "OK";
 }
 
+int SimExternalModem::DialDelay() {
+    const int lo = m_Options.m_DialDelayMs, hi = m_Options.m_DialMaxMs;
+    if (hi <= lo) return lo;
+    // A plain remainder, not a library distribution: the same seed gives the
+    // same delays with any standard library.
+    return lo + static_cast<int>(m_Dice() % static_cast<uint64_t>(hi - lo + 1));
+}
+
 std::string SimExternalModem::Dial(const std::string& dialString, SimClock::time_point now) {
     if (!m_Call.empty()) return "ERROR";  // a call is held: ATO or ATH first
     std::string number;
@@ -329,14 +313,13 @@ std::string SimExternalModem::Dial(const std::string& dialString, SimClock::time
     if (!number.empty() && (Upper(number[0]) == 'T' || Upper(number[0]) == 'P')) number.erase(0, 1);
     if (number.empty()) return "ERROR";
 
-    int delay = m_Options.m_DialDelayMs;
     m_DialResult = DialResult::NoCarrier;  // nobody has that number
     m_DialDropAfter = -1;
-    if (Remote* r = Find(number)) {
-        ++r->m_Calls;
-        if (r->m_Options.m_DialDelayMs >= 0) delay = r->m_Options.m_DialDelayMs;
-        const CallFaultPlan& f = r->m_Options.m_CallFault;
-        const bool applies = f.m_Calls < 0 || r->m_Calls <= f.m_Calls;
+    const SimPhoneBook::Dialled d = m_Book->PlaceCall(number);
+    const int delay = d.m_DialDelayMs >= 0 ? d.m_DialDelayMs : DialDelay();
+    if (d.m_Known) {
+        const CallFaultPlan& f = d.m_Fault;
+        const bool applies = f.m_Calls < 0 || d.m_Calls <= f.m_Calls;
         m_DialResult = DialResult::Connect;
         switch (applies ? f.m_Kind : CallFault::None) {
             case CallFault::None: break;
@@ -347,6 +330,8 @@ std::string SimExternalModem::Dial(const std::string& dialString, SimClock::time
             case CallFault::Silent: m_DialResult = DialResult::None; break;
             case CallFault::CarrierLost: m_DialDropAfter = std::max(0, f.m_Frames); break;
         }
+        if (m_DropCallsAfter >= 0 && m_DialResult == DialResult::Connect)
+            m_DialDropAfter = m_DialDropAfter < 0 ? m_DropCallsAfter : std::min(m_DialDropAfter, m_DropCallsAfter);
     }
     m_Mode = ExternalModemMode::Dialling;
     m_Dialled = number;
@@ -385,23 +370,24 @@ void SimExternalModem::DataBytes(const uint8_t* p, std::size_t n, SimClock::time
     }
     // The call's data goes on to the remote board, even "+++": the modem
     // only knows it was an escape once the guard time has passed.
-    Remote* r = Find(m_Call);
-    if (!r || m_DropDue != kNever) return;  // the carrier is going: nobody hears it
+    if (m_Call.empty() || m_DropDue != kNever) return;  // the carrier is going: nobody hears it
     const auto gsm = GsmByteTime();
     if (m_UpFree < now) m_UpFree = now;
     m_UpFree += gsm * static_cast<long>(n);
     m_Rx.insert(m_Rx.end(), p, p + n);
-    const std::size_t heard = r->m_Engine->m_Log.size();
     const auto turnaround = std::chrono::microseconds(m_Options.m_TurnaroundUs);
     SimClock::time_point lastEnd = now;
-    const bool keep = ServeFrames(*r->m_Engine, m_Rx, [&](const std::vector<uint8_t>& reply,
-                                                          std::size_t after) {
-        // The board hears a request once the call has carried its last byte.
-        const auto start = m_UpFree - gsm * static_cast<long>(after) + turnaround;
-        if (!reply.empty()) out.push_back({reply, start, gsm});
-        lastEnd = std::max(lastEnd, start + gsm * static_cast<long>(reply.size()));
+    bool keep = true;
+    m_Book->Serve(m_Call, [&](SimEngine& engine) {
+        const std::size_t heard = engine.m_Log.size();
+        keep = ServeFrames(engine, m_Rx, [&](const std::vector<uint8_t>& reply, std::size_t after) {
+            // The board hears a request once the call has carried its last byte.
+            const auto start = m_UpFree - gsm * static_cast<long>(after) + turnaround;
+            if (!reply.empty()) out.push_back({reply, start, gsm});
+            lastEnd = std::max(lastEnd, start + gsm * static_cast<long>(reply.size()));
+        });
+        m_CallFrames += static_cast<int>(engine.m_Log.size() - heard);
     });
-    m_CallFrames += static_cast<int>(r->m_Engine->m_Log.size() - heard);
     if (!keep)
         m_DropDue = now;
     else if (m_DropAfter >= 0 && m_CallFrames >= m_DropAfter)
@@ -416,10 +402,16 @@ SimClock::time_point SimExternalModem::NextTime() {
 void SimExternalModem::OnTime(SimClock::time_point now, std::vector<SimBurst>& out) {
     {
         std::lock_guard g(m_Lock);
+        const std::size_t had = out.size();
         if (m_DialDue <= now) {
             m_DialDue = kNever;
             switch (m_DialResult) {
                 case DialResult::Connect:
+                    if (!m_Book->Engage(m_Dialled, this)) {  // another modem's call holds the board
+                        Say("BUSY", now, out);
+                        m_Mode = ExternalModemMode::Command;
+                        break;
+                    }
                     Say("CONNECT 9600", now, out);
                     m_Call = m_Dialled;
                     m_CallFrames = 0;
@@ -456,6 +448,7 @@ void SimExternalModem::OnTime(SimClock::time_point now, std::vector<SimBurst>& o
             PowerUp();
             Say("^SYSSTART", now, out);
         }
+        if (m_Silent) out.resize(had);
     }
     m_Changed.notify_all();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An external Hayes-style GSM modem on the program's serial line, with a
-// phone book of remote boards. Served by SimServer as its line peer:
+// phone book of remote boards (its own, or one shared by a pool of modems,
+// see SimPhoneBook and SimModemPool). Served by SimServer as its line peer:
 //
 //   sim::SimExternalModem modem;          // options: dial delay, guard time, ...
 //   sim::RemoteOptions r;  r.m_Kind = sim::BoardKind::Gsm;
@@ -15,10 +16,10 @@
 // "ERROR". Commands can be chained after one AT ("ATE0&D0"). A command line
 // ends with CR.
 //
-// ATD<number>: after the dial delay "CONNECT 9600" for a number in the book,
-// then data mode, in which bytes pass to and from that number's system
-// block and board, paced at the GSM data rate. An unknown number gets
-// "NO CARRIER". A command line received while dialling abandons the dial
+// ATD<number>: after the dial delay "CONNECT 9600" for a number in the book
+// ("BUSY" when another modem holds a call to it), then data mode, in which
+// bytes pass to and from that number's system block and board, paced at
+// the GSM data rate. An unknown number gets "NO CARRIER". A command line received while dialling abandons the dial
 // and is carried out.
 //
 // Data mode: "+++" with the guard time of silence before and after gives
@@ -29,54 +30,44 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <random>
+
 #include "sim_commands_settings.h"
 #include "sim_engine.h"
 #include "sim_line_peer.h"
+#include "sim_phone_book.h"
 
 namespace zentavo::sim {
 
-// What a call to a number meets. Each applies to the first m_Calls calls
-// (-1: every call); later calls go through.
-enum class CallFault : uint8_t {
+// What a modem itself does wrong, whatever it dials. Silent and DropCalls
+// are the modem's own; Vanish is carried out by the pool that serves it
+// (SimModemPool), which takes its line away as if it were unplugged.
+enum class ModemFault : uint8_t {
     None,
-    Busy,         // "BUSY" after the dial delay
-    NoCarrier,    // "NO CARRIER" after the dial delay
-    NoAnswer,     // "NO ANSWER" after the dial delay
-    Silent,       // nothing at all until the caller sends another command
-    Error,        // "ERROR" at once (the program then restarts the modem)
-    CarrierLost,  // connects; after m_Frames requests "NO CARRIER", the board no longer heard
+    Silent,     // answers nothing at all, not even the echo: a dead modem
+    DropCalls,  // every call connects, then "NO CARRIER" after m_Frames requests
+    Vanish,     // the line goes m_AfterMs after the start; back m_BackAfterMs later
 };
 
-const char* CallFaultName(CallFault f);  // "busy", "no-carrier", ...
-bool ParseCallFault(const std::string& name, CallFault& f);
+const char* ModemFaultName(ModemFault f);  // "silent", "drop-calls", "vanish"
+bool ParseModemFault(const std::string& name, ModemFault& f);
 
-struct CallFaultPlan {
-    CallFault m_Kind = CallFault::None;
-    int m_Calls = -1;   // how many calls it spoils; -1 all
-    int m_Frames = 0;   // CarrierLost: requests answered before the carrier goes
-};
-
-struct RemoteOptions {
-    uint32_t m_SystemAddr = 1111;  // 0: the board is cabled to the remote modem directly
-    uint32_t m_BoardAddr = 1000000001;
-    BoardKind m_Kind = BoardKind::Universal;
-    std::string m_SettingsPath;    // the board starts with this settings file
-    int m_DialDelayMs = -1;        // -1: the modem's
-    SimFaults m_Faults;            // faults of the board's replies
-    CallFaultPlan m_CallFault;
-    int m_ErrorOnCommand = -1;     // answer this command code with a board error ...
-    uint8_t m_ErrorCode = 7;       // ... this one
-    bool m_WrongIndex = false;
+struct ModemFaultPlan {
+    ModemFault m_Kind = ModemFault::None;
+    int m_Frames = 2;        // DropCalls
+    int m_AfterMs = 0;       // Vanish
+    int m_BackAfterMs = -1;  // Vanish; -1: never back
 };
 
 struct ExternalModemOptions {
-    int m_DialDelayMs = 2000;  // from ATD to the dial's result
+    int m_DialDelayMs = 2000;  // from ATD to the dial's result ...
+    int m_DialMaxMs = -1;      // ... or, when above it, drawn from m_DialDelayMs..m_DialMaxMs
+    uint64_t m_Seed = 1;       // of those draws: the same seed, the same delays
     int m_GuardMs = 1000;      // silence before and after "+++"
     int m_RestartMs = 1500;    // from AT+CFUN=1,1 to "^SYSSTART"
     int m_GsmBaud = 9600;      // the call's data rate; 0: no pacing
@@ -88,20 +79,32 @@ enum class ExternalModemMode : uint8_t { Command, Dialling, Data, Restarting };
 
 class SimExternalModem : public ISimLinePeer {
 public:
+    // With a phone book of its own ...
     explicit SimExternalModem(const ExternalModemOptions& options = {});
+    // ... or one it shares with other modems.
+    SimExternalModem(const ExternalModemOptions& options, std::shared_ptr<SimPhoneBook> book);
+    ~SimExternalModem() override;
+    SimExternalModem(const SimExternalModem&) = delete;
+    SimExternalModem& operator=(const SimExternalModem&) = delete;
+
+    SimPhoneBook& Book() { return *m_Book; }
 
     // Adds a number to the phone book. False with m_Message when its
     // settings file cannot be read.
     bool AddRemote(const std::string& number, const RemoteOptions& remote);
 
+    // Silent and DropCalls take effect at once (a call standing keeps its
+    // carrier plan); Vanish is the pool's and changes nothing here.
+    void SetFault(const ModemFaultPlan& fault);
+    // The modem switched off while its line is gone: the call ends and it
+    // comes back as from power-up, without a word.
+    void PowerOff();
+
     // ---- Looking in from any thread --------------------------------------
     std::vector<std::string> Numbers();
-    // The remote's system block and board, under the modem's lock. False for
-    // an unknown number.
+    // The phone book's, for the modem's own book (see SimPhoneBook).
     bool WithRemote(const std::string& number, const std::function<void(SimEngine&)>& fn);
-    // The requests the number's board received (all calls).
     std::vector<SimLogEntry> RequestLog(const std::string& number);
-    // Calls placed to the number (every ATD of it).
     int CallCount(const std::string& number);
     void SetCallFault(const std::string& number, const CallFaultPlan& fault);
     // The command lines received in command mode, without CR.
@@ -113,8 +116,6 @@ public:
     // Waits until `pred` holds (checked under the lock) or `timeoutMs` pass.
     bool WaitFor(const std::function<bool()>& pred, int timeoutMs);
 
-    // Every board's settings into `folder`, one file per number (the number
-    // with characters other than digits and '+' as '_', then ".dat").
     bool DumpAll(const std::string& folder, std::string& error);
     static std::string DumpFileName(const std::string& number);
 
@@ -127,11 +128,6 @@ public:
     std::string m_Message;
 
 private:
-    struct Remote {
-        RemoteOptions m_Options;
-        std::unique_ptr<SimEngine> m_Engine;
-        int m_Calls = 0;
-    };
     enum class DialResult : uint8_t { None, Connect, Busy, NoCarrier, NoAnswer };
 
     void CommandByte(uint8_t b, SimClock::time_point now, std::vector<SimBurst>& out);
@@ -142,16 +138,19 @@ private:
     std::string RunCommands(const std::string& cmds, SimClock::time_point now);
     std::string Dial(const std::string& dialString, SimClock::time_point now);
     void EnterData(SimClock::time_point now);
+    int DialDelay();
     void HangUp();
     void PowerUp();
-    Remote* Find(const std::string& number);
     SimClock::duration GsmByteTime() const;
     static void Say(const std::string& text, SimClock::time_point at, std::vector<SimBurst>& out);
 
     std::mutex m_Lock;
     std::condition_variable m_Changed;
     ExternalModemOptions m_Options;
-    std::map<std::string, Remote> m_Book;
+    std::shared_ptr<SimPhoneBook> m_Book;
+    std::mt19937_64 m_Dice;          // the dial delays of a range
+    bool m_Silent = false;
+    int m_DropCallsAfter = -1;       // every call loses its carrier after this many requests
     std::vector<std::string> m_CommandLog;
 
     // The modem's state (all under m_Lock).

@@ -77,6 +77,44 @@ bool ParseCallFaultPlan(const std::string& text, CallFaultPlan& fault) {
     return true;
 }
 
+bool ParseModemFaultOption(const std::string& text, int& index, ModemFaultPlan& fault) {
+    const auto c = text.find(':');
+    long long i = 0;
+    if (c == std::string::npos || !ParseNumber(text.substr(0, c), 1, kMaxPoolModems, i)) return false;
+    std::string kind;
+    long long a = -1, b = -1;
+    if (!SplitKindAndNumbers(text.substr(c + 1), kind, a, b)) return false;
+    ModemFaultPlan f;
+    if (!ParseModemFault(kind, f.m_Kind) || f.m_Kind == ModemFault::None) return false;
+    switch (f.m_Kind) {
+        case ModemFault::Silent:
+            if (a != -1 || b != -1) return false;
+            break;
+        case ModemFault::DropCalls:
+            if (b != -1 || a < -1 || a > 1000000) return false;
+            if (a >= 0) f.m_Frames = static_cast<int>(a);
+            break;
+        case ModemFault::Vanish:
+            if (a < -1 || a > 86400000 || b < -1 || b > 86400000) return false;
+            if (a >= 0) f.m_AfterMs = static_cast<int>(a);
+            f.m_BackAfterMs = static_cast<int>(b);
+            break;
+        case ModemFault::None: return false;
+    }
+    index = static_cast<int>(i) - 1;
+    fault = f;
+    return true;
+}
+
+ModemPoolOptions PoolOptions(const ExternalModemWorld& w) {
+    ModemPoolOptions o;
+    o.m_Modems = w.m_Modems;
+    o.m_Modem = w.m_Modem;
+    o.m_Server = w.m_Server;
+    o.m_Faults = w.m_ModemFaults;
+    return o;
+}
+
 bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemWorld& w,
                             std::string& error) {
     RemoteOptions* remote = nullptr;
@@ -143,11 +181,43 @@ bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemW
             w.m_Remotes.emplace_back(v, RemoteOptions{});
             remote = &w.m_Remotes.back().second;
         } else if (a == "--dial-ms") {
-            if (!number(0, 600000)) return false;
-            if (remote)
+            if (remote) {
+                if (!number(0, 600000)) return false;
                 remote->m_DialDelayMs = static_cast<int>(n);
-            else
-                w.m_Modem.m_DialDelayMs = static_cast<int>(n);
+            } else {
+                // N, or MIN:MAX for a delay drawn afresh for every call.
+                if (!value()) return false;
+                const auto c = v.find(':');
+                long long lo = 0, hi = -1;
+                if (!ParseNumber(v.substr(0, c), 0, 600000, lo) ||
+                    (c != std::string::npos && !ParseNumber(v.substr(c + 1), lo, 600000, hi))) {
+                    error = "bad value for " + a + ": " + v;
+                    return false;
+                }
+                w.m_Modem.m_DialDelayMs = static_cast<int>(lo);
+                w.m_Modem.m_DialMaxMs = static_cast<int>(hi);
+            }
+        } else if (a == "--seed") {
+            if (!number(0, LLONG_MAX)) return false;
+            w.m_Modem.m_Seed = static_cast<uint64_t>(n);
+        } else if (a == "--modems") {
+            if (!number(1, kMaxPoolModems)) return false;
+            w.m_Modems = static_cast<int>(n);
+        } else if (a == "--modem-fault") {
+            if (!value()) return false;
+            int index = 0;
+            ModemFaultPlan f;
+            if (!ParseModemFaultOption(v, index, f)) {
+                error = "bad modem fault " + v;
+                return false;
+            }
+            if (w.m_ModemFaults.size() <= static_cast<std::size_t>(index))
+                w.m_ModemFaults.resize(static_cast<std::size_t>(index) + 1);
+            if (w.m_ModemFaults[static_cast<std::size_t>(index)].m_Kind != ModemFault::None) {
+                error = "two faults for modem " + std::to_string(index + 1);
+                return false;
+            }
+            w.m_ModemFaults[static_cast<std::size_t>(index)] = f;
         } else if (a == "--kind") {
             if (!forRemote() || !value()) return false;
             if (!ParseBoardKind(v, remote->m_Kind)) {
@@ -197,18 +267,40 @@ bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemW
         error = "no remote board: give at least one --remote NUMBER";
         return false;
     }
+    if (w.m_ModemFaults.size() > static_cast<std::size_t>(w.m_Modems)) {
+        error = "--modem-fault names modem " + std::to_string(w.m_ModemFaults.size()) + " of " +
+                std::to_string(w.m_Modems);
+        return false;
+    }
     return true;
 }
 
 const char* ExternalModemUsage() {
     return "usage: zentavo-boardsim --external-modem [--link PATH] [--baud N] [--gsm-baud N]\n"
-           "           [--dial-ms N] [--guard-ms N] [--restart-ms N] [--turnaround-ms N]\n"
-           "           [--echo-off] [--dump-dir DIR]\n"
+           "           [--dial-ms N|MIN:MAX] [--seed N] [--guard-ms N] [--restart-ms N]\n"
+           "           [--turnaround-ms N] [--echo-off] [--dump-dir DIR]\n"
+           "           [--modems N] [--modem-fault INDEX:KIND[:ARG[:ARG]]]...\n"
            "           --remote NUMBER [board options] [--remote NUMBER ...]\n"
            "An external AT modem on the pseudo-terminal; ATD<NUMBER> reaches that number's\n"
            "system block and board. Defaults: dial 2000 ms, guard 1000 ms, restart 1500 ms,\n"
            "the call's data at 9600 bit/s. --echo-off: the modem's stored profile has echo\n"
            "off (as after ATE0&W); otherwise it echoes from power-up like a new modem.\n"
+           "--gsm-baud 0 passes the call's data without pacing.\n"
+           "--modems N (1..16): N modems sharing the phone book, each on its own\n"
+           "       pseudo-terminal, their paths printed one a line in order (modem 1 first).\n"
+           "       With --link PATH, modem 1's link is PATH and modem K's is PATH.K.\n"
+           "       A board takes one call at a time: a second modem dialling it gets BUSY.\n"
+           "--dial-ms MIN:MAX (before any --remote): each call's set-up time drawn from\n"
+           "       MIN..MAX ms; --seed N (default 1) makes the draws repeat; each modem has\n"
+           "       its own sequence.\n"
+           "modem faults (INDEX counts from 1, one fault a modem):\n"
+           "       silent                   answers nothing at all, not even the echo\n"
+           "       drop-calls[:FRAMES]      every call connects, then NO CARRIER after\n"
+           "                                FRAMES requests (default 2)\n"
+           "       vanish[:AFTER[:BACK]]    the modem's pseudo-terminal and link go AFTER ms\n"
+           "                                from the start (default 0), as an unplugged USB\n"
+           "                                modem; with BACK, it returns BACK ms later on a\n"
+           "                                new pseudo-terminal, its link pointing there\n"
            "board options: [--kind gsm|ethernet|wifi|universal] [--settings FILE]\n"
            "       [--system-addr N] [--board-addr N] [--dial-ms N] [--fault KIND[:COUNT[:ARG]]]\n"
            "       [--error-on COMMAND:CODE] [--wrong-index] [--call-fault KIND[:CALLS[:FRAMES]]]\n"
