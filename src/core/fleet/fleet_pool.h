@@ -13,6 +13,22 @@
 // StopRequested by another process) lets each worker finish the board it is
 // writing and end its call; nothing new is dialled.
 //
+// The failure threshold: with a canary of K, only K numbers are out until K
+// have ended (done, board errors, or failed with no attempts left); then,
+// and after every later end, the run halts when more than
+// m_MaxFailuresPercent of the ended numbers failed. Without a canary the
+// threshold looks from the first ended number on. It is looked at also
+// when the pool starts, so a run resumed over its threshold halts before
+// anything is dialled. A modem failure (the number given back) and a
+// failed attempt with attempts left end nothing.
+//
+// Run() makes the run Active (a resume of a stopped or halted run), works
+// it, and leaves it Finished when every number has ended, Stopped after a
+// stop, Halted by the threshold, and Active when numbers remain with no
+// modem left. A claim that the worker could not start (the stop came
+// before the write began, or its modem failed) goes back to pending with
+// its attempts as they were.
+//
 //   FleetPool pool(store, runName, settings);
 //   pool.m_Ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
 //   pool.m_Observer = &printer;               // one line per attempt
@@ -35,6 +51,7 @@ enum class FleetEnd : uint8_t {
     Stopped,      // a stop took effect                             (exit 4)
     Halted,       // the failure threshold stopped the run          (exit 9)
     StoreFailed,  // the store failed; its text was reported        (exit 1)
+                  // (also: the run's settings or profile file unreadable)
 };
 
 // What the pool tells as it goes; called from the workers (any thread).
@@ -59,6 +76,10 @@ public:
     int m_ModemFailures = 3;        // K: failures in a row that take a modem out
     int m_CoolDownSeconds = 60;
     int m_EscapeGuardMs = 1200;     // silence before "+++" (tests shorten it)
+    // The program's folder, with its separator: its "files" holds the
+    // sequence files unless the run names a folder of its own.
+    std::string m_ProgramFolder;
+    std::string m_ProfileFile;      // the file of profile 7, for a run written under it
 
     // Works the run to its end on the ports; blocks.
     FleetEnd Run();

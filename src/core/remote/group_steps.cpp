@@ -44,6 +44,7 @@ bool CGroupModemSteps::WriteAll(std::string& failure) {
 bool CGroupModemSteps::OpenFile(CSequenceReader& file, Sequence s, std::string& path) {
     path = SequencePath(m_Folder, s);
     if (file.Open(path)) return true;
+    m_StepEnd = ConnectEnd::FileFailed;
     m_Run.LogError(Failure("Сбой при открытии файла") + Utf8ToCp1251(path));
     return false;
 }
@@ -53,11 +54,13 @@ bool CGroupModemSteps::ReadLine(CSequenceReader& file, const std::string& path,
     switch (file.Next(kDialogLineMax, line)) {
         case CSequenceReader::Status::Line: return true;
         case CSequenceReader::Status::TooLong:
+            m_StepEnd = ConnectEnd::FileFailed;
             m_Run.LogError(Cp("Ошибка: ") + LineTooLongText(path, file.LineNumber(), kDialogLineMax));
             return false;
         case CSequenceReader::Status::End:
         case CSequenceReader::Status::Failed: break;
     }
+    m_StepEnd = ConnectEnd::FileFailed;
     m_Run.LogError(Failure("Сбой при чтении из файла") + Utf8ToCp1251(path));
     return false;
 }
@@ -66,6 +69,7 @@ bool CGroupModemSteps::Send(const std::string& command) {
     if (m_Port.Write(reinterpret_cast<const uint8_t*>(command.data()),
                      static_cast<uint16_t>(command.size())))
         return true;
+    m_StepEnd = ConnectEnd::SendFailed;
     m_Run.LogError(Failure("Сбой при передаче команды ") + command);
     return false;
 }
@@ -74,11 +78,13 @@ bool CGroupModemSteps::Receive(uint32_t intervalMs, uint32_t totalMs, std::strin
     // The run looks at the stop only between numbers: no stop inside a read.
     if (ReadModemAnswer(m_Port, intervalMs, totalMs, {}, answer) == AnswerStatus::Done)
         return true;
+    m_StepEnd = ConnectEnd::NoAnswer;
     m_Run.LogError(Failure("Сбой при приёме ответа"));
     return false;
 }
 
 void CGroupModemSteps::WrongAnswer(const std::string& expected, const std::string& answer) {
+    m_StepEnd = ConnectEnd::WrongAnswer;
     m_Run.Log(Failure("неправильный ответ"));
     m_Run.Log(Cp("Должен быть: ") + expected);
     m_Run.Log(Cp("Получен ответ: ") + answer);
@@ -93,10 +99,12 @@ bool CGroupModemSteps::RunSequence(CSequenceReader& file, const std::string& pat
             case CSequenceReader::Status::Line: break;
             case CSequenceReader::Status::End: return true;
             case CSequenceReader::Status::TooLong:
+                m_StepEnd = ConnectEnd::FileFailed;
                 m_Run.LogError(Cp("Ошибка: ") +
                                LineTooLongText(path, file.LineNumber(), kDialogLineMax));
                 return false;
             case CSequenceReader::Status::Failed:
+                m_StepEnd = ConnectEnd::FileFailed;
                 m_Run.LogError(Failure("Сбой при чтении из файла") + Utf8ToCp1251(path));
                 return false;
         }
@@ -116,6 +124,13 @@ bool CGroupModemSteps::RunSequence(CSequenceReader& file, const std::string& pat
 }
 
 bool CGroupModemSteps::Connect(const std::string& number) {
+    m_LastDialAnswer.clear();
+    const bool up = Dial(number);
+    m_LastConnectEnd = up ? ConnectEnd::Connected : m_StepEnd;
+    return up;
+}
+
+bool CGroupModemSteps::Dial(const std::string& number) {
     m_Run.Log(Cp("Подключение к модему номер ") + number);
     const uint32_t wait = m_Times.m_WaitAnsTime;
     const int32_t wait32 = LinkMs(wait);
@@ -136,9 +151,13 @@ bool CGroupModemSteps::Connect(const std::string& number) {
     if (!Send(command)) return false;
     m_Run.Log(command);
     std::string answer;
-    if (!Receive(wait, m_Times.m_ConnectWaitAnsTime, answer)) return false;
+    if (!Receive(wait, m_Times.m_ConnectWaitAnsTime, answer)) {
+        m_StepEnd = ConnectEnd::NoDialAnswer;
+        return false;
+    }
     if (!ReadLine(dial, path, line)) return false;
     const std::string expected = WithoutLineEnds(line) + "\r";
+    m_LastDialAnswer = answer;
     if (Contains(answer, expected)) {
         m_Run.Log(answer);
         // The board commands that follow run under the modem's wait.
@@ -146,6 +165,7 @@ bool CGroupModemSteps::Connect(const std::string& number) {
         return true;
     }
     WrongAnswer(expected, answer);
+    m_StepEnd = ConnectEnd::DialRefused;
     m_Port.SetTimeouts(reply, reply);
     if (WithoutLineEnds(answer) == "ERROR") RestartModem();
     return false;

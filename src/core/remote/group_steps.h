@@ -30,6 +30,19 @@ struct GroupTimes {
 
 class CGroupModemSteps : public IGroupSteps {
 public:
+    // How the last Connect ended, so that a caller working several modems
+    // can tell the modem's failures (its sequence) from the number's (the
+    // answer to the dial).
+    enum class ConnectEnd : uint8_t {
+        Connected,
+        FileFailed,    // a sequence file could not be read
+        SendFailed,    // the line refused a command
+        NoAnswer,      // no answer to a command of the sequence
+        WrongAnswer,   // the sequence's answer was not the one its file expects
+        NoDialAnswer,  // nothing came back to the dial
+        DialRefused,   // the dial's answer was another than expected (LastDialAnswer)
+    };
+
     // `filesFolder`: the folder of the sequence files (the program's "files").
     CGroupModemSteps(CComPort& port, CGroupRun& run, std::string filesFolder, GroupTimes times);
 
@@ -56,7 +69,14 @@ public:
     bool WriteAll(std::string& failure) override;
     void EndConnection() override;
 
+    ConnectEnd LastConnectEnd() const { return m_LastConnectEnd; }
+    // The answer to the last dial as it came (echo, line ends and all);
+    // empty when none came.
+    const std::string& LastDialAnswer() const { return m_LastDialAnswer; }
+
 private:
+    // Connect's steps; a failure leaves its kind in m_StepEnd.
+    bool Dial(const std::string& number);
     bool OpenFile(CSequenceReader& file, Sequence s, std::string& path);
     // The next line of `file`; false (logged) at the end, on a line too long
     // or a read failure.
@@ -72,6 +92,9 @@ private:
     CGroupRun& m_Run;
     std::string m_Folder;
     GroupTimes m_Times;
+    ConnectEnd m_StepEnd = ConnectEnd::Connected;  // the failure of the last step
+    ConnectEnd m_LastConnectEnd = ConnectEnd::Connected;
+    std::string m_LastDialAnswer;
 };
 
 }  // namespace zentavo
