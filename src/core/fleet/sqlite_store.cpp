@@ -170,16 +170,18 @@ public:
         Check(sqlite3_bind_int64(m_Stmt, i, v));
         return *this;
     }
+    // Strings are copied: a temporary may be gone before the step.
     Query& Bind(int i, const std::string& v) {
-        Check(sqlite3_bind_text(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+        Check(sqlite3_bind_text(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    // Only the state and reason names come as C strings: static, not copied.
     Query& Bind(int i, const char* v) {
         Check(sqlite3_bind_text(m_Stmt, i, v, -1, SQLITE_STATIC));
         return *this;
     }
     Query& BindBlob(int i, const std::string& v) {
-        Check(sqlite3_bind_blob(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC));
+        Check(sqlite3_bind_blob(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
         return *this;
     }
     // True with a row to read, false when done.
