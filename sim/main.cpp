@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         } else if (zentavo::sim::ParseModemArg(argc, argv, i, modem)) {
         } else {
             const bool help = a == "--help" || a == "-h";
+            if (!help) std::fprintf(stderr, "zentavo-boardsim: %s: unknown option, or its value is missing or bad\n", a.c_str());
             Usage(help ? stdout : stderr);
             return help ? 0 : 2;
         }
