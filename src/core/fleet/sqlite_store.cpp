@@ -109,6 +109,9 @@ CREATE INDEX snapshots_phone ON snapshots(phone, run, id);
 
 constexpr const char* kInProgress = "('calling','writing','verifying')";
 
+// A claim, a step, a release or a renewal (see SqliteStoreOptions::m_SyncSteps).
+constexpr bool kStep = true;
+
 // A fault inside a call: the SQLite code and its text, or a text of ours.
 struct Fault {
     int rc = SQLITE_ERROR;
@@ -216,7 +219,10 @@ private:
 // read the same candidate. Rolled back unless committed.
 class SqliteStore::Transaction {
 public:
-    explicit Transaction(SqliteStore& store) : m_Store(store) { m_Store.Exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(SqliteStore& store, bool step = false) : m_Store(store) {
+        m_Store.SyncFor(step);
+        m_Store.Exec("BEGIN IMMEDIATE");
+    }
     ~Transaction() {
         if (!m_Done) sqlite3_exec(m_Store.m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -247,6 +253,13 @@ sqlite3_stmt* SqliteStore::Prepared(const char* sql) {
     if (rc != SQLITE_OK) Throw(m_Db, rc);
     m_Statements.emplace(sql, stmt);
     return stmt;
+}
+
+void SqliteStore::SyncFor(bool step) {
+    const bool full = m_SyncSteps || !step;
+    if (full == m_SyncFull) return;
+    Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    m_SyncFull = full;
 }
 
 void SqliteStore::Exec(const char* sql) {
@@ -294,6 +307,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, db));
+    store->m_SyncSteps = options.m_SyncSteps;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, options.m_BusyTimeoutMs);
     sqlite3_create_function(db, "fleet_process_gone", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
@@ -551,7 +565,7 @@ ClaimResult SqliteStore::ClaimNext(const std::string& run, const WorkerId& who, 
                                    Claim& out, std::string& error) {
     bool claimed = false;
     const bool ok = Guarded(error, [&] {
-        Transaction tx(*this);
+        Transaction tx(*this, kStep);
         const RunKey key = FindRun(run);
         int64_t id = 0;
         {
@@ -596,7 +610,7 @@ bool SqliteStore::Advance(const Claim& claim, NumberState state, const std::stri
                           int64_t now, std::string& error) {
     return Guarded(error, [&] {
         if (!IsInProgress(state)) Refuse(std::string("Неверный шаг номера: ") + StateName(state));
-        Transaction tx(*this);
+        Transaction tx(*this, kStep);
         Query q(*this, kAdvanceSql.c_str());
         q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, StateName(state));
         q.Bind(4, message).Bind(5, now);
@@ -609,7 +623,7 @@ bool SqliteStore::Advance(const Claim& claim, NumberState state, const std::stri
 bool SqliteStore::RenewLeases(const std::string& run, const WorkerId& who, int64_t now,
                               std::string& error) {
     return Guarded(error, [&] {
-        Transaction tx(*this);
+        Transaction tx(*this, kStep);
         const RunKey key = FindRun(run);
         Query q(*this, kRenewSql.c_str());
         q.Bind(1, key.id).Bind(2, who.m_Station).Bind(3, who.m_Modem).Bind(4, who.m_Pid);
@@ -621,7 +635,7 @@ bool SqliteStore::RenewLeases(const std::string& run, const WorkerId& who, int64
 bool SqliteStore::Release(const Claim& claim, const std::string& message, int64_t now,
                           std::string& error) {
     return Guarded(error, [&] {
-        Transaction tx(*this);
+        Transaction tx(*this, kStep);
         Query q(*this, kReleaseSql.c_str());
         q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, message).Bind(4, now);
         if (q.Run() == 0) Refuse(TakenOverText(claim));

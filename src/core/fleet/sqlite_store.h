@@ -24,6 +24,13 @@ namespace zentavo::fleet {
 
 struct SqliteStoreOptions {
     int m_BusyTimeoutMs = 5000;  // how long a call waits for another writer before "locked"
+    // False: claims, steps, releases and lease renewals are committed without
+    // waiting for the disk (synchronous=NORMAL); the next other change, a
+    // finish above all, is synced with everything before it. A power cut may
+    // then lose a claim or a step (the number is called and written again),
+    // never a finished attempt. Each commit synced costs one flush of the
+    // disk, and a board makes four.
+    bool m_SyncSteps = true;
 };
 
 class SqliteStore final : public IFleetStore {
@@ -91,6 +98,8 @@ private:
     // The statement of `sql` (a literal: its address is the cache key).
     sqlite3_stmt* Prepared(const char* sql);
     void Exec(const char* sql);
+    // Sets the connection's synchronous level for the next transaction.
+    void SyncFor(bool step);
     // Runs `body` under the lock; a store fault it throws becomes the text in
     // `error` (its transaction rolled back) and false.
     template <typename Body>
@@ -100,6 +109,8 @@ private:
     sqlite3* m_Db = nullptr;
     std::mutex m_Mutex;
     std::map<const char*, sqlite3_stmt*> m_Statements;
+    bool m_SyncSteps = true;
+    bool m_SyncFull = true;  // the connection's level now (FULL from Open on)
 };
 
 }  // namespace zentavo::fleet
