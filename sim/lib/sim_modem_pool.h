@@ -57,7 +57,8 @@ public:
     bool Start(const ModemPoolOptions& options);
     // Stops every server (their links go) and the vanishing timer.
     void Stop();
-    // False once a plugged modem's server has stopped of itself (its line broke).
+    // False once a plugged modem's server has stopped of itself (its line
+    // broke) or a modem could not be plugged back (m_Message says why).
     bool Running() const;
 
     int Size() const;
