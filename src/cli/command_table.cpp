@@ -87,6 +87,76 @@ bool TakeDiff(const Args& a, std::string_view name, Options& o, std::string& err
     return true;
 }
 
+// fleet's subcommands.
+bool TakeFleetStart(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (!Want(a, 2, name, error)) return false;
+    o.m_PhoneFile = a[0];
+    o.m_File = a[1];
+    return true;
+}
+
+// NAME (resume, stop, export).
+bool TakeRunName(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (!Want(a, 1, name, error)) return false;
+    o.m_RunName = a[0];
+    return true;
+}
+
+// [NAME]: without it, the newest run.
+bool TakeOptionalRunName(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (a.size() > 1) return Want(a, 1, name, error);
+    if (!a.empty()) o.m_RunName = a[0];
+    return true;
+}
+
+// [PHONE]: without it, every board.
+bool TakeOptionalPhone(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (a.size() > 1) return Want(a, 1, name, error);
+    if (!a.empty()) o.m_FleetPhone = a[0];
+    return true;
+}
+
+bool TakePhone(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (!Want(a, 1, name, error)) return false;
+    o.m_FleetPhone = a[0];
+    return true;
+}
+
+constexpr SubcommandRow kFleetActions[] = {
+    {"start", FleetAction::Start, "НОМЕРА ФАЙЛ", TakeFleetStart,
+     {"fleet start НОМЕРА ФАЙЛ --ports ПОРТЫ",
+      "записать файл настроек во все удалённые модемы из\n"
+      "списка НОМЕРА через несколько внешних модемов сразу\n"
+      "(ПОРТЫ через запятую, по потоку на модем); рассылка\n"
+      "хранится в --store и продолжается после сбоя;\n"
+      "строка на попытку (номер, модем, итог, сообщение) -\n"
+      "на стандартный вывод; --verify - проверка записи,\n"
+      "--report ФАЙЛ - отчёт CSV; SIGINT/SIGTERM - остановка"}},
+    {"resume", FleetAction::Resume, "ИМЯ", TakeRunName,
+     {"fleet resume ИМЯ --ports ПОРТЫ",
+      "продолжить остановленную или прерванную рассылку;\n"
+      "--files, --wait-answer, --wait-connect и\n"
+      "--max-attempts - рассылки, если не заданы"}},
+    {"stop", FleetAction::Stop, "ИМЯ", TakeRunName,
+     {"fleet stop ИМЯ", "остановить рассылку, идущую в другом процессе"}},
+    {"status", FleetAction::Status, "[ИМЯ]", TakeOptionalRunName,
+     {"fleet status [ИМЯ] [--json]",
+      "число номеров рассылки (по умолчанию последней) в\n"
+      "каждом состоянии; --json - каждый номер"}},
+    {"history", FleetAction::History, "[ТЕЛЕФОН]", TakeOptionalPhone,
+     {"fleet history [ТЕЛЕФОН] [--json]",
+      "история попыток (всех плат или одной): хэши настроек\n"
+      "до и после записи, изменённые ключи"}},
+    {"restore", FleetAction::Restore, "ТЕЛЕФОН", TakePhone,
+     {"fleet restore ТЕЛЕФОН --ports ПОРТ [--run ИМЯ]",
+      "записать в плату её последний снимок настроек (или\n"
+      "последний перед рассылкой ИМЯ) рассылкой из одного\n"
+      "номера"}},
+    {"export", FleetAction::Export, "ИМЯ", TakeRunName,
+     {"fleet export ИМЯ --csv|--json",
+      "номера рассылки в CSV или JSON на стандартный вывод"}},
+};
+
 // In the order --help lists them.
 constexpr CommandRow kCommands[] = {
     {"read-all", Command::ReadAll, "", {}, TakeNothing, RunSettings,
@@ -160,6 +230,9 @@ constexpr CommandRow kCommands[] = {
         "паузой S с (1-255, по умолчанию 3) до SIGINT/SIGTERM,\n"
         "затем дочитать оставшиеся записи; --log - дописывать\n"
         "строки записей в ФАЙЛ (только с --follow)"}}}},
+#ifdef ZENTAVO_HAVE_FLEET
+    {"fleet", Command::Fleet, "ДЕЙСТВИЕ", {}, nullptr, RunFleet, {}, kFleetActions},
+#endif
 };
 
 // ---- the options ----
@@ -167,8 +240,14 @@ constexpr CommandRow kCommands[] = {
 constexpr long long kU32 = 4294967295LL;
 constexpr Choice kEnds[] = {{"cr", 0}, {"ctrl-z", 1}, {"esc", 2}, {"crlf", 3}};
 constexpr Choice kSimKinds[] = {{"gsm", 0}, {"ethernet", 1}, {"wifi", 2}, {"universal", 3}};
-constexpr std::array<Command, 4> kExternalModem = {Command::Connect, Command::Hangup,
-                                                   Command::Abort, Command::Group};
+constexpr CommandList kExternalModem = {Command::Connect, Command::Hangup, Command::Abort,
+                                       Command::Group};
+// The external modem's call options go with fleet's calling subcommands too.
+constexpr CommandList kCallers = {Command::Connect, Command::Hangup, Command::Abort,
+                                  Command::Group, Command::Fleet};
+constexpr uint16_t kFleetCalls = ActionBit(FleetAction::Start) |
+                                 ActionBit(FleetAction::Resume) |
+                                 ActionBit(FleetAction::Restore);
 
 using O = Options;
 using S = const std::string&;
@@ -227,16 +306,25 @@ constexpr OptionRow kOptions[] = {
              "файл настроек"},
     {.name = "--files", .kind = OptionKind::Text, .value = "ПАПКА",
      .store = [](O& o, S v, long long) { o.m_FilesDir = v; },
-     .place = Place::OnlyWith, .commands = kExternalModem, .check = Check::Files,
+     .place = Place::OnlyWith, .commands = kCallers, .actions = kFleetCalls,
+     .check = Check::Files,
      .help = "папка файлов последовательностей для connect, hangup,\n"
              "abort и group (по умолчанию files рядом с программой)"},
     {.name = "--wait-answer", .kind = OptionKind::Number, .value = "MS", .lo = 0, .hi = kU32,
-     .store = [](O& o, S, long long n) { o.m_WaitAnswer = static_cast<uint32_t>(n); },
-     .place = Place::OnlyWith, .commands = kExternalModem, .check = Check::Wait,
+     .store = [](O& o, S, long long n) {
+         o.m_WaitAnswer = static_cast<uint32_t>(n);
+         o.m_WaitAnswerGiven = true;
+     },
+     .place = Place::OnlyWith, .commands = kCallers, .actions = kFleetCalls,
+     .check = Check::Wait,
      .help = "время ожидания ответа внешнего модема, мс (2000)"},
     {.name = "--wait-connect", .kind = OptionKind::Number, .value = "MS", .lo = 0, .hi = kU32,
-     .store = [](O& o, S, long long n) { o.m_WaitConnect = static_cast<uint32_t>(n); },
-     .place = Place::OnlyWith, .commands = kExternalModem, .check = Check::Wait,
+     .store = [](O& o, S, long long n) {
+         o.m_WaitConnect = static_cast<uint32_t>(n);
+         o.m_WaitConnectGiven = true;
+     },
+     .place = Place::OnlyWith, .commands = kCallers, .actions = kFleetCalls,
+     .check = Check::Wait,
      .help = "время ожидания соединения при наборе номера, мс\n"
              "(50000)"},
     {.name = "--max-passes", .kind = OptionKind::Number, .value = "N", .lo = 1, .hi = 1000000,
@@ -251,15 +339,17 @@ constexpr OptionRow kOptions[] = {
      .together = true, .help = "group: записать в ФАЙЛ оставшиеся номера"},
     {.name = "--report", .kind = OptionKind::Text, .value = "ФАЙЛ",
      .store = [](O& o, S v, long long) { o.m_Report = v; },
-     .place = Place::OnlyWith, .commands = {Command::Group}, .check = Check::Group,
+     .place = Place::OnlyWith, .commands = {Command::Group, Command::Fleet},
+     .actions = ActionBit(FleetAction::Start), .check = Check::Group,
      .together = true,
      .help = "group: отчёт CSV (номер, звонков, итог, последняя\n"
              "ошибка, время последней попытки)"},
     {.name = "--verify", .kind = OptionKind::Flag,
      .store = [](O& o, S, long long) { o.m_Verify = true; },
      .place = Place::OnlyWith,
-     .commands = {Command::WriteAll, Command::Write, Command::Group, Command::Produce},
-     .check = Check::Verify,
+     .commands = {Command::WriteAll, Command::Write, Command::Group, Command::Produce,
+                  Command::Fleet},
+     .actions = ActionBit(FleetAction::Start), .check = Check::Verify,
      .help = "write-all, write, group, produce: после записи\n"
              "прочитать записанные блоки и сравнить с записанным;\n"
              "отличия выводятся построчно"},
@@ -267,6 +357,68 @@ constexpr OptionRow kOptions[] = {
      .store = [](O& o, S, long long) { o.m_ShowSecrets = true; },
      .place = Place::OwnCommand, .commands = {Command::Diff},
      .help = "diff: показывать пароли"},
+#ifdef ZENTAVO_HAVE_FLEET
+    {.name = "--ports", .kind = OptionKind::Text, .value = "ПОРТЫ",
+     .store = [](O& o, S v, long long) { o.m_Ports = v; },
+     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetCalls,
+     .check = Check::Ports,
+     .help = "fleet: порты внешних модемов через запятую"},
+    {.name = "--store", .kind = OptionKind::Text, .value = "ФАЙЛ",
+     .store = [](O& o, S v, long long) { o.m_Store = v; },
+     .place = Place::OnlyWith, .commands = {Command::Fleet}, .check = Check::Store,
+     .help = "fleet: хранилище рассылок (по умолчанию\n"
+             "files/fleet.db в папке программы)"},
+    {.name = "--name", .kind = OptionKind::Text, .value = "ИМЯ",
+     .store = [](O& o, S v, long long) { o.m_RunName = v; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Start),
+     .help = "fleet start: имя рассылки (по умолчанию - из даты и\n"
+             "времени; выводится первой строкой)"},
+    {.name = "--max-attempts", .kind = OptionKind::Number, .value = "N", .lo = 1, .hi = 1000,
+     .store = [](O& o, S, long long n) { o.m_MaxAttempts = static_cast<int>(n); },
+     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetCalls,
+     .check = Check::Attempts, .help = "fleet: звонков на номер (по умолчанию 3)"},
+    {.name = "--no-snapshot", .kind = OptionKind::Flag,
+     .store = [](O& o, S, long long) { o.m_NoSnapshot = true; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Start),
+     .help = "fleet start: не читать настройки платы перед записью\n"
+             "(без снимка для fleet restore)"},
+    {.name = "--canary", .kind = OptionKind::Number, .value = "K", .lo = 1, .hi = 1000000,
+     .store = [](O& o, S, long long n) { o.m_Canary = static_cast<int>(n); },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Start),
+     .help = "fleet start: сначала только K номеров; если из них\n"
+             "не удалось больше --max-failures процентов -\n"
+             "остановка"},
+    {.name = "--max-failures", .kind = OptionKind::Number, .value = "P", .lo = 0, .hi = 100,
+     .store = [](O& o, S, long long n) { o.m_MaxFailures = static_cast<int>(n); },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Start),
+     .help = "fleet start: порог неудач, % закончившихся номеров\n"
+             "(по умолчанию 100 - без порога)"},
+    {.name = "--lease", .kind = OptionKind::Number, .value = "S", .lo = 5, .hi = 86400,
+     .store = [](O& o, S, long long n) { o.m_LeaseSeconds = static_cast<int>(n); },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Start),
+     .help = "fleet start: через сколько секунд номер прерванного\n"
+             "процесса вернётся в очередь (по умолчанию 60)"},
+    {.name = "--run", .kind = OptionKind::Text, .value = "ИМЯ",
+     .store = [](O& o, S v, long long) { o.m_BeforeRun = v; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Restore),
+     .help = "fleet restore: снимок, снятый до рассылки ИМЯ"},
+    {.name = "--json", .kind = OptionKind::Flag,
+     .store = [](O& o, S, long long) { o.m_Json = true; },
+     .place = Place::OnlyWith, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Status) | ActionBit(FleetAction::History) |
+                ActionBit(FleetAction::Export),
+     .check = Check::Json, .help = "fleet status, history, export: вывод в JSON"},
+    {.name = "--csv", .kind = OptionKind::Flag,
+     .store = [](O& o, S, long long) { o.m_Csv = true; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet},
+     .actions = ActionBit(FleetAction::Export), .help = "fleet export: вывод в CSV"},
+#endif
     {.name = "--quiet", .kind = OptionKind::Flag,
      .store = [](O& o, S, long long) { o.m_Quiet = true; },
      .help = "не показывать строку хода работы (она выводится\n"
@@ -310,8 +462,16 @@ constexpr bool TakesValue(OptionKind k) {
     return k == OptionKind::Text || k == OptionKind::Number || k == OptionKind::Choice;
 }
 
+constexpr bool ListsConst(const CommandList& commands, Command c) {
+    for (Command w : commands)
+        if (w == c) return true;
+    return false;
+}
+
 constexpr bool RowsAreSound() {
     for (const OptionRow& r : kOptions) {
+        // Subcommand bits only with the command that has them.
+        if (r.actions != 0 && !ListsConst(r.commands, Command::Fleet)) return false;
         if (r.store == nullptr || r.name.empty()) return false;
         if (r.place != Place::Anywhere && r.commands[0] == Command::None && r.with.empty())
             return false;
@@ -323,8 +483,11 @@ constexpr bool RowsAreSound() {
     // The run functions live in other files, so their addresses are not
     // constants everywhere (sanitizer builds): a missing one fails the first
     // test that runs its command instead.
-    for (const CommandRow& c : kCommands)
-        if (c.take == nullptr || c.help[0].usage.empty()) return false;
+    for (const CommandRow& c : kCommands) {
+        if (c.subs.empty() && (c.take == nullptr || c.help[0].usage.empty())) return false;
+        for (const SubcommandRow& sub : c.subs)
+            if (sub.word.empty() || sub.take == nullptr || sub.help.usage.empty()) return false;
+    }
     return true;
 }
 static_assert(RowsAreSound());
@@ -353,8 +516,48 @@ std::size_t OptionIndex(std::string_view name) {
     return std::size(kOptions);
 }
 
-bool Lists(const std::array<Command, 4>& commands, Command c) {
+bool Lists(const CommandList& commands, Command c) {
     return std::find(commands.begin(), commands.end(), c) != commands.end() && c != Command::None;
+}
+
+bool HasSubcommands(Command c) {
+    const CommandRow* row = CommandOf(c);
+    return row && !row->subs.empty();
+}
+
+// The command (and subcommand) the row goes with, by its list alone.
+bool Goes(const OptionRow& r, Command c, FleetAction a) {
+    const bool listed = Lists(r.commands, c) &&
+                        (r.actions == 0 || !HasSubcommands(c) || (r.actions & ActionBit(a)) != 0);
+    return r.except ? !listed : listed;
+}
+
+// The commands `r` goes with as a refusal names them: those of the kind of
+// `c` (a command's subcommands, or the commands without) when it goes with
+// any, else all of them; then the option that admits it too.
+std::vector<std::string> WhereNames(const OptionRow& r, Command c) {
+    std::vector<std::string> same, other;
+    for (Command w : r.commands) {
+        const CommandRow* row = w == Command::None ? nullptr : CommandOf(w);
+        if (!row) continue;
+        std::vector<std::string>& into = row->subs.empty() == !HasSubcommands(c) ? same : other;
+        if (row->subs.empty() || r.actions == 0) {
+            into.emplace_back(row->name);
+            continue;
+        }
+        for (const SubcommandRow& sub : row->subs)
+            if (r.actions & ActionBit(sub.action))
+                into.push_back(std::string(row->name) + " " + std::string(sub.word));
+    }
+    std::vector<std::string> where = same.empty() ? other : same;
+    if (!r.with.empty()) {
+        const OptionRow& with = kOptions[OptionIndex(r.with)];
+        std::string item(r.with);
+        if (with.place == Place::OwnCommand)
+            item = NameOf(with.commands[0]) + " " + item;
+        where.push_back(item);
+    }
+    return where;
 }
 
 // "a", "a и b", "a, b и c".
@@ -394,23 +597,22 @@ private:
     std::vector<std::size_t> m_Order;  // every occurrence in order
 };
 
-bool Admits(const OptionRow& r, Command c, const Given& given) {
-    bool ok = r.except ? !Lists(r.commands, c) : Lists(r.commands, c);
+bool Admits(const OptionRow& r, Command c, FleetAction a, const Given& given) {
+    bool ok = Goes(r, c, a);
     if (!ok && !r.with.empty()) ok = given.Has(r.with);
     return ok;
 }
 
 // "X допустим только с ..." for the rows of `check` given where their command
-// does not take them.
-bool CheckOnlyWith(Check check, Command c, const Given& given, std::string& error) {
+// does not take them. A row that is `together` is refused with the rows of
+// its check that go with the same commands.
+bool CheckOnlyWith(Check check, Command c, FleetAction a, const Given& given, std::string& error) {
     const OptionRow* named = nullptr;  // the last given of the refused
     int namedAt = -1;
-    std::vector<std::string> names;
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         const OptionRow& r = kOptions[i];
         if (r.check != check || r.place != Place::OnlyWith) continue;
-        names.emplace_back(r.name);
-        if (given.Has(i) && !Admits(r, c, given) && given.LastAt(i) > namedAt) {
+        if (given.Has(i) && !Admits(r, c, a, given) && given.LastAt(i) > namedAt) {
             named = &r;
             namedAt = given.LastAt(i);
         }
@@ -420,17 +622,14 @@ bool CheckOnlyWith(Check check, Command c, const Given& given, std::string& erro
         error = named->refusal;
         return false;
     }
-    std::vector<std::string> where;
-    for (Command w : named->commands)
-        if (w != Command::None) where.push_back(NameOf(w));
-    if (!named->with.empty()) {
-        const OptionRow& with = kOptions[OptionIndex(named->with)];
-        std::string item(named->with);
-        if (with.place == Place::OwnCommand)
-            item = NameOf(with.commands[0]) + " " + item;
-        where.push_back(item);
+    const std::vector<std::string> where = WhereNames(*named, c);
+    std::vector<std::string> names;
+    if (named->together) {
+        for (const OptionRow& r : kOptions)
+            if (r.check == check && r.place == Place::OnlyWith && WhereNames(r, c) == where)
+                names.emplace_back(r.name);
     }
-    if (named->together)
+    if (names.size() > 1)
         error = Enumerate(names) + " допустимы только с " + Enumerate(where);
     else
         error = std::string(named->name) + " допустим только с " + Enumerate(where);
@@ -452,7 +651,38 @@ bool SimKindKnown(const Options& o, std::string& error) {
     return false;
 }
 
+bool PortsListed(const Options& o, std::string& error) {
+    std::vector<std::string> ports;
+    return o.m_Ports.empty() || SplitPorts(o.m_Ports, ports, error);
+}
+
+// --canary without a threshold would stop nothing; export writes one form.
+bool FleetOptionsFit(const Options& o, std::string& error) {
+    if (o.m_Canary > 0 && o.m_MaxFailures < 0) {
+        error = "--canary задаётся вместе с --max-failures";
+        return false;
+    }
+    if (o.m_FleetAction == FleetAction::Export && o.m_Csv == o.m_Json) {
+        error = o.m_Csv ? "fleet export: --csv и --json не задаются вместе"
+                        : "fleet export: не задан вид вывода (--csv или --json)";
+        return false;
+    }
+    return true;
+}
+
 bool LineGiven(const Options& o, std::string& error) {
+    // fleet's modems are its --ports; its other subcommands touch no line.
+    if (o.m_Command == Command::Fleet) {
+        if (!o.m_Port.empty() || o.m_Simulate) {
+            error = "fleet работает с внешними модемами на портах --ports: --port и --simulate "
+                    "не нужны";
+            return false;
+        }
+        const bool calls = (kFleetCalls & ActionBit(o.m_FleetAction)) != 0;
+        if (!calls || !o.m_Ports.empty()) return true;
+        error = "не заданы порты внешних модемов (--ports)";
+        return false;
+    }
     // Two files need no line.
     if (o.m_Command == Command::Diff && !o.m_DiffBoard) {
         if (o.m_Port.empty() && !o.m_Simulate) return true;
@@ -471,6 +701,8 @@ struct Rule {
 constexpr Rule kRules[] = {
     {Check::ProfileFile, ProfileFileGiven},
     {Check::SimKind, SimKindKnown},
+    {Check::Ports, PortsListed},
+    {Check::Fleet, FleetOptionsFit},
     {Check::Line, LineGiven},
 };
 
@@ -507,9 +739,11 @@ void AddEntry(std::string& out, std::string_view usage, std::string_view text) {
 
 std::string BuildHelp() {
     std::string out = "Использование: zentavo-cli [параметры] КОМАНДА\n\nКоманды:\n";
-    for (const CommandRow& c : kCommands)
+    for (const CommandRow& c : kCommands) {
         for (const HelpEntry& e : c.help)
             if (!e.usage.empty()) AddEntry(out, e.usage, e.text);
+        for (const SubcommandRow& sub : c.subs) AddEntry(out, sub.help.usage, sub.help.text);
+    }
     out += "\nПараметры:\n";
     for (const OptionRow& r : kOptions) {
         if (r.help.empty()) continue;
@@ -543,15 +777,28 @@ std::string_view CompgenOfValue(std::string_view value) {
     return "";
 }
 
-bool OffersWith(const OptionRow& r, Command c) {
+bool OffersWith(const OptionRow& r, Command c, FleetAction a) {
     switch (r.place) {
         case Place::Anywhere: return true;
-        case Place::OwnCommand: return r.commands[0] == c;
+        case Place::OwnCommand: return Goes(r, c, a);
         case Place::OnlyWith:
-            return (r.except ? !Lists(r.commands, c) : Lists(r.commands, c)) ||
-                   (!r.with.empty() && OffersWith(kOptions[OptionIndex(r.with)], c));
+            return Goes(r, c, a) ||
+                   (!r.with.empty() && OffersWith(kOptions[OptionIndex(r.with)], c, a));
     }
     return false;
+}
+
+std::string OptionsOffered(Command c, FleetAction a) {
+    std::string options;
+    for (const OptionRow& r : kOptions)
+        if (OffersWith(r, c, a)) options += (options.empty() ? "" : " ") + std::string(r.name);
+    return options;
+}
+
+// What completes positional arguments named so: files, or nothing.
+bool ArgsAreFiles(std::string_view args) {
+    return args.find("ФАЙЛ") != std::string_view::npos ||
+           args.find("НОМЕРА") != std::string_view::npos;
 }
 
 }  // namespace
@@ -604,25 +851,47 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
         error = "не задана команда";
         return false;
     }
-    const std::string& name = positional[0];
+    std::string name = positional[0];
     const CommandRow* command = CommandNamed(name);
     if (!command) {
         error = "неизвестная команда " + name;
         return false;
     }
-    if (!command->take(Args(positional.begin() + 1, positional.end()), name, o, error))
-        return false;
+    Args rest(positional.begin() + 1, positional.end());
+    TakeArgs take = command->take;
+    if (!command->subs.empty()) {
+        // "fleet start ...": the subcommand is the first word after the command.
+        std::string words;
+        for (const SubcommandRow& sub : command->subs)
+            words += (words.empty() ? "" : ", ") + std::string(sub.word);
+        if (rest.empty()) {
+            error = "не задано действие команды " + name + " (" + words + ")";
+            return false;
+        }
+        const auto sub = std::find_if(command->subs.begin(), command->subs.end(),
+                                      [&](const SubcommandRow& r) { return r.word == rest[0]; });
+        if (sub == command->subs.end()) {
+            error = "неизвестное действие команды " + name + ": " + rest[0] + " (" + words + ")";
+            return false;
+        }
+        name += " " + rest[0];
+        rest.erase(rest.begin());
+        take = sub->take;
+        o.m_FleetAction = sub->action;
+    }
+    if (!take(rest, name, o, error)) return false;
     o.m_Command = command->command;
     for (std::size_t row : given.Order()) {
         const OptionRow& r = kOptions[row];
-        if (r.place == Place::OwnCommand && r.commands[0] != o.m_Command) {
+        if (r.place == Place::OwnCommand && !Goes(r, o.m_Command, o.m_FleetAction)) {
             error = "параметр " + std::string(r.name) + " не относится к команде " + name;
             return false;
         }
     }
     for (auto check = static_cast<uint8_t>(Check::Files); check <= static_cast<uint8_t>(Check::Line);
          ++check) {
-        if (!CheckOnlyWith(static_cast<Check>(check), o.m_Command, given, error)) return false;
+        if (!CheckOnlyWith(static_cast<Check>(check), o.m_Command, o.m_FleetAction, given, error))
+            return false;
         for (const Rule& rule : kRules)
             if (static_cast<uint8_t>(rule.check) == check && !rule.holds(o, error)) return false;
     }
@@ -655,14 +924,34 @@ std::string BashCompletion() {
                      "return ;;\n";
     }
     for (const CommandRow& c : kCommands) {
-        std::string options;
-        for (const OptionRow& r : kOptions)
-            if (OffersWith(r, c.command)) options += (options.empty() ? "" : " ") + std::string(r.name);
-        commandCases += "            " + std::string(c.name) + ") options=\"" + options + "\" ;;\n";
+        if (!c.subs.empty()) {
+            // The options and arguments of the subcommand typed ($action).
+            std::string options, args, words;
+            for (const SubcommandRow& sub : c.subs) {
+                options += "                " + std::string(sub.word) + ") options=\"" +
+                           OptionsOffered(c.command, sub.action) + "\" ;;\n";
+                if (ArgsAreFiles(sub.args))
+                    args += "            " + std::string(sub.word) +
+                            ") COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n";
+                words += (words.empty() ? "" : " ") + std::string(sub.word);
+            }
+            commandCases += "            " + std::string(c.name) + ")\n"
+                            "                options=\"" + OptionsOffered(c.command, FleetAction::None) +
+                            "\"\n"
+                            "                case $action in\n" + options +
+                            "                esac ;;\n";
+            argCases += "        " + std::string(c.name) + ")\n"
+                        "            case $action in\n"
+                        "            '') COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\")) ;;\n" +
+                        args + "            esac ;;\n";
+            continue;
+        }
+        commandCases += "            " + std::string(c.name) + ") options=\"" +
+                        OptionsOffered(c.command, FleetAction::None) + "\" ;;\n";
         std::string reply;
         if (!c.words.empty())
             reply = "COMPREPLY=($(compgen -W \"" + Words(c.words) + "\" -- \"$cur\"))";
-        else if (c.args.find("ФАЙЛ") != std::string_view::npos || c.args.find("НОМЕРА") != std::string_view::npos)
+        else if (ArgsAreFiles(c.args))
             reply = "COMPREPLY=($(compgen -f -- \"$cur\"))";
         if (!reply.empty()) argCases += "        " + std::string(c.name) + ") " + reply + " ;;\n";
     }
@@ -674,12 +963,12 @@ std::string BashCompletion() {
            "    case $prev in\n" +
            prevCases +
            "    esac\n"
-           "    local command= i\n"
+           "    local command= action= i\n"
            "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
            "        case ${COMP_WORDS[i]} in\n"
            "            " + valued + ") ((i++)) ;;\n"
            "            -*) ;;\n"
-           "            *) command=${COMP_WORDS[i]}; break ;;\n"
+           "            *) if [[ -z $command ]]; then command=${COMP_WORDS[i]}; else action=${COMP_WORDS[i]}; break; fi ;;\n"
            "        esac\n"
            "    done\n"
            "    if [[ $cur == -* ]]; then\n"

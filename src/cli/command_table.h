@@ -27,17 +27,33 @@ struct HelpEntry {
     std::string_view text;
 };
 
+// Takes a command's words after its name into `o`; false with `error`.
+using TakeArgs = bool (*)(const std::vector<std::string>& args, std::string_view name, Options& o,
+                          std::string& error);
+
+// A subcommand: the command's first word names it ("fleet start"), the rest
+// are its own arguments.
+struct SubcommandRow {
+    std::string_view word;
+    FleetAction action;
+    std::string_view args;          // as --help names them
+    TakeArgs take;
+    HelpEntry help;
+};
+
 struct CommandRow {
     std::string_view name;
     Command command;
     std::string_view args;          // the positional arguments, as --help names them
     std::span<const Choice> words;  // the first argument's words, if it is one of them
-    // Takes the words after the command's name into `o`; false with `error`.
-    bool (*take)(const std::vector<std::string>& args, std::string_view name, Options& o,
-                 std::string& error);
+    TakeArgs take;                  // null for a command of subcommands
     int (*run)(const Options& o);
     std::array<HelpEntry, 2> help;  // the second for a command with two forms
+    std::span<const SubcommandRow> subs{};  // then `help` is theirs
 };
+
+// The subcommands an option goes with, as bits of FleetAction; 0: all.
+constexpr uint16_t ActionBit(FleetAction a) { return static_cast<uint16_t>(1u << static_cast<unsigned>(a)); }
 
 enum class OptionKind : uint8_t {
     Flag,     // no value
@@ -59,8 +75,11 @@ enum class Place : uint8_t {
 // the first broken one is the error told.
 enum class Check : uint8_t {
     None, Files, Wait, Phone, Simulate, Group, Output, Log, ProfileFile, SimOptions, SimKind,
-    Verify, Line
+    Verify, Ports, Store, Attempts, Json, Fleet, Line
 };
+
+// The commands an option goes with (Command::None ends the list).
+using CommandList = std::array<Command, 6>;
 
 struct OptionRow {
     std::string_view name{};
@@ -72,7 +91,8 @@ struct OptionRow {
     std::span<const Choice> choices{};
     void (*store)(Options& o, const std::string& text, long long n) = nullptr;
     Place place = Place::Anywhere;
-    std::array<Command, 4> commands{};  // Place::OwnCommand: the first; Command::None ends
+    CommandList commands{};             // Place::OwnCommand: the first; Command::None ends
+    uint16_t actions = 0;               // with a command of subcommands: ActionBit()s; 0: all
     bool except = false;                // `commands` are the ones it does NOT go with
     std::string_view with{};            // OnlyWith: this option given admits it too
     Check check = Check::None;          // rows with one check are refused together

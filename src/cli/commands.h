@@ -17,5 +17,8 @@ int RunProduce(const Options& o);
 int RunModem(const Options& o);
 // diff (cli_diff.cpp).
 int RunDiff(const Options& o);
+// fleet start, resume, stop, status, history, restore, export (fleet_command.cpp;
+// built only with the fleet store).
+int RunFleet(const Options& o);
 
 }  // namespace zentavo::cli

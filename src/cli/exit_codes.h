@@ -17,6 +17,7 @@ enum Exit : int {
     kExitNotFound = 6,    // produce: no board answered the identification
     kExitVerify = 7,      // --verify: the board holds other values than were written
     kExitDiffer = 8,      // diff: the settings differ
+    kExitHalted = 9,      // fleet: the failure threshold stopped the run
 };
 
 // Which jobs a JobResult came from: the board modem's jobs stop only when

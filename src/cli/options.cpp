@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+
 #include "platform.h"
 
 namespace zentavo::cli {
@@ -17,6 +19,28 @@ LinkSettings LinkOf(const Options& o, const std::string& port) {
     link.m_VortaThroughAddr = o.m_Through;
     link.m_NoVorta = o.m_Direct ? 1 : 0;
     return link;
+}
+
+bool SplitPorts(const std::string& text, std::vector<std::string>& ports, std::string& error) {
+    ports.clear();
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        std::string port = text.substr(from, comma - from);
+        if (port.empty()) {
+            error = "неверный список портов: " + text;
+            return false;
+        }
+        for (const std::string& p : ports) {
+            if (p == port) {
+                error = "порт " + port + " указан дважды";
+                return false;
+            }
+        }
+        ports.push_back(std::move(port));
+        if (comma == text.size()) return true;
+        from = comma + 1;
+    }
 }
 
 bool LoadProfile(const Options& o, IHost& host, Profile& profile) {

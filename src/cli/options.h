@@ -3,6 +3,7 @@
 // The command files take it; the command table (command_table.h) fills it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/host.h"
 #include "link/link_settings.h"
@@ -13,8 +14,11 @@ namespace zentavo::cli {
 
 enum class Command {
     None, Help, Version, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup,
-    Abort, Group, At, AtAnswer, ModemBuffer, IntegralBuffer, Diff
+    Abort, Group, At, AtAnswer, ModemBuffer, IntegralBuffer, Diff, Fleet
 };
+
+// fleet's subcommands (a fleet run over a pool of external modems).
+enum class FleetAction : uint8_t { None, Start, Resume, Stop, Status, History, Restore, Export };
 
 struct Options {
     Command m_Command = Command::None;
@@ -41,6 +45,8 @@ struct Options {
     std::string m_FilesDir;         // --files: the sequence files; empty: ProgramFolder + "files"
     uint32_t m_WaitAnswer = 2000;   // --wait-answer MS (WaitAnsTime)
     uint32_t m_WaitConnect = 50000; // --wait-connect MS (ConnectWaitAnsTime)
+    bool m_WaitAnswerGiven = false; // given on the line: fleet resume overrides the run's own
+    bool m_WaitConnectGiven = false;
     std::string m_Phone = "+79169876543";  // --phone (UTF-8)
     // The group run.
     std::string m_PhoneFile;        // the phone list
@@ -59,7 +65,25 @@ struct Options {
     bool m_DiffBoard = false;       // --board: the board against m_File
     std::string m_DiffOther;        // diff A B: B (A is m_File)
     bool m_ShowSecrets = false;     // --show-passwords
+    // fleet (the run's phone list and settings file are m_PhoneFile and m_File).
+    FleetAction m_FleetAction = FleetAction::None;
+    std::string m_RunName;          // start --name; resume, stop, status, export: the run
+    std::string m_FleetPhone;       // history, restore: the board's number
+    std::string m_Ports;            // --ports P1,P2,...
+    std::string m_Store;            // --store FILE; empty: files/fleet.db in the program's folder
+    int m_MaxAttempts = 0;          // --max-attempts N; 0: the run's own (3 for a new one)
+    bool m_NoSnapshot = false;      // --no-snapshot
+    int m_Canary = 0;               // --canary K
+    int m_MaxFailures = -1;         // --max-failures P (percent); -1: not given
+    int m_LeaseSeconds = 0;         // --lease S; 0: 60
+    bool m_Json = false;            // status, history, export --json
+    bool m_Csv = false;             // export --csv
+    std::string m_BeforeRun;        // restore --run NAME
 };
+
+// --ports as a list; false with `error` (UTF-8) for an empty item or a port
+// named twice.
+bool SplitPorts(const std::string& text, std::vector<std::string>& ports, std::string& error);
 
 // The folder of the sequence files for these options.
 std::string FilesFolder(const Options& o);

@@ -72,6 +72,21 @@ TEST(CliCompletion, OffersTheWordsAValueOrArgumentTakes) {
     EXPECT_TRUE(Offered({"--baud", ""}).empty());  // a number: nothing to offer
 }
 
+#ifdef ZENTAVO_HAVE_FLEET
+// fleet: its subcommands after it, then each subcommand's own options.
+TEST(CliCompletion, OffersFleetsSubcommandsAndTheirOptions) {
+    using Set = std::set<std::string>;
+    EXPECT_EQ(Offered({"fleet", "st"}), (Set{"start", "stop", "status"}));
+    EXPECT_EQ(Offered({"--store", "f.db", "fleet", "re"}), (Set{"resume", "restore"}));
+    EXPECT_EQ(Offered({"fleet", "start", "--ma"}), (Set{"--max-attempts", "--max-failures"}));
+    EXPECT_EQ(Offered({"fleet", "start", "--j"}), Set{});
+    EXPECT_EQ(Offered({"fleet", "status", "--j"}), (Set{"--json"}));
+    EXPECT_EQ(Offered({"fleet", "restore", "+7900", "--r"}), (Set{"--run"}));
+    EXPECT_EQ(Offered({"fleet", "--st"}), (Set{"--store"}));
+    EXPECT_EQ(Offered({"group", "--c"}), Set{});
+}
+#endif
+
 #endif
 
 }  // namespace
