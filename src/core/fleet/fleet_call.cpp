@@ -6,6 +6,7 @@
 #include "commands/write_check.h"
 #include "fleet/sha256.h"
 #include "params/cp1251.h"
+#include "remote/connection_pass.h"
 #include "storage/settings_diff.h"
 #include "storage/settings_file.h"
 
@@ -120,6 +121,21 @@ std::string FleetCall::PortFailure() const {
     return "Ошибка обмена: " + Cp1251ToUtf8(m_Ctx.m_Port.Message());
 }
 
+void FleetCall::AbandonDial() {
+    // A modem still dialling gives up at the next command; one whose call
+    // came up after the wait is in data mode, and that call is ended as
+    // the group run ends its calls.
+    static constexpr char kHangUp[] = "ATH\r";
+    CComPort& port = m_Ctx.m_Port;
+    const uint32_t wait = m_In.m_Options.m_WaitAnswer;
+    std::string answer;
+    if (port.Write(reinterpret_cast<const uint8_t*>(kHangUp), sizeof kHangUp - 1) &&
+        ReadModemAnswer(port, wait, wait, {}, answer) == AnswerStatus::Done &&
+        (Has(answer, "OK\r") || Has(answer, "NO CARRIER")))
+        return;
+    EndCall();
+}
+
 void FleetCall::EndCall() {
     m_Steps->EndConnection();
 }
@@ -162,8 +178,7 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
                 end.m_Why = "нет OK на команды подключения";
                 return end;
             case E::NoDialAnswer:
-                // A call that comes up late is ended as the group run ends it.
-                EndCall();
+                AbandonDial();
                 return ended(NumberState::Failed, FailReason::NoAnswer, "Нет ответа на набор номера");
             case E::DialRefused: break;
         }

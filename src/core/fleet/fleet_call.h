@@ -103,6 +103,8 @@ private:
     };
 
     void EndCall();
+    // After a dial that got no answer.
+    void AbandonDial();
     std::string PortFailure() const;
 
     JobContext& m_Ctx;

@@ -84,7 +84,8 @@ bool CGroupModemSteps::Receive(uint32_t intervalMs, uint32_t totalMs, std::strin
 }
 
 void CGroupModemSteps::WrongAnswer(const std::string& expected, const std::string& answer) {
-    m_StepEnd = ConnectEnd::WrongAnswer;
+    // Silence until the wait ran out reads as an empty answer.
+    m_StepEnd = answer.empty() ? ConnectEnd::NoAnswer : ConnectEnd::WrongAnswer;
     m_Run.Log(Failure("неправильный ответ"));
     m_Run.Log(Cp("Должен быть: ") + expected);
     m_Run.Log(Cp("Получен ответ: ") + answer);
@@ -165,9 +166,9 @@ bool CGroupModemSteps::Dial(const std::string& number) {
         return true;
     }
     WrongAnswer(expected, answer);
-    m_StepEnd = ConnectEnd::DialRefused;
     m_Port.SetTimeouts(reply, reply);
     if (WithoutLineEnds(answer) == "ERROR") RestartModem();
+    m_StepEnd = answer.empty() ? ConnectEnd::NoDialAnswer : ConnectEnd::DialRefused;
     return false;
 }
 

@@ -37,9 +37,9 @@ public:
         Connected,
         FileFailed,    // a sequence file could not be read
         SendFailed,    // the line refused a command
-        NoAnswer,      // no answer to a command of the sequence
+        NoAnswer,      // silence to a command of the sequence
         WrongAnswer,   // the sequence's answer was not the one its file expects
-        NoDialAnswer,  // nothing came back to the dial
+        NoDialAnswer,  // silence to the dial
         DialRefused,   // the dial's answer was another than expected (LastDialAnswer)
     };
 
