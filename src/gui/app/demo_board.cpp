@@ -3,16 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "params/settings_image.h"
 #include "remote/sequence_file.h"
+#include "storage/settings_file.h"
 #include "app/resources.h"
 
 #ifdef ZENTAVO_HAVE_SIM
 #include "sim_external_modem.h"
 #include "sim_external_modem_args.h"
 #include "sim_modem.h"
+#include "sim_modem_pool.h"
 #include "sim_server.h"
 #endif
 
@@ -38,6 +42,38 @@ constexpr DemoNumber kPhoneBook[] = {
     {"+79160000006", "ERROR при первом наборе номера", "gsm", "error:1"},
 };
 
+// The fleet pool's phone book: mostly boards that answer, a few that meet
+// the faults a real fleet meets, so that the table shows every outcome.
+constexpr int kPoolNumbers = 24;
+constexpr DemoNumber kPoolFaults[] = {
+    {"+79162000005", "занято (BUSY) при первом звонке", "gsm", "busy:1"},
+    {"+79162000009", "не отвечает (NO ANSWER)", "gsm", "no-answer"},
+    {"+79162000014", "связь рвётся после 40 запросов при первом звонке", "gsm", "carrier-lost:1:40"},
+    {"+79162000019", "ERROR при первом наборе номера", "gsm", "error:1"},
+};
+
+std::string PoolNumber(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "+791620000%02d", i + 1);
+    return buf;
+}
+
+const DemoNumber* PoolFault(const std::string& number) {
+    for (const DemoNumber& n : kPoolFaults)
+        if (number == n.m_Number) return &n;
+    return nullptr;
+}
+
+bool WriteFile(const QString& path, const std::string& bytes, std::string& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        error = "cannot write " + path.toStdString();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct DemoBoard::Impl {
@@ -45,7 +81,10 @@ struct DemoBoard::Impl {
     sim::SimServer server;
     std::unique_ptr<sim::SimExternalModem> modem;
     sim::SimServer modemServer;
+    std::unique_ptr<sim::SimModemPool> pool;
 #endif
+    std::string poolPhones;
+    std::string poolSettings;
     std::string device;
     std::string modemDevice;
     std::unique_ptr<QTemporaryDir> folder;
@@ -127,8 +166,74 @@ bool DemoBoard::StartModem(std::string& error) {
 #endif
 }
 
+bool DemoBoard::StartPool(int modems, std::string& error) {
+#ifdef ZENTAVO_HAVE_SIM
+    if (!m_Impl->folder) {
+        error = "the demonstration's folder is not made yet";
+        return false;
+    }
+    auto book = std::make_shared<sim::SimPhoneBook>();
+    std::string phones;
+    for (int i = 0; i < kPoolNumbers; ++i) {
+        const std::string number = PoolNumber(i);
+        sim::RemoteOptions r;
+        if (const DemoNumber* f = PoolFault(number)) {
+            sim::ParseBoardKind(f->m_Kind, r.m_Kind);
+            sim::ParseCallFaultPlan(f->m_Fault, r.m_CallFault);
+        }
+        if (!book->AddRemote(number, r, error)) return false;
+        phones += number + "\r\n";
+    }
+    sim::ModemPoolOptions o;
+    o.m_Modems = modems;
+    // Calls take a few seconds, drawn per modem, as real ones vary.
+    o.m_Modem.m_DialDelayMs = 1500;
+    o.m_Modem.m_DialMaxMs = 4000;
+    o.m_Modem.m_StoredEchoOff = true;
+    m_Impl->pool = std::make_unique<sim::SimModemPool>(book);
+    if (!m_Impl->pool->Start(o)) {
+        error = m_Impl->pool->m_Message;
+        m_Impl->pool.reset();
+        return false;
+    }
+    // What a first run needs: the book's numbers and the default settings.
+    const QDir dir(m_Impl->folder->path());
+    m_Impl->poolPhones = dir.filePath(QStringLiteral("fleet_phones.txt")).toStdString();
+    m_Impl->poolSettings = dir.filePath(QStringLiteral("fleet_settings.dat")).toStdString();
+    SettingsImage image;
+    image.SetDefaults();
+    return WriteFile(QString::fromStdString(m_Impl->poolPhones), phones, error) &&
+           WriteFile(QString::fromStdString(m_Impl->poolSettings), SettingsText(image), error);
+#else
+    (void)modems;
+    error = "the simulator is not built into this program";
+    return false;
+#endif
+}
+
+std::vector<std::string> DemoBoard::PoolDevicePaths() const {
+#ifdef ZENTAVO_HAVE_SIM
+    if (m_Impl->pool) return m_Impl->pool->SlavePaths();
+#endif
+    return {};
+}
+
+std::string DemoBoard::PoolPhoneListPath() const { return m_Impl->poolPhones; }
+std::string DemoBoard::PoolSettingsPath() const { return m_Impl->poolSettings; }
+
+std::vector<std::pair<std::string, std::string>> DemoBoard::PoolBook() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < kPoolNumbers; ++i) {
+        const std::string number = PoolNumber(i);
+        const DemoNumber* f = PoolFault(number);
+        out.emplace_back(number, f ? f->m_What : "плата GSM модема, отвечает всегда");
+    }
+    return out;
+}
+
 void DemoBoard::Stop() {
 #ifdef ZENTAVO_HAVE_SIM
+    if (m_Impl->pool) m_Impl->pool->Stop();
     m_Impl->server.Stop();
     m_Impl->modemServer.Stop();
 #endif

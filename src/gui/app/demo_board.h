@@ -28,6 +28,16 @@ public:
     // The numbers of the modem's phone book and what each does (UTF-8).
     static std::vector<std::pair<std::string, std::string>> PhoneBook();
 
+    // A bank of simulated modems sharing one phone book of remote boards, for
+    // fleet runs (after StartModem: its files go into the same folder): a
+    // phone list of the book's numbers and a settings file to write.
+    bool StartPool(int modems, std::string& error);
+    std::vector<std::string> PoolDevicePaths() const;
+    std::string PoolPhoneListPath() const;
+    std::string PoolSettingsPath() const;
+    // The pool's numbers and what each does (UTF-8).
+    static std::vector<std::pair<std::string, std::string>> PoolBook();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_Impl;

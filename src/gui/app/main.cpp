@@ -2,7 +2,8 @@
 //   zentavo [/type:default|/type:production] [/prog:FILE]
 //   zentavo --demo          a simulated board on a private pseudo-terminal, and
 //                           beside it a simulated external modem with remote
-//                           boards (the port dialog offers both)
+//                           boards (the port dialog offers both), and a pool of
+//                           four simulated modems for fleet runs
 //   zentavo --demo-modem    the same, starting on the external modem
 //   zentavo --port DEVICE   the given device for this run
 //   zentavo FILE            opens the settings file FILE (default mode)
@@ -22,6 +23,9 @@
 #include "config/version.h"
 #include "app/demo_board.h"
 #include "dialogs/port_entries.h"
+#ifdef ZENTAVO_HAVE_FLEET
+#include "fleet/fleet_window.h"
+#endif
 #include "frame/main_frame.h"
 #include "params/cp1251.h"
 #include "app/qt_config_store.h"
@@ -29,6 +33,9 @@
 namespace {
 
 constexpr int kExitNoDisplay = 3;  // scripts/run.sh tells it from other failures
+#ifdef ZENTAVO_HAVE_FLEET
+constexpr int kDemoPoolModems = 4;
+#endif
 
 const char* const kHelp =
     "Использование: zentavo [ПАРАМЕТРЫ]\n"
@@ -164,6 +171,26 @@ int main(int argc, char** argv) {
         const QString modemPath = QString::fromStdString(board->ModemDevicePath());
         zentavo::gui::AddRunDeviceEntry(boardPath + QStringLiteral(" - имитатор платы"));
         zentavo::gui::AddRunDeviceEntry(modemPath + QStringLiteral(" - имитатор внешнего модема"));
+#ifdef ZENTAVO_HAVE_FLEET
+        // Four modems over one phone book for fleet runs; the rest of the demo
+        // works without them.
+        if (board->StartPool(kDemoPoolModems, error)) {
+            zentavo::gui::FleetStartValues fleet;
+            int n = 0;
+            for (const std::string& path : board->PoolDevicePaths()) {
+                const QString device = QString::fromStdString(path);
+                zentavo::gui::AddRunDeviceEntry(
+                    device + QStringLiteral(" - имитатор модема парка %1").arg(++n));
+                fleet.m_Ports << device;
+            }
+            fleet.m_PhoneList = QString::fromStdString(board->PoolPhoneListPath());
+            fleet.m_Settings = QString::fromStdString(board->PoolSettingsPath());
+            fleet.m_Store = QString::fromStdString(board->SequenceFolder() + "/fleet.db");
+            zentavo::gui::SetFleetStartValues(fleet);
+        } else {
+            std::fprintf(stderr, "zentavo: the demonstration's modem pool: %s\n", error.c_str());
+        }
+#endif
         options.runDevice = demoModem ? board->ModemDevicePath() : board->DevicePath();
         options.sequenceFolder = board->SequenceFolder();
         options.forceDefault = true;

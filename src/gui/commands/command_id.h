@@ -76,6 +76,8 @@ enum class Cmd : int {
     CompareFile = 32870,
     VerifyWrites = 32871,
     ChangedOnly = 32872,
+    // "Команды" → "Внешний модем", after the group items: fleet runs
+    FleetWindow = 32880,
     // "&Помощь"
     About = 57664,
     Help = 32808,

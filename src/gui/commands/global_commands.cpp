@@ -66,6 +66,9 @@ constexpr GlobalHandler kGlobal[] = {
     {Cmd::GroupStart, GroupStart},
     {Cmd::GroupStop, OnGroup<&CGroupParts::Stop>},
     {Cmd::GroupWrite, GroupToolbar},
+#ifdef ZENTAVO_HAVE_FLEET
+    {Cmd::FleetWindow, FleetWindowCmd},
+#endif
     {Cmd::About, AboutCmd},
     {Cmd::Help, HelpCmd},
     {Cmd::HelpTb, HelpCmd},

@@ -43,5 +43,9 @@ void WaitTimesCmd(GlobalContext& c);
 void ConnectCmd(GlobalContext& c);
 void EndCallCmd(GlobalContext& c);
 void AbortConnectCmd(GlobalContext& c);
+#ifdef ZENTAVO_HAVE_FLEET
+// Opens the fleet window (fleet/fleet_window.cpp), one per frame.
+void FleetWindowCmd(GlobalContext& c);
+#endif
 
 }  // namespace zentavo::gui

@@ -190,6 +190,12 @@ constexpr CommandRow kCommands[] = {
     {.id = Cmd::GroupStop, .text = "Стоп",
      .prompt = "Остановить запись настроек в группу модемов по заданным телефонным номерам",
      .icon = nullptr, .handled = G, .enabledIf = GroupOn},
+#ifdef ZENTAVO_HAVE_FLEET
+    {.id = Cmd::FleetWindow, .text = "Запись в парк плат...",
+     .prompt = "Записать файл настроек в платы по списку номеров через несколько модемов сразу; "
+               "ход записи и история каждой платы",
+     .icon = nullptr, .handled = G},
+#endif
 
     // ---- the production page's button
     {.id = Cmd::ProductionWrite, .text = "Запись настроек в плату расширения", .prompt = nullptr,

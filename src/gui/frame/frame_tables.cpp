@@ -88,6 +88,10 @@ constexpr MenuRow kDefaultMenu[] = {
     Item(Cmd::GroupStart),
     Item(Cmd::GroupStop),
     kEnd,
+#ifdef ZENTAVO_HAVE_FLEET
+    kSep,
+    Item(Cmd::FleetWindow),
+#endif
     kEnd,
     kEnd,
 
