@@ -96,7 +96,9 @@ struct OptionRow {
     bool except = false;                // `commands` are the ones it does NOT go with
     std::string_view with{};            // OnlyWith: this option given admits it too
     Check check = Check::None;          // rows with one check are refused together
-    bool together = false;  // the refusal names all rows of the check, not the last given
+    // The refusal names every row of the check that goes with the same
+    // commands, not only the last given.
+    bool together = false;
     bool emptyCounts = false;       // Text: given even when empty
     std::string_view refusal{};     // a refusal of its own instead of the derived one
     std::string_view help{};        // empty: shown in its command's usage line only
