@@ -306,6 +306,11 @@ FleetWindow::~FleetWindow() {
     m_Session.reset();
 }
 
+void FleetWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Refresh();
+}
+
 void FleetWindow::SetClock(std::function<int64_t()> now) {
     m_Now = std::move(now);
     ShowProgress();
@@ -413,6 +418,8 @@ void FleetWindow::UpdateRunList(const std::vector<RunInfo>& runs) {
 }
 
 void FleetWindow::Refresh() {
+    // A closed window reads nothing until it is shown again.
+    if (!isVisible() && !Running()) return;
     if (!m_Store) {
         UpdateButtons();
         return;
@@ -449,8 +456,11 @@ void FleetWindow::ShowProgress() {
     for (const RunInfo& r : m_RunInfos)
         if (U8(r.m_Name) == run) maxAttempts = r.m_Options.m_MaxAttempts;
     m_Progress = MeasureProgress(m_Model->AllRows(), maxAttempts, m_Now());
-    for (NumberState s : kStates)
-        CountLabel(s)->setText(QStringLiteral("%1: %2").arg(FleetStateText(s)).arg(m_Progress.m_Counts.Of(s)));
+    for (NumberState s : kStates) {
+        const int n = m_Progress.m_Counts.Of(s);
+        CountLabel(s)->setText(QStringLiteral("%1: %2").arg(FleetStateText(s)).arg(n));
+        CountLabel(s)->setEnabled(n > 0);  // the states that hold numbers stand out
+    }
     m_Rate->setText(m_Progress.m_PerHour
                         ? QStringLiteral("плат в час: %1").arg(std::lround(*m_Progress.m_PerHour))
                         : QStringLiteral("плат в час: —"));

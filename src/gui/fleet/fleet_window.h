@@ -112,6 +112,9 @@ public:
     // A run is worked from this window.
     bool Running() const { return m_Session != nullptr; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 signals:
     // A run worked here has ended (after its thread was joined).
     void runEnded(int end);
