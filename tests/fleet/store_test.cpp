@@ -218,6 +218,12 @@ TEST_F(StoreTest, ClaimsFollowListOrderAndEndWhenNothingIsClaimable) {
     ASSERT_TRUE(m_Store->Release(c, "модем выведен", 16, m_Error)) << m_Error;
     EXPECT_EQ(States(), (std::vector<std::string>{"1:calling:1", "2:failed:2", "3:pending:0"}));
     EXPECT_EQ(MustClaim(Worker("e"), 17).m_Attempt, 1);
+    // A stop during the write leaves the number to be taken again whatever its attempts.
+    ASSERT_TRUE(m_Store->Finish(a, Result(NumberState::Stopped, "1"), 18, m_Error));
+    const Claim stopped = MustClaim(Worker("f"), 19);
+    EXPECT_EQ(stopped.m_Phone, "1");
+    ASSERT_TRUE(m_Store->Finish(stopped, Result(NumberState::Stopped, "1"), 20, m_Error));
+    EXPECT_EQ(MustClaim(Worker("f"), 21).m_Attempt, 3);  // beyond the run's two
 }
 
 // The pid of a process that has ended (and been reaped).

@@ -103,7 +103,7 @@ CREATE TABLE snapshots(
   taken INTEGER NOT NULL,
   sha256 TEXT NOT NULL,
   settings BLOB NOT NULL);
-CREATE INDEX snapshots_phone ON snapshots(phone, run, id);
+CREATE INDEX snapshots_phone ON snapshots(phone, id);
 )sql",
 };
 
@@ -379,10 +379,6 @@ std::string NoRunText(const std::string& name, const std::string& path) {
     return "Рассылки " + Quoted(name) + " нет в хранилище " + path;
 }
 
-}  // namespace
-
-namespace {
-
 // The columns of kRunColumns from `col` on.
 template <typename Q>
 void ReadRun(const Q& q, int col, RunInfo& r) {
@@ -510,10 +506,6 @@ constexpr const char* kAppendEvent =
     "INSERT INTO events(number, run, time, state, reason, station, modem, message) "
     "SELECT id, run, updated, state, reason, station, modem, message FROM numbers WHERE id = ?1";
 
-}  // namespace
-
-namespace {
-
 // Each kind of claimable number has its own walk of the claim index (run,
 // state, position), so the first of each is found without sorting the run.
 const std::string kClaimSql = std::string(
@@ -524,10 +516,11 @@ const std::string kClaimSql = std::string(
     "   WHERE run = ?1 AND state = 'stopped' ORDER BY position LIMIT 1)"
     " UNION ALL SELECT * FROM (SELECT id, position FROM numbers"
     "   WHERE run = ?1 AND state = 'failed' AND attempts < ?2 ORDER BY position LIMIT 1)"
-    " UNION ALL SELECT * FROM (SELECT id, position FROM numbers"
+    // Numbers in progress are few (one a worker, a few hundred after a
+    // crash): all of them are looked at, through the index's states.
+    " UNION ALL SELECT id, position FROM numbers"
     "   WHERE run = ?1 AND state IN ") + kInProgress +
     "   AND (lease_until < ?3 OR (station = ?4 AND fleet_process_gone(pid)))"
-    "   ORDER BY position LIMIT 1)"
     ") ORDER BY position LIMIT 1";
 
 const std::string kAdvanceSql = std::string(
@@ -764,14 +757,21 @@ bool SqliteStore::Ended(const std::string& run, int& ended, int& failed, std::st
 
 // ---- History ------------------------------------------------------------------
 
+namespace {
+
+const std::string kAttemptColumns =
+    "SELECT id, phone, run, station, modem, os_user, started, ended, before_sha256,"
+    " after_sha256, result, reason, message FROM attempts";
+const std::string kHistoryAll = kAttemptColumns + " ORDER BY id";
+const std::string kHistoryOfPhone = kAttemptColumns + " WHERE phone = ?1 ORDER BY id";
+
+}  // namespace
+
 bool SqliteStore::History(const std::string& phone, std::vector<AttemptRecord>& records,
                           std::string& error) {
     return Guarded(error, [&] {
-        Query q(*this,
-                "SELECT id, phone, run, station, modem, os_user, started, ended, before_sha256,"
-                " after_sha256, result, reason, message FROM attempts"
-                " WHERE ?1 = '' OR phone = ?1 ORDER BY id");
-        q.Bind(1, phone);
+        Query q(*this, (phone.empty() ? kHistoryAll : kHistoryOfPhone).c_str());
+        if (!phone.empty()) q.Bind(1, phone);
         std::vector<AttemptRecord> out;
         while (q.Step()) {
             AttemptRecord r;
