@@ -442,6 +442,15 @@ TEST_F(FleetCli, HistoryHoldsTheHashesAndRestoreWritesTheSnapshotBack) {
         EXPECT_NE(history.find(key), std::string::npos) << key << "\n" << history;
     for (const char* secret : {"secret123", "appass"})
         EXPECT_EQ(history.find(secret), std::string::npos) << secret;
+    // The same as lines: the record, then its changed keys indented.
+    ASSERT_EQ(Run(Fleet("history", {phone})), 0) << m_Err;
+    EXPECT_TRUE(std::regex_search(
+        m_Out, std::regex("^20\\d\\d-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\t\\" + phone +
+                          "\tchange\t/dev/[^\t]+\t[^\t]*\tdone\t[^\t\n]+\n    ")))
+        << m_Out;
+    EXPECT_NE(m_Out.find("\n    ApnParameters\tPassword\t\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2\xe2\x80\xa2\t"),
+              std::string::npos)
+        << m_Out;
 
     ASSERT_EQ(Run(Fleet("restore", {phone, "--ports", Ports()})), 0) << m_Err;
     EXPECT_TRUE(std::regex_search(m_Out, std::regex("^restore-7900" + phone.substr(5) + "-\\d{8}-\\d{6}\n")))
