@@ -305,6 +305,8 @@ private slots:
                 for (int c = 0; c < 4; ++c) cells << h->Changes()->item(r, c)->text();
             hashes = h->Hashes()->text();
             QCOMPARE(h->Attempts()->item(0, 6)->text(), QStringLiteral("не удалось: нет несущей"));
+            const QByteArray shot = qgetenv("ZENTAVO_FLEET_HISTORY_SHOT");  // a look by eye
+            if (!shot.isEmpty()) QVERIFY(h->grab().save(QString::fromLocal8Bit(shot)));
             h->ShowAttempt(0);  // the failed one changed nothing
             QCOMPARE(h->Changes()->rowCount(), 0);
             d.reject();

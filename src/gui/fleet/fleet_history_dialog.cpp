@@ -70,6 +70,9 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
                        QStringLiteral("Стало")},
                       this);
     m_Changes->setObjectName(QStringLiteral("changes"));
+    // The old and new values side by side, equally wide.
+    m_Changes->horizontalHeader()->setStretchLastSection(false);
+    for (int c : {2, 3}) m_Changes->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
 
     auto* lower = new QWidget(this);
     auto* lv = new QVBoxLayout(lower);
@@ -81,7 +84,8 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
     split->addWidget(lower);
     split->setStretchFactor(1, 2);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* v = new QVBoxLayout(this);
     v->addWidget(split);
@@ -115,7 +119,7 @@ void FleetHistoryDialog::ShowAttempt(int row) {
         Put(m_Changes, i, 2, Q8(k.m_Old));
         Put(m_Changes, i, 3, Q8(k.m_New));
     }
-    m_Changes->resizeColumnsToContents();
+    for (int c : {0, 1}) m_Changes->resizeColumnToContents(c);
 }
 
 }  // namespace zentavo::gui
