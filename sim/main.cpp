@@ -56,6 +56,7 @@ void Usage(std::FILE* out) {
                  "        board-error:COUNT:CODE, no-reply-bit, oversize:COUNT:BLOCKS, close-line\n"
                  "COUNT -1 spoils every reply (the default).\n"
                  "--system-addr 0: no controller; the board alone, also at 1000000007.\n"
+                 "--force takes over a --link path that exists already (refused otherwise).\n"
                  "board: [--kind gsm|ethernet|wifi|universal] [--settings FILE] [--dump FILE]\n"
                  "       [--error-on COMMAND:CODE] [--wrong-index]\n"
                  "--dump writes the board's settings file when the simulator stops.\n"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
         long long v = 0;
         if (a == "--link" && i + 1 < argc) {
             opt.m_LinkPath = argv[++i];
+        } else if (a == "--force") {
+            opt.m_Force = true;
         } else if (a == "--baud" && value(v) && v >= 0) {
             opt.m_Baud = static_cast<int>(v);
         } else if (a == "--turnaround-ms" && value(v) && v >= 0) {

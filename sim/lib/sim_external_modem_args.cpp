@@ -146,6 +146,8 @@ bool ParseExternalModemArgs(const std::vector<std::string>& args, ExternalModemW
         if (a == "--link") {
             if (!value()) return false;
             w.m_Server.m_LinkPath = v;
+        } else if (a == "--force") {
+            w.m_Server.m_Force = true;
         } else if (a == "--baud") {
             if (!number(0, 4000000)) return false;
             w.m_Server.m_Baud = static_cast<int>(n);
@@ -289,6 +291,7 @@ const char* ExternalModemUsage() {
            "--modems N (1..16): N modems sharing the phone book, each on its own\n"
            "       pseudo-terminal, their paths printed one a line in order (modem 1 first).\n"
            "       With --link PATH, modem 1's link is PATH and modem K's is PATH.K.\n"
+           "--force takes over a --link path that exists already (refused otherwise).\n"
            "       A board takes one call at a time: a second modem dialling it gets BUSY.\n"
            "--dial-ms MIN:MAX (before any --remote): each call's set-up time drawn from\n"
            "       MIN..MAX ms; --seed N (default 1) makes the draws repeat; each modem has\n"

@@ -33,6 +33,18 @@ SimServer::~SimServer() { Stop(); }
 
 bool SimServer::Start(const SimOptions& options) {
     Stop();
+    // Another simulator's live link is left alone: taking it over would cut
+    // that simulator's program off and delete the link when this one stops.
+    // A link to nothing (a simulator that was killed) is ours to replace.
+    if (!options.m_LinkPath.empty() && !options.m_Force) {
+        struct stat st {};
+        struct stat target {};
+        const char* link = options.m_LinkPath.c_str();
+        if (::lstat(link, &st) == 0 && (!S_ISLNK(st.st_mode) || ::stat(link, &target) == 0)) {
+            m_Message = options.m_LinkPath + " already exists; --force takes it over";
+            return false;
+        }
+    }
     m_Options = options;
     m_Baud = options.m_Baud;
     m_TurnaroundUs = options.m_TurnaroundUs;
@@ -79,6 +91,7 @@ bool SimServer::Start(const SimOptions& options) {
             ::unlink(options.m_LinkPath.c_str());
         if (::symlink(name, options.m_LinkPath.c_str()) != 0) {
             m_Message = Err(("symlink " + options.m_LinkPath).c_str());
+            m_Options.m_LinkPath.clear();  // not ours: Stop must leave it
             CloseLine();
             ::close(m_Wake[0]);
             ::close(m_Wake[1]);
@@ -106,6 +119,7 @@ bool SimServer::Start(const SimOptions& options) {
 }
 
 void SimServer::Stop() {
+    const std::string slave = m_SlavePath;
     if (m_Thread.joinable()) {
         if (m_Wake[1] >= 0) {
             const char c = 'x';
@@ -119,9 +133,11 @@ void SimServer::Stop() {
         fd = -1;
     }
     if (!m_Options.m_LinkPath.empty()) {
-        struct stat st {};
-        if (::lstat(m_Options.m_LinkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            ::unlink(m_Options.m_LinkPath.c_str());
+        // Only a link that still points at our line: one taken over with
+        // --force belongs to the simulator that took it.
+        char to[256] = {};
+        const ssize_t n = ::readlink(m_Options.m_LinkPath.c_str(), to, sizeof to - 1);
+        if (n > 0 && std::string(to, static_cast<std::size_t>(n)) == slave) ::unlink(m_Options.m_LinkPath.c_str());
         m_Options.m_LinkPath.clear();
     }
     std::lock_guard<std::mutex> g(m_Lock);

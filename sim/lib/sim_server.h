@@ -28,6 +28,7 @@ struct SimOptions {
     int m_Baud = 0;               // emulated line speed, bit/s; 0 sends at once
     int m_TurnaroundUs = 0;       // pause between a request's end and the reply
     std::string m_LinkPath;       // a symlink to the slave side, if wanted
+    bool m_Force = false;         // take over m_LinkPath when something is there already
 };
 
 class SimServer {

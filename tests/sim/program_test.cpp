@@ -187,6 +187,56 @@ TEST(BoardSimProgram, AVanishingModemTakesItsLineAwayAndBringsItBack) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
+// A second simulator on the same --link would cut the first one's program
+// off and delete the link when it stops: refused unless --force.
+TEST(BoardSimProgram, ALinkInUseIsRefusedUnlessForced) {
+    const test::TempFolder dir("sim");
+    struct Mode {
+        const char* name;
+        std::vector<std::string> before, after;  // around --link PATH [--force]
+    } modes[] = {
+        {"board", {}, {}},
+        {"modem", {"--external-modem", "--echo-off"}, {"--remote", "+7001"}},
+    };
+    const std::string err = dir.File("err");
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        const std::string link = dir.File(m.name);
+        auto args = [&](bool force) {
+            std::vector<std::string> a = m.before;
+            a.insert(a.end(), {"--link", link});
+            if (force) a.push_back("--force");
+            a.insert(a.end(), m.after.begin(), m.after.end());
+            return a;
+        };
+        test::BoardSimProcess first;
+        const std::string firstLine = first.Start(ZENTAVO_BOARDSIM, args(false));
+        ASSERT_EQ(LinkTarget(link), firstLine);
+
+        std::vector<std::string> second = args(false);
+        second.insert(second.begin(), ZENTAVO_BOARDSIM);
+        EXPECT_EQ(test::RunProgram({second, {}, dir.File("out"), err}), 1);
+        std::ifstream e(err);
+        std::ostringstream said;
+        said << e.rdbuf();
+        EXPECT_EQ(said.str(), "zentavo-boardsim: " + link + " already exists; --force takes it over\n");
+        EXPECT_EQ(LinkTarget(link), firstLine);  // untouched
+
+        test::BoardSimProcess forced;
+        const std::string forcedLine = forced.Start(ZENTAVO_BOARDSIM, args(true));
+        EXPECT_EQ(LinkTarget(link), forcedLine);
+        EXPECT_EQ(first.Stop(), 0);
+        EXPECT_EQ(LinkTarget(link), forcedLine);  // the first leaves a link no longer its own
+        EXPECT_EQ(forced.Stop(), 0);
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+
+        // A link to nothing, left by a killed simulator, is simply replaced.
+        std::filesystem::create_symlink(dir.File("gone"), link);
+        test::BoardSimProcess after;
+        EXPECT_EQ(LinkTarget(link), after.Start(ZENTAVO_BOARDSIM, args(false)));
+    }
+}
+
 TEST(BoardSimProgram, HelpAndRefusalsOfThePool) {
     const test::TempFolder dir("sim");
     const std::string out = dir.File("out"), err = dir.File("err");
