@@ -7,8 +7,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
       clang libclang-rt-dev
       qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev
       xvfb)
-# The fleet runs' store.
-PKGS+=(libsqlite3-dev)
+# The fleet runs' store; the shared store's client, and a server the tests start.
+PKGS+=(libsqlite3-dev libpq-dev postgresql)
 # Installing and packaging: scripts/package.sh and the package stage of test.sh.
 PKGS+=(dpkg-dev file desktop-file-utils)
 # The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
