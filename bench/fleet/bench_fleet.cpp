@@ -8,7 +8,8 @@
 // Per stage: boards per hour and its ratio to one modem (the goal: at least
 // 0.9 x N); the program's CPU time per modem (the goal: at most 1 % of a
 // core per modem); the resident memory from the tenth board to the last
-// (the goal: at most 1 MB over a thousand boards).
+// (the goal: at most 1 MB over a thousand boards), and how much of that is
+// SQLite's own heap, its page cache growing with the file up to its limit.
 //
 // The simulator runs in this process. Its threads are those alive once its
 // modems are up (the main thread aside); their CPU time, read from
@@ -16,6 +17,7 @@
 // What remains is the pool's workers, its heartbeat and the store.
 //
 //   bench_fleet [--boards N] [--modems 1,2,4,8] [--dial MIN:MAX] [--wait-answer MS]
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,13 +93,18 @@ public:
         std::lock_guard g(m_Lock);
         ++m_Ended;
         if (r.m_Result != NumberState::Done) ++m_NotDone;
-        if (m_Ended == 10) m_Tenth = RssKb();
+        if (m_Ended == 10) {
+            m_Tenth = RssKb();
+            m_SqliteTenth = sqlite3_memory_used();
+        }
         m_Last = RssKb();
+        m_SqliteLast = sqlite3_memory_used();
     }
     void Note(const std::string& line) override { std::fprintf(stderr, "  %s\n", line.c_str()); }
     std::mutex m_Lock;
     int m_Ended = 0, m_NotDone = 0;
     long m_Tenth = 0, m_Last = 0;
+    int64_t m_SqliteTenth = 0, m_SqliteLast = 0;  // SQLite's heap (its page cache among it)
 };
 
 void Write(const std::filesystem::path& p, const char* text) {
@@ -194,8 +201,8 @@ int main(int argc, char** argv) {
     std::printf("boards %d a stage, dial %d..%d ms, lines and calls at %d bit/s, answer wait %d ms,"
                 " snapshot on\n",
                 boards, dialMin, dialMax, kBaud, waitAnswer);
-    std::printf("%7s %10s %10s %8s %12s %14s %12s\n", "modems", "wall s", "boards/h", "xN ratio",
-                "cpu s", "cpu/modem %", "rss +kB");
+    std::printf("%7s %10s %10s %8s %8s %12s %9s %10s\n", "modems", "wall s", "boards/h",
+                "xN ratio", "cpu s", "cpu/modem %", "rss +kB", "sqlite +kB");
     double single = 0;
     bool ok = true;
     for (int n : stages) {
@@ -230,9 +237,10 @@ int main(int argc, char** argv) {
         const double perHour = boards / wall * 3600.0;
         if (n == 1) single = perHour;
         const double ratio = single > 0 ? perHour / single : 0;
-        std::printf("%7d %10.1f %10.0f %8.2f %12.2f %14.3f %12ld%s\n", n, wall, perHour,
+        std::printf("%7d %10.1f %10.0f %8.2f %8.2f %12.3f %9ld %10lld%s\n", n, wall, perHour,
                     single > 0 ? ratio / n : 0.0, cpu, 100.0 * cpu / wall / n,
                     sampler.m_Last - sampler.m_Tenth,
+                    static_cast<long long>((sampler.m_SqliteLast - sampler.m_SqliteTenth) / 1024),
                     end == FleetEnd::AllDone ? "" : "  (not every board done)");
         std::fflush(stdout);
         if (end != FleetEnd::AllDone || sampler.m_NotDone > 0) ok = false;
