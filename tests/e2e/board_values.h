@@ -90,6 +90,7 @@ inline void FillNonDefault(SettingsImage& img) {
     std::memcpy(ap + 2, "AP", 2);
     std::memcpy(ap + 35, "appass", 6);
     for (int i = 100; i < 134; ++i) ap[i] = static_cast<uint8_t>(i);
+    img.SetU16(kWifiSoftAp + kApLease, 1440);  // a lease the board takes: 1..2880 minutes
 }
 
 }  // namespace zentavo::test

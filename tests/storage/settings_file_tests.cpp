@@ -11,6 +11,7 @@
 #include <set>
 
 #include "params/cp1251.h"
+#include "params/value_check.h"
 #include "params/value_format.h"
 #include "storage/ini_file.h"
 #include "storage/profile.h"
@@ -215,6 +216,10 @@ std::map<int, std::string> SampleTexts() {
         else if (shown.rfind("0x", 0) == 0) t = "0x5a";
         else if (!shown.empty() && std::isdigit(static_cast<unsigned char>(shown[0]))) t = std::to_string(id % 200 + 3);
         else t = "t" + std::to_string(id);
+        // Where the field takes less (a phone, a narrower range), its own kind of value.
+        if (!CheckSettingValue(id, t).m_Ok)
+            t = std::isdigit(static_cast<unsigned char>(t[0])) ? std::to_string(id % 200 + 30) : "+7" + std::to_string(id);
+        EXPECT_TRUE(CheckSettingValue(id, t).m_Ok) << id << " " << t;
         out[id] = t;
     }
     return out;
@@ -260,7 +265,7 @@ TEST(SettingsFileLoad, BinExtensionIsExactlyLowerCaseBin) {
 TEST(SettingsFileLoad, BinChangesOnlyTheBytesItHolds) {
     TempFolder dir;
     WriteBytes(dir.File("short.bin"), std::string(10, '\xAB'));
-    WriteBytes(dir.File("long.bin"), std::string(3000, '\x11'));
+    WriteBytes(dir.File("whole.bin"), std::string(1624, '\x11'));
     WriteBytes(dir.File("upper.BIN"), "[Parameters]\nModemRestartPeriodMinutes=42\n");
 
     SettingsImage img = Defaults();
@@ -269,7 +274,7 @@ TEST(SettingsFileLoad, BinChangesOnlyTheBytesItHolds) {
     std::fill_n(expect.m_Data.begin(), 10, uint8_t{0xAB});
     EXPECT_EQ(img.m_Data, expect.m_Data);
 
-    ASSERT_TRUE(LoadSettingsFile(dir.File("long.bin"), img, nullptr, nullptr, true));
+    ASSERT_TRUE(LoadSettingsFile(dir.File("whole.bin"), img, nullptr, nullptr, true));
     expect.m_Data.fill(0x11);
     EXPECT_EQ(img.m_Data, expect.m_Data);
 

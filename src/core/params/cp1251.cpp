@@ -89,6 +89,43 @@ std::string Utf8ToCp1251(std::string_view in) {
     return out;
 }
 
+bool IsUtf8(std::string_view in) {
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const auto b = static_cast<uint8_t>(in[i]);
+        std::size_t len = 0;
+        uint32_t cp = 0, least = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1Fu;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0Fu;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+            cp = b & 0x07u;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + len > in.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<uint8_t>(in[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
 std::string Cp1251ToUtf8(std::string_view in) {
     std::string out;
     out.reserve(in.size() * 2);

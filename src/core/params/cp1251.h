@@ -10,6 +10,10 @@ namespace zentavo {
 // bytes are taken one by one as '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+bool IsUtf8(std::string_view text);
+
 // Every byte has a meaning except 0x98, which becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 

@@ -1,5 +1,7 @@
 #include "storage/ini_file.h"
 
+#include <algorithm>
+
 #include "storage/atomic_file.h"
 
 namespace zentavo {
@@ -58,7 +60,8 @@ void IniFile::Parse(std::string_view text) {
             value = value.substr(1, value.size() - 2);
         }
         if (value.size() > kMaxValue) value = value.substr(0, kMaxValue);
-        current->m_Entries.push_back(Entry{Folded(Trim(line.substr(0, eq))), std::string(value)});
+        const std::string_view key = Trim(line.substr(0, eq));
+        current->m_Entries.push_back(Entry{Folded(key), std::string(value), std::string(key)});
     }
 }
 
@@ -77,6 +80,20 @@ const IniFile::Section* IniFile::Find(std::string_view section) const {
 }
 
 bool IniFile::HasSection(std::string_view section) const { return Find(section) != nullptr; }
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    const Section* s = Find(section);
+    if (!s) return false;
+    const std::string k = Folded(Trim(key));
+    return std::any_of(s->m_Entries.begin(), s->m_Entries.end(), [&k](const Entry& e) { return e.m_Key == k; });
+}
+
+std::vector<std::string> IniFile::Keys(std::string_view section) const {
+    std::vector<std::string> keys;
+    if (const Section* s = Find(section))
+        for (const auto& e : s->m_Entries) keys.push_back(e.m_Spelled);
+    return keys;
+}
 
 std::string IniFile::Get(std::string_view section, std::string_view key, std::string_view def,
                          std::size_t occurrence) const {

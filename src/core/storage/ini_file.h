@@ -26,6 +26,10 @@ public:
     std::string Get(std::string_view section, std::string_view key, std::string_view def,
                     std::size_t occurrence = 0) const;
     bool HasSection(std::string_view section) const;
+    // True when the first matching section holds the key.
+    bool HasKey(std::string_view section, std::string_view key) const;
+    // The keys of the first matching section as the file spells them, in file order.
+    std::vector<std::string> Keys(std::string_view section) const;
 
     std::string m_Message;
 
@@ -33,6 +37,7 @@ private:
     struct Entry {
         std::string m_Key;  // lower case
         std::string m_Value;
+        std::string m_Spelled;  // as the file has it
     };
     struct Section {
         std::string m_Name;  // lower case

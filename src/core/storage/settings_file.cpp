@@ -1,11 +1,15 @@
 #include "storage/settings_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "params/cp1251.h"
+#include "params/value_check.h"
 #include "params/value_format.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 #include "storage/ini_file.h"
 
 namespace zentavo {
@@ -311,6 +315,48 @@ std::string ForeignFileMessage(const std::string& path) {
     return Text("Файл ") + Utf8ToCp1251(path) + Text(" не является файлом настроек модема");
 }
 
+std::string RefusedFileMessage(const std::string& path, const std::vector<RefusedValue>& refused) {
+    return Text("Файл ") + Utf8ToCp1251(path) +
+           Text(" не загружен: модем не может хранить эти значения:\n") + RefusedValuesText(refused);
+}
+
+std::string UnknownKeysMessage(const std::string& path, const std::vector<std::string>& keys) {
+    std::string text = Text("В файле ") + Utf8ToCp1251(path) +
+                       Text(" есть ключи, которых нет в их разделах; они пропущены:");
+    for (const std::string& k : keys) text += "\n" + k;
+    return text;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Each table row's section: its own, or that of the rows before it.
+const std::vector<std::string_view>& RowSections() {
+    static const std::vector<std::string_view> sections = [] {
+        std::vector<std::string_view> v;
+        std::string_view section;
+        for (const auto& r : SettingsKeyTable) {
+            if (*r.m_Section) section = r.m_Section;
+            v.push_back(section);
+        }
+        return v;
+    }();
+    return sections;
+}
+
+// Which occurrence of its key in its section a row reads (the station and
+// SoftAP blocks share names).
+std::size_t Occurrence(std::size_t row) {
+    const auto& sections = RowSections();
+    std::size_t n = 0;
+    for (std::size_t j = row; j-- > 0 && sections[j] == sections[row];)
+        if (SameName(SettingsKeyTable[j].m_Key, SettingsKeyTable[row].m_Key)) ++n;
+    return n;
+}
+
 }  // namespace
 
 const SettingsKeyRow* FindSettingsKey(int paramId) {
@@ -369,6 +415,84 @@ void ApplySettingsText(std::string_view text, SettingsImage& image) {
     }
 }
 
+SettingsFileText DecodeSettingsFile(std::string_view bytes) {
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    SettingsFileText out;
+    const bool bom = bytes.starts_with(kBom);
+    if (bom) bytes.remove_prefix(kBom.size());
+    const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!bom && !(high && IsUtf8(bytes))) {
+        out.m_Text.assign(bytes);
+        return out;
+    }
+    out.m_WasUtf8 = true;
+    out.m_Text.reserve(bytes.size());
+    std::string section;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end;
+        const std::string text = Utf8ToCp1251(line);
+        out.m_Text += text;
+        const std::string_view trimmed = TrimBlanks(text);
+        if (trimmed.starts_with('[')) {
+            const std::string_view name = trimmed.substr(1, trimmed.find(']') - 1);
+            section.assign(TrimBlanks(name));
+            continue;
+        }
+        // A character Windows-1251 lacks came out as '?'.
+        const auto asked = std::count(line.begin(), line.end(), '?');
+        const auto eq = trimmed.find('=');
+        if (trimmed.starts_with(';') || eq == std::string_view::npos ||
+            std::count(text.begin(), text.end(), '?') == asked)
+            continue;
+        out.m_Unfit.emplace_back(section, std::string(TrimBlanks(trimmed.substr(0, eq))));
+    }
+    return out;
+}
+
+SettingsTextCheck CheckSettingsText(const SettingsFileText& file) {
+    IniFile ini;
+    ini.Parse(file.m_Text);
+    SettingsTextCheck check;
+    const auto& sections = RowSections();
+    for (std::size_t i = 0; i < SettingsKeyTable.size(); ++i) {
+        const SettingsKeyRow& r = SettingsKeyTable[i];
+        if (!*r.m_Key || !ini.HasKey(sections[i], r.m_Key)) continue;
+        const std::string value = ini.Get(sections[i], r.m_Key, "", Occurrence(i));
+        const bool unfit = std::any_of(file.m_Unfit.begin(), file.m_Unfit.end(), [&](const auto& u) {
+            return SameName(u.first, sections[i]) && SameName(u.second, r.m_Key);
+        });
+        ValueCheck c = CheckSettingValue(r.m_ParamId, value);
+        if (unfit) c = {false, Text("символы, которые есть в Windows-1251")};
+        if (!c.m_Ok)
+            check.m_Refused.push_back({std::string(sections[i]), r.m_Key, value, std::move(c.m_Allowed)});
+    }
+    // Keys of our sections that no row reads.
+    for (std::size_t i = 0; i < SettingsKeyTable.size(); ++i) {
+        if (!*SettingsKeyTable[i].m_Section) continue;
+        const std::string_view section = sections[i];
+        for (const std::string& key : ini.Keys(section)) {
+            bool known = false;
+            for (std::size_t j = i; j < SettingsKeyTable.size() && sections[j] == section && !known; ++j)
+                known = SameName(SettingsKeyTable[j].m_Key, key);
+            if (!known) check.m_UnknownKeys.push_back("[" + std::string(section) + "] " + key);
+        }
+    }
+    return check;
+}
+
+std::string RefusedValuesText(const std::vector<RefusedValue>& refused) {
+    std::string text;
+    for (const RefusedValue& r : refused) {
+        if (!text.empty()) text += '\n';
+        text += "[" + r.m_Section + "] " + r.m_Key + "=" + r.m_Value + Text(" (допустимо: ") + r.m_Allowed + ")";
+    }
+    return text;
+}
+
 bool HoldsSettingsSection(std::string_view text) {
     IniFile ini;
     ini.Parse(text);
@@ -384,21 +508,43 @@ bool CSettingsFile::WriteSettingsText(const std::string& path) {
 bool CSettingsFile::ReadSettingsText(const std::string& path) {
     std::string bytes;
     m_Foreign = false;
+    m_Refused.clear();
+    m_UnknownKeys.clear();
     if (!ReadWholeFile(path, bytes, m_Message)) return false;
+    const SettingsFileText file = DecodeSettingsFile(bytes);
     // Every key of a file without our sections would read as its default:
     // a foreign file would pass for a full set of defaults.
-    if (!HoldsSettingsSection(bytes)) {
+    if (!HoldsSettingsSection(file.m_Text)) {
         m_Foreign = true;
         m_Message = "no section of a settings file";
         return false;
     }
-    ApplySettingsText(bytes, m_Image);
+    // A value the board cannot hold would reach it as another value: the
+    // whole file is refused before anything changes.
+    SettingsTextCheck check = CheckSettingsText(file);
+    m_UnknownKeys = std::move(check.m_UnknownKeys);
+    if (!check.m_Refused.empty()) {
+        m_Refused = std::move(check.m_Refused);
+        m_Message = Cp1251ToUtf8(RefusedValuesText(m_Refused));
+        return false;
+    }
+    ApplySettingsText(file.m_Text, m_Image);
     return true;
 }
 
 bool CSettingsFile::ReadBin(const std::string& path) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, m_Message, SettingsImage::kSize)) return false;
+    m_TooLong = false;
+    if (!ReadWholeFile(path, bytes, m_Message, SettingsImage::kSize + 1)) return false;
+    if (bytes.size() > SettingsImage::kSize) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(PathFromUtf8(path), ec);
+        m_TooLong = true;
+        m_Message = "файл длиннее образа настроек: " +
+                    (ec ? "больше " + std::to_string(SettingsImage::kSize) : std::to_string(size)) +
+                    " байт, образ - " + std::to_string(SettingsImage::kSize) + " байт";
+        return false;
+    }
     std::copy(bytes.begin(), bytes.end(), m_Image.m_Data.begin());
     return true;
 }
@@ -416,18 +562,23 @@ bool LoadSettingsFile(const std::string& path, SettingsImage& image, SettingsTre
     if (IsBinSettingsPath(path)) {
         if (!file.ReadBin(path)) {
             if (host)
-                host->ShowMessage(FileMessage("Ошибка открытия файла ", path, file.m_Message),
+                host->ShowMessage(FileMessage(file.m_TooLong ? "Ошибка чтения из файла "
+                                                             : "Ошибка открытия файла ",
+                                              path, file.m_Message),
                                   MsgIcon::Error);
             return false;
         }
     } else if (!file.ReadSettingsText(path)) {
         if (host)
-            host->ShowMessage(file.m_Foreign ? ForeignFileMessage(path)
-                                             : FileMessage("Ошибка чтения из файла ", path,
-                                                           file.m_Message),
+            host->ShowMessage(file.m_Foreign           ? ForeignFileMessage(path)
+                              : !file.m_Refused.empty() ? RefusedFileMessage(path, file.m_Refused)
+                                                        : FileMessage("Ошибка чтения из файла ", path,
+                                                                      file.m_Message),
                               MsgIcon::Error);
         return false;
     }
+    if (host && !file.m_UnknownKeys.empty())
+        host->ShowMessage(UnknownKeysMessage(path, file.m_UnknownKeys), MsgIcon::Warning);
     if (!quiet) {
         if (host)
             host->ShowMessage(Text("Настройки модема считаны из файла ") + Utf8ToCp1251(path),
