@@ -113,6 +113,7 @@ int RunGroup(const Options& o) {
             status = kExitFile;
         }
     }
+    if (run.NothingToDial()) return kExitExchange;  // no number, nothing written
     if (!run.Rows().empty()) return kExitExchange;
     if (run.ErrorFlag()) return kExitBoardError;
     return status;

@@ -287,6 +287,70 @@ TEST_F(GroupE2E, StopDuringAWriteAllLeavesThatNumberAndTheLaterOnes) {
     ExpectFinalBox();
 }
 
+TEST_F(GroupE2E, StopWhileACallEndsPlacesNoNewCall) {
+    AddRemotes(kFive);
+    StartServer();
+    // The stop comes while the first call is being ended, between two numbers.
+    auto job = RunJob(kFive, [&] { StopWhen([&] { return Count("ATH") == 0 && Count("+++") == 1; }); });
+    EXPECT_EQ(job->End(), GroupRunEnd::Stopped);
+    EXPECT_EQ(BoardText(kFive[0]), TreeText());
+    EXPECT_EQ(CountPrefix("ATD"), 1);
+    for (std::size_t i = 1; i < kFive.size(); ++i) EXPECT_EQ(m_Modem->CallCount(kFive[i]), 0) << kFive[i];
+    EXPECT_EQ(job->RunState().Rows(), Rows(kFive.begin() + 1, kFive.end()));
+    EXPECT_EQ(m_View.RowsNow(), Rows(kFive.begin() + 1, kFive.end()));
+    EXPECT_EQ(m_View.m_Asked, 1);
+    EXPECT_EQ(Count("Команда завершения передачи настроек группе модемов выполнена."), 1);
+    EXPECT_EQ(m_Modem->CallNumber(), "");
+    ExpectFinalBox();
+}
+
+// Rows as people write them: the separators go, anything else is never dialled.
+TEST_F(GroupE2E, RowsThatAreNoNumberAreNamedKeptAndNeverDialled) {
+    AddRemotes({"+79000000001", "89000000002", "+79000000003"});
+    StartServer();
+    const Rows rows = {"+7 900 000-00-01", "   ", "8 (900) 000.00.02", "+79000000003;comment",
+                       "+" + std::string(41, '7'), "abc"};
+    auto job = RunJob(rows);
+    EXPECT_EQ(job->End(), GroupRunEnd::ListDone);
+    EXPECT_FALSE(job->RunState().NothingToDial());
+    EXPECT_EQ(Count("ATD+79000000001"), 1);
+    EXPECT_EQ(Count("ATD89000000002"), 1);
+    EXPECT_EQ(CountPrefix("ATD"), 2);
+    EXPECT_EQ(m_Modem->CallCount("+79000000003"), 0);
+    EXPECT_EQ(BoardText("+79000000001"), TreeText());
+    const Rows refused = {rows[1], rows[3], rows[4], rows[5]};
+    const int lines[] = {2, 4, 5, 6};
+    for (std::size_t k = 0; k < refused.size(); ++k)
+        EXPECT_EQ(Count("Строка " + std::to_string(lines[k]) +
+                        " списка не является номером телефона и не будет набрана: " + refused[k]),
+                  1)
+            << refused[k];
+    // Left in the list (and so in the remaining file), and in the report.
+    EXPECT_EQ(job->RunState().Rows(), refused);
+    for (const NumberRecord& r : job->RunState().Records()) {
+        const bool isRefused = std::find(refused.begin(), refused.end(), r.m_Number) != refused.end();
+        EXPECT_EQ(r.m_Result, isRefused ? NumberResult::NotDialled : NumberResult::Written) << r.m_Number;
+        EXPECT_EQ(r.m_Calls, isRefused ? 0 : 1) << r.m_Number;
+        EXPECT_EQ(r.m_LastError.empty(), !isRefused) << r.m_Number;
+    }
+    ExpectFinalBox();
+}
+
+TEST_F(GroupE2E, AListWithoutANumberIsSaidInOneLine) {
+    StartServer();
+    for (const Rows& rows : {Rows{}, Rows{"   ", "+7916;x"}}) {
+        {
+            std::lock_guard g(m_LogLock);
+            m_Lines.clear();
+        }
+        auto job = RunJob(rows);
+        EXPECT_TRUE(job->RunState().NothingToDial());
+        EXPECT_EQ(Count("В списке нет ни одного номера телефона для набора"), 1);
+        EXPECT_EQ(CountPrefix("ATD"), 0);
+        EXPECT_EQ(job->RunState().Rows(), rows);
+    }
+}
+
 TEST_F(GroupE2E, BoardRejectingTwoWritesIsNamedOnce) {
     AddRemotes({kFive[0], kFive[1]});
     m_Modem->WithRemote(kFive[1], [](sim::SimEngine& e) { e.m_Faults.m_BoardError = 2; });
@@ -340,14 +404,14 @@ TEST_F(GroupE2E, CarrierLostInAWriteAllCostsThatNumberOnePass) {
     ExpectFinalBox();
 }
 
-TEST_F(GroupE2E, PlaceholderRowsAreDialledLikeNumbers) {
+// The list's placeholders are no numbers: the modem never sees them dialled.
+TEST_F(GroupE2E, PlaceholderRowsNeverReachTheModem) {
     StartServer();
     auto job = RunJob(PhonePlaceholderRows(), {}, 1);
-    EXPECT_EQ(job->End(), GroupRunEnd::PassLimit);
+    EXPECT_EQ(job->End(), GroupRunEnd::ListDone);
+    EXPECT_TRUE(job->RunState().NothingToDial());
     EXPECT_EQ(job->RunState().Rows(), PhonePlaceholderRows());
-    const auto log = m_Modem->CommandLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "ATD" + Utf8ToCp1251("Нет данных...")), 3);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "ATD..."), 1);
+    for (const std::string& command : m_Modem->CommandLog()) EXPECT_NE(command.rfind("ATD", 0), 0u) << command;
     ExpectFinalBox();
 }
 

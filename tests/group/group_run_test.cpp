@@ -267,13 +267,16 @@ TEST_F(GroupRunTest, ExchangeFailureGoesBackIntoTheListAndSucceedsInTheNextPass)
     ExpectEndedWithBox();
 }
 
-TEST_F(GroupRunTest, PlaceholderRowsAreDialledLikeNumbers) {
+// The list's placeholders are no numbers: a run over them dials nobody.
+TEST_F(GroupRunTest, PlaceholderRowsAreNeverDialled) {
     const Rows rows = PhonePlaceholderRows();
     Run(rows);
-    EXPECT_EQ(Connects(rows[0]), 3);
-    EXPECT_EQ(Connects("..."), 1);
-    EXPECT_TRUE(m_Run.Rows().empty());
-    EXPECT_EQ(Record(rows[0]).m_Calls, 3);
+    EXPECT_EQ(Connects(rows[0]), 0);
+    EXPECT_EQ(Connects("..."), 0);
+    EXPECT_EQ(m_Run.Rows(), rows);
+    EXPECT_TRUE(m_Run.NothingToDial());
+    EXPECT_EQ(Record(rows[0]).m_Calls, 0);
+    ExpectEndedWithBox();
 }
 
 TEST_F(GroupRunTest, PortThatCannotBeOpenedEndsWithoutTheBox) {

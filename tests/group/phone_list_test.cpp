@@ -69,6 +69,31 @@ TEST(PhoneList, NumberCheck) {
     EXPECT_FALSE(IsPhoneNumber(PhonePlaceholderRows()[0]));
 }
 
+TEST(PhoneList, DialNumberDropsSeparatorsAndRefusesTheRest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"+79161234567", "+79161234567"},
+        {"+7 916 987-65-43", "+79169876543"},
+        {"8 (916) 987.65.43", "89169876543"},
+        {"\t+7-916\t", "+7916"},
+        {"", ""},
+        {"   ", ""},
+        {"-.()", ""},
+        {"+", ""},
+        {"+ 7", "+7"},
+        {"7+916", ""},
+        {"++7916", ""},
+        {"+79169876543;comment", ""},
+        {"+7916W123", ""},
+        {"9,,,1", ""},
+        {"\xCD\xE5\xF2", ""},
+    };
+    for (auto [row, number] : cases) EXPECT_EQ(DialNumberOf(row), number) << row;
+    EXPECT_EQ(DialNumberOf(std::string(kDialNumberMax, '1')), std::string(kDialNumberMax, '1'));
+    EXPECT_EQ(DialNumberOf("+" + std::string(kDialNumberMax - 1, '1')).size(), kDialNumberMax);
+    EXPECT_EQ(DialNumberOf(std::string(kDialNumberMax + 1, '1')), "");
+    EXPECT_EQ(DialNumberOf("1 " + std::string(kDialNumberMax - 1, '1')).size(), kDialNumberMax);
+}
+
 TEST(PhoneListFile, LoadReplacesRowsAndSaveWritesCrLf) {
     TempFolder dir;
     const std::string path = dir.File("phones.txt");

@@ -1,14 +1,20 @@
 #include "remote/group_run.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "params/cp1251.h"
+#include "remote/phone_list.h"
 
 namespace zentavo {
 
 namespace {
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+bool HoldsNumberToDial(const std::vector<std::string>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return !DialNumberOf(r).empty(); });
+}
 
 }  // namespace
 
@@ -79,6 +85,15 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
     for (const auto& r : m_Rows) RecordOf(r);
     m_Log.Log("");
     m_Log.Log(Cp("Записать настройки в группу модемов"));
+    // Rows that are no number are named once and then passed over.
+    for (std::size_t i = 0; i < m_Rows.size(); ++i) {
+        if (!DialNumberOf(m_Rows[i]).empty()) continue;
+        const std::string line = PhoneRowSkippedLine(i, m_Rows[i]);
+        m_Log.Log(line);
+        RecordOf(m_Rows[i]).m_LastError = line;
+    }
+    m_NothingToDial = !HoldsNumberToDial(m_Rows);
+    if (m_NothingToDial) m_Log.Log(NothingToDialLine());
 
     std::string failure;
     if (!steps.Open(failure)) {
@@ -92,7 +107,7 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
     auto remainFrom = [this](const std::vector<std::string>& pass, std::size_t from) {
         m_Remaining.assign(pass.begin() + static_cast<std::ptrdiff_t>(from), pass.end());
     };
-    while (!m_Rows.empty()) {
+    while (HoldsNumberToDial(m_Rows)) {
         if (m_MaxPasses > 0 && m_Passes >= m_MaxPasses) {
             end = GroupRunEnd::PassLimit;
             break;
@@ -103,6 +118,20 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
         const std::vector<std::string> pass = m_Rows;
         bool stopped = false;
         for (std::size_t i = 0; i < pass.size() && !stopped; ++i) {
+            // A stop asked while the last call ended places no new one.
+            if (m_State.StopRequested()) {
+                remainFrom(pass, i);
+                m_Log.Log(stopDone);
+                Refill();
+                if (m_View.AskSaveRemaining()) m_View.SaveRemaining(m_Rows);
+                stopped = true;
+                continue;
+            }
+            const std::string number = DialNumberOf(pass[i]);
+            if (number.empty()) {
+                m_Failed.push_back(pass[i]);  // stays in the list, never dialled
+                continue;
+            }
             m_View.SelectPhoneRow(static_cast<int>(i));
             steps.SetSilent(true);
             m_Current = pass[i];
@@ -112,7 +141,7 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
             rec.m_LastAttempt = m_Clock ? m_Clock() : std::time(nullptr);
             rec.m_LastError.clear();
 
-            if (!steps.Connect(m_Current)) {
+            if (!steps.Connect(number)) {
                 RecordOf(m_Current).m_Result = NumberResult::CallFailed;
                 m_Failed.push_back(m_Current);
                 steps.EndConnection();

@@ -117,6 +117,8 @@ public:
     bool ErrorFlag() const { return m_ErrorFlag; }
     const std::vector<NumberRecord>& Records() const { return m_Records; }
     int Passes() const { return m_Passes; }
+    // The list held no row to dial (said in the log at the start).
+    bool NothingToDial() const { return m_NothingToDial; }
 
     // The numbers whose boards answered writes with errors; a number is not
     // added again right after itself.
@@ -144,6 +146,7 @@ private:
     std::vector<NumberRecord> m_Records;
     std::map<std::string, std::size_t> m_RecordIndex;
     int m_Passes = 0;
+    bool m_NothingToDial = false;
 };
 
 // Texts of the run (Windows-1251).

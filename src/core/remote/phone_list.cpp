@@ -48,6 +48,19 @@ bool IsPhoneNumber(std::string_view row) {
     return true;
 }
 
+std::string DialNumberOf(std::string_view row) {
+    std::string number;
+    for (const char c : row) {
+        if (c == ' ' || c == '\t' || c == '-' || c == '.' || c == '(' || c == ')') continue;
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && !(c == '+' && number.empty())) return {};
+        number.push_back(c);
+        if (number.size() > kDialNumberMax) return {};
+    }
+    if (number.empty() || number == "+") return {};
+    return number;
+}
+
 bool LoadPhoneList(const std::string& path, std::vector<std::string>& rows,
                    std::string& message) {
     std::string bytes;
@@ -93,6 +106,15 @@ std::string PhoneRowWarning(std::size_t index, const std::string& row) {
                         " списка не похожа на номер телефона (цифры и '+' в начале), "
                         "номер оставлен в списке: ") +
            row;
+}
+
+std::string PhoneRowSkippedLine(std::size_t index, const std::string& row) {
+    return Utf8ToCp1251("Строка " + std::to_string(index + 1) +
+                        " списка не является номером телефона и не будет набрана: ") +
+           row;
+}
+std::string NothingToDialLine() {
+    return Utf8ToCp1251("В списке нет ни одного номера телефона для набора");
 }
 
 }  // namespace zentavo

@@ -27,6 +27,17 @@ std::vector<std::string> PhonePlaceholderRows();
 // other row too; the caller only warns about it.
 bool IsPhoneNumber(std::string_view row);
 
+// The longest number a dial line takes, '+' included: with "ATD" and the
+// line end it stays well inside the command line a modem accepts.
+inline constexpr std::size_t kDialNumberMax = 40;
+
+// The number a row dials: blanks, dashes, dots and brackets inside it are
+// dropped (people write "+7 (916) 987-65-43"). Empty when what is left is not
+// digits after at most one leading '+', or is longer than kDialNumberMax:
+// such a row is never dialled (a ';' or a letter would be a modem's dial
+// modifier, a row of blanks a bare ATD).
+std::string DialNumberOf(std::string_view row);
+
 // Reads the file into `rows` (replacing them). False when the name is empty
 // or the file cannot be read; `message` then holds "Ошибка чтения из файла
 // %s - %s" and `rows` are untouched.
@@ -45,5 +56,9 @@ std::string PhoneListSavedLine(const std::string& path);    // log line after a 
 std::string PhoneListSavedBox(const std::string& path);     // information box after a save
 // Warning for row `index` (0-based) that IsPhoneNumber refuses.
 std::string PhoneRowWarning(std::size_t index, const std::string& row);
+// Log line of the group run for row `index` (0-based) that DialNumberOf refuses.
+std::string PhoneRowSkippedLine(std::size_t index, const std::string& row);
+// The group run's line for a list without a number to dial.
+std::string NothingToDialLine();
 
 }  // namespace zentavo
