@@ -81,7 +81,8 @@ public:
     std::string m_ProgramFolder;
     std::string m_ProfileFile;      // the file of profile 7, for a run written under it
 
-    // Works the run to its end on the ports; blocks.
+    // Works the run to its end on the ports; blocks. A pool works one
+    // session: a stop stays asked, so a resume takes a new pool.
     FleetEnd Run();
     // From any thread (a signal watcher, the window).
     void RequestStop();
