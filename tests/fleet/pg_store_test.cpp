@@ -342,5 +342,157 @@ INSTANTIATE_TEST_SUITE_P(Stores, BothStores, ::testing::Values(Kind::Sqlite, Kin
                              return p.param == Kind::Sqlite ? "Sqlite" : "Postgres";
                          });
 
+// ---- The server store alone --------------------------------------------------------
+
+TEST(PgStoreWhere, ServerAddressesAreToldFromFilePaths) {
+    struct Case {
+        const char* where;
+        bool server;
+    };
+    const Case cases[] = {
+        {"postgresql://station@db.example/fleet?sslmode=verify-full", true},
+        {"postgres://db.example", true},
+        {"host=/run/postgresql dbname=fleet", true},
+        {"dbname=fleet", true},
+        {"service=fleet", true},
+        {"  sslmode = require host=db", true},
+        {"files/fleet.db", false},
+        {"a=b.db", false},
+        {"/var/lib/x=y.db", false},
+        {"postgresql:/not-a-uri", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PgStore::IsConnectionString(c.where), c.server) << c.where;
+    const std::string safe =
+        PgStore::SafeText("postgresql://station:sekret@db.example:5433/fleet?sslmode=verify-full");
+    EXPECT_EQ(safe, "PostgreSQL host=db.example port=5433 dbname=fleet user=station");
+    EXPECT_EQ(PgStore::SafeText("host=/tmp password=sekret dbname=f"),
+              "PostgreSQL host=/tmp dbname=f");
+}
+
+class PgOnly : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+        m_Server = SharedServer(m_Error);
+        ASSERT_TRUE(m_Server) << m_Error;
+        m_Db = m_Server->NewDatabase();
+        ASSERT_FALSE(m_Db.empty());
+    }
+    bool Sql(const std::string& sql) {
+        std::string error;
+        const bool ok = m_Server->Sql(sql, error, m_Db);
+        EXPECT_TRUE(ok) << sql << ": " << error;
+        return ok;
+    }
+
+    PgServer* m_Server = nullptr;
+    std::string m_Db;
+    std::string m_Error;
+};
+
+TEST_F(PgOnly, ARoleThatMayNotCreateIsToldTheStatementAndWorksOnceGranted) {
+    std::string ignored;
+    m_Server->Sql("CREATE ROLE station LOGIN", ignored);  // may be there from an earlier case
+    const std::string asStation = m_Server->Conninfo(m_Db, "station");
+    std::string error;
+    EXPECT_FALSE(PgStore::Open(asStation, error));
+    EXPECT_NE(error.find("CREATE TABLE fleet_schema(version integer NOT NULL)"), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("station"), std::string::npos) << error;
+    EXPECT_EQ(PgRows(m_Server->Conninfo(m_Db), "SELECT to_regclass('fleet_schema') IS NULL"),
+              std::vector<std::string>{"t"});
+
+    // The owner creates the schema, then grants what a station needs and no more.
+    ASSERT_TRUE(PgStore::Open(m_Server->Conninfo(m_Db), error)) << error;
+    ASSERT_TRUE(Sql("GRANT SELECT ON fleet_schema TO station;"
+                    "GRANT SELECT, INSERT, UPDATE ON runs, numbers TO station;"
+                    "GRANT SELECT, INSERT ON events, attempts, changed_keys, snapshots TO station;"
+                    "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO station"));
+    auto store = PgStore::Open(asStation, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->CreateRun(SampleRun(), {"101"}, error)) << error;
+    const WorkerId w = Worker("m1");
+    Claim c;
+    ASSERT_EQ(store->ClaimNext("r1", w, 1000, c, error), ClaimResult::Claimed) << error;
+    ASSERT_TRUE(store->Finish(c, Result(c, NumberState::Done, w), 1001, error)) << error;
+    EXPECT_FALSE(store->RetryFailed("nope", 1002, error));
+    EXPECT_NE(error.find("«nope»"), std::string::npos) << error;
+}
+
+TEST_F(PgOnly, AStoreOfANewerSchemaIsRefusedUnchanged) {
+    std::string error;
+    ASSERT_TRUE(PgStore::Open(m_Server->Conninfo(m_Db), error)) << error;
+    ASSERT_TRUE(Sql("UPDATE fleet_schema SET version = 7"));
+    EXPECT_FALSE(PgStore::Open(m_Server->Conninfo(m_Db), error));
+    EXPECT_NE(error.find("схема 7"), std::string::npos) << error;
+    EXPECT_EQ(PgRows(m_Server->Conninfo(m_Db), "SELECT version FROM fleet_schema"),
+              std::vector<std::string>{"7"});
+}
+
+TEST_F(PgOnly, AConnectionCutIsReopenedAndAFinishCutInFlightIsRecordedOnce) {
+    std::string error;
+    auto store = PgStore::Open(m_Server->Conninfo(m_Db), error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->CreateRun(SampleRun(), {"101", "102"}, error)) << error;
+    const WorkerId w = Worker("m1");
+    Claim c;
+    ASSERT_EQ(store->ClaimNext("r1", w, 1000, c, error), ClaimResult::Claimed) << error;
+
+    // Closed by the server while idle: the next call reconnects before it sends.
+    ASSERT_TRUE(Sql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                    " WHERE application_name = 'zentavo' AND datname = current_database()"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(store->Advance(c, NumberState::Writing, "", 1001, error)) << error;
+
+    // Cut while the finish is on the server: the first try is rolled back
+    // with the connection, the repeat finds no attempt of the claim and sends it again.
+    ASSERT_TRUE(Sql("CREATE SEQUENCE cuts;"
+                    "CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+                    " IF nextval('cuts') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid());"
+                    " END IF; RETURN NEW; END$$;"
+                    "CREATE TRIGGER cut AFTER INSERT ON attempts FOR EACH ROW EXECUTE FUNCTION cut()"));
+    ASSERT_TRUE(store->Finish(c, Result(c, NumberState::Done, w), 1002, error)) << error;
+    EXPECT_EQ(PgRows(m_Server->Conninfo(m_Db), "SELECT last_value FROM cuts"),
+              std::vector<std::string>{"2"});  // cut once, then through
+    EXPECT_EQ(PgRows(m_Server->Conninfo(m_Db), "SELECT count(*) FROM attempts"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(PgRows(m_Server->Conninfo(m_Db),
+                     "SELECT count(*) FROM events WHERE state = 'done'"),
+              std::vector<std::string>{"1"});
+}
+
+// A server of its own: stopped for a while mid-run and started again.
+TEST(PgServerStopped, CallsFailNamingTheServerWithoutSecretsAndWorkWhenItReturns) {
+    if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+    PgServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    auto store = OpenFleetStore(server.Conninfo() + " password=sekret", error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->Where().find("sekret"), std::string::npos);
+    ASSERT_TRUE(store->CreateRun(SampleRun(), {"101", "102"}, error)) << error;
+    const WorkerId w = Worker("m1");
+    Claim c;
+    ASSERT_EQ(store->ClaimNext("r1", w, 1000, c, error), ClaimResult::Claimed) << error;
+
+    server.Stop();
+    StateCounts counts;
+    EXPECT_FALSE(store->Counts("r1", counts, error));
+    EXPECT_EQ(error.rfind("Нет связи с хранилищем " + store->Where(), 0), 0u) << error;
+    EXPECT_EQ(error.find("sekret"), std::string::npos) << error;
+    Claim none;
+    EXPECT_EQ(store->ClaimNext("r1", w, 1001, none, error), ClaimResult::Failed);
+    EXPECT_FALSE(store->Finish(c, Result(c, NumberState::Done, w), 1002, error));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    ASSERT_TRUE(server.Start(error)) << error;
+    ASSERT_TRUE(store->Finish(c, Result(c, NumberState::Done, w), 1003, error)) << error;
+    ASSERT_EQ(store->ClaimNext("r1", w, 1004, c, error), ClaimResult::Claimed) << error;
+    EXPECT_EQ(c.m_Phone, "102");
+    ASSERT_TRUE(store->Counts("r1", counts, error)) << error;
+    EXPECT_EQ(counts.Of(NumberState::Done), 1);
+}
+
 }  // namespace
 }  // namespace zentavo::fleet

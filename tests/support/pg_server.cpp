@@ -74,11 +74,11 @@ bool PgServer::Start(std::string& error) {
                              "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
                   error))
             return false;
-        // Nothing but the socket in our folder; no waits for the disk.
+        // Nothing but the socket in our folder.
         std::ofstream conf(m_Folder->File("data/postgresql.conf"), std::ios::app);
         conf << "\nlisten_addresses = ''\nunix_socket_directories = '" << m_Folder->Path().string()
-             << "'\nport = " << kPort << "\nfsync = off\nfull_page_writes = off\n"
-             << "synchronous_commit = off\nmax_connections = 60\nshared_buffers = 32MB\n";
+             << "'\nport = " << kPort << "\nmax_connections = 60\nshared_buffers = 32MB\n";
+        if (!m_Durable) conf << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n";
         if (!conf) {
             error = "cannot write the server's settings";
             return false;

@@ -16,7 +16,9 @@ public:
     // The folder of the newest server programs installed; empty when none.
     static std::string FindBinaries();
 
-    PgServer() = default;
+    // `durable`: the server flushes its commits to the disk as a real one
+    // does (benchmarks); otherwise it skips the flushes (tests).
+    explicit PgServer(bool durable = false) : m_Durable(durable) {}
     ~PgServer() { Stop(); }
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
@@ -44,6 +46,7 @@ private:
 
     std::string m_Bin;
     std::unique_ptr<TempFolder> m_Folder;
+    bool m_Durable = false;
     bool m_Made = false;
     bool m_Running = false;
     int m_Databases = 0;

@@ -588,6 +588,12 @@ namespace {
     " e AS (INSERT INTO events(number, run, time, state, reason, station, modem, message)" \
     " SELECT " ZENTAVO_EVENT_COLUMNS " FROM " FROM ")"
 
+// Claims, steps, releases and renewals commit without waiting for the
+// server's disk: a server crash may lose the last of them (the number is
+// called and written again, which is harmless), never a finished attempt, whose
+// commit flushes everything before it too. It saves a flush per statement.
+#define ZENTAVO_NO_FLUSH_WAIT " set_config('synchronous_commit', 'off', true)"
+
 // The first claimable number of the run, locked, its claimants skipping one
 // another's; then the claim and its event. One row always: the run's id
 // (null: no such run) and the claim (null: nothing claimable).
@@ -607,7 +613,8 @@ constexpr const char* kClaimSql =
     "   ORDER BY position FOR UPDATE SKIP LOCKED LIMIT 1)"
     " RETURNING " ZENTAVO_EVENT_COLUMNS ", phone, attempts, token),"
     ZENTAVO_APPEND_EVENT("c")
-    " SELECT (SELECT id FROM runs WHERE name = $1), c.id, c.phone, c.attempts, c.token"
+    " SELECT (SELECT id FROM runs WHERE name = $1), c.id, c.phone, c.attempts, c.token,"
+    ZENTAVO_NO_FLUSH_WAIT
     " FROM (VALUES (1)) AS one LEFT JOIN c ON true";
 
 constexpr const char* kAdvanceSql =
@@ -616,7 +623,7 @@ constexpr const char* kAdvanceSql =
     " WHERE id = $1::bigint AND token = $2::bigint AND state IN " ZENTAVO_IN_PROGRESS
     " RETURNING " ZENTAVO_EVENT_COLUMNS "),"
     ZENTAVO_APPEND_EVENT("u")
-    " SELECT count(*) FROM u";
+    " SELECT count(*), " ZENTAVO_NO_FLUSH_WAIT " FROM u";
 
 constexpr const char* kReleaseSql =
     "WITH u AS (UPDATE numbers SET state = 'pending', reason = '',"
@@ -624,14 +631,14 @@ constexpr const char* kReleaseSql =
     " WHERE id = $1::bigint AND token = $2::bigint AND state IN " ZENTAVO_IN_PROGRESS
     " RETURNING " ZENTAVO_EVENT_COLUMNS "),"
     ZENTAVO_APPEND_EVENT("u")
-    " SELECT count(*) FROM u";
+    " SELECT count(*), " ZENTAVO_NO_FLUSH_WAIT " FROM u";
 
 constexpr const char* kRenewSql =
     "WITH u AS (UPDATE numbers SET"
     " lease_until = $5::bigint + (SELECT lease_seconds FROM runs WHERE name = $1)"
     " WHERE run = (SELECT id FROM runs WHERE name = $1) AND station = $2 AND modem = $3"
     " AND pid = $4::bigint AND state IN " ZENTAVO_IN_PROGRESS " RETURNING id)"
-    " SELECT (SELECT id FROM runs WHERE name = $1)";
+    " SELECT (SELECT id FROM runs WHERE name = $1), " ZENTAVO_NO_FLUSH_WAIT;
 
 // The attempt, its changed keys, the snapshot and, while the claim is still
 // this one's, the number's end with its event. A claim no longer ours leaves
@@ -664,6 +671,7 @@ constexpr const char* kRetryFailedSql =
     " SELECT " ZENTAVO_EVENT_COLUMNS " FROM u ORDER BY position)"
     " SELECT (SELECT id FROM runs WHERE name = $1)";
 
+#undef ZENTAVO_NO_FLUSH_WAIT
 #undef ZENTAVO_APPEND_EVENT
 #undef ZENTAVO_EVENT_COLUMNS
 #undef ZENTAVO_IN_PROGRESS
