@@ -55,6 +55,39 @@ bool PgServer::Tool(const std::string& name, std::vector<std::string> args, std:
     return false;
 }
 
+bool PgServer::Copy(const std::string& from, const std::string& to) {
+    ProgramRun run;
+    run.args = {"/bin/cp", "-a", from, to};
+    return RunProgram(run, std::chrono::seconds(60)) == 0;
+}
+
+bool PgServer::MakeCluster(std::string& error) {
+    const std::string data = m_Folder->File("data");
+    // initdb takes seconds; its fresh cluster is kept beside the program
+    // (one per server version) and copied, the owner kept, by later starts.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const std::string version = fs::path(m_Bin).parent_path().filename().string();
+    const fs::path cache = exe.parent_path() / ("pg-cluster-" + version);
+    if (!ec && fs::exists(cache / "PG_VERSION", ec)) {
+        if (Copy(cache.string(), data)) return true;
+    }
+    if (!Tool("initdb", {"-D", data, "-U", kSuperuser, "-A", "trust", "-E", "UTF8", "--locale=C",
+                         "--no-sync", "--no-instructions"},
+              error))
+        return false;
+    if (!exe.empty()) {
+        // Made whole aside, then renamed: a start at the same time copies
+        // either nothing or the whole cluster.
+        const fs::path aside = cache.string() + "." + std::to_string(getpid());
+        if (Copy(data, aside.string())) {
+            fs::rename(aside, cache, ec);
+            if (ec) fs::remove_all(aside, ec);
+        }
+    }
+    return true;
+}
+
 bool PgServer::Start(std::string& error) {
     if (m_Running) return true;
     if (m_Bin.empty()) m_Bin = FindBinaries();
@@ -70,10 +103,7 @@ bool PgServer::Start(std::string& error) {
                 return false;
             }
         }
-        if (!Tool("initdb", {"-D", m_Folder->File("data"), "-U", kSuperuser, "-A", "trust", "-E",
-                             "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
-                  error))
-            return false;
+        if (!MakeCluster(error)) return false;
         // Nothing but the socket in our folder.
         std::ofstream conf(m_Folder->File("data/postgresql.conf"), std::ios::app);
         conf << "\nlisten_addresses = ''\nunix_socket_directories = '" << m_Folder->Path().string()

@@ -43,6 +43,8 @@ public:
 
 private:
     bool Tool(const std::string& name, std::vector<std::string> args, std::string& error);
+    bool MakeCluster(std::string& error);
+    static bool Copy(const std::string& from, const std::string& to);
 
     std::string m_Bin;
     std::unique_ptr<TempFolder> m_Folder;
