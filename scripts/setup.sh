@@ -11,6 +11,8 @@ PKGS=(build-essential cmake ninja-build pkg-config
 PKGS+=(libsqlite3-dev libpq-dev postgresql)
 # Installing and packaging: scripts/package.sh and the package stage of test.sh.
 PKGS+=(dpkg-dev file desktop-file-utils)
+# The manual pages' check in the tests (groff -ww).
+PKGS+=(groff-base)
 # The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
 # package-windows.sh); GoogleTest's sources come with googletest above.
 PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip unzip)

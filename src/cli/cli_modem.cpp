@@ -7,6 +7,7 @@
 #include "board_line.h"
 #include "commands.h"
 #include "exit_codes.h"
+#include "hints.h"
 #include "modem/clock.h"
 #include "modem/modem_jobs.h"
 #include "params/cp1251.h"
@@ -17,23 +18,38 @@ namespace zentavo::cli {
 
 namespace {
 
-// The output window of a script: every line at once on standard output.
+// The output window of a script: every line at once on standard output,
+// but the reading's own status lines (its start, an exchange that failed
+// while following) on standard error, where they do not break the data;
+// --quiet keeps the start back.
 class StdoutWindow : public IOutputWindow {
 public:
+    explicit StdoutWindow(bool quiet) : m_Quiet(quiet) {}
     void RemovePlaceholder() override {}
     void AppendLine(const std::string& line) override {
+        if (line.starts_with("Start periodic reading")) {
+            if (!m_Quiet) std::cerr << Cp1251ToUtf8(line) << '\n' << std::flush;
+            return;
+        }
+        if (line.find(Utf8ToCp1251("Ошибка обмена: ")) != std::string::npos) {
+            std::cerr << Cp1251ToUtf8(line) << '\n' << std::flush;
+            return;
+        }
         std::cout << Cp1251ToUtf8(line) << '\n' << std::flush;
     }
+
+private:
+    bool m_Quiet;
 };
 
 }  // namespace
 
 int RunModem(const Options& o) {
-    StderrHost host;
+    StderrHost host(o);
     BoardLine line(host);
     if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
     JobRunner& runner = line.m_Runner;
-    StdoutWindow window;
+    StdoutWindow window(o.m_Quiet);
     SystemClock clock;
 
     int status = kExitUsage;
@@ -71,6 +87,8 @@ int RunModem(const Options& o) {
         }
         default: break;
     }
+    if (status == kExitOpen || status == kExitExchange)
+        SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
     line.Finish(status);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/parse_number.h"
 #include "commands.h"
@@ -86,6 +87,9 @@ bool TakeDiff(const Args& a, std::string_view name, Options& o, std::string& err
     if (!o.m_DiffBoard) o.m_DiffOther = a[1];
     return true;
 }
+
+bool TakeHelpTopic(const Args& a, std::string_view name, Options& o, std::string& error);
+int RunHelp(const Options& o);
 
 // fleet's subcommands.
 bool TakeFleetStart(const Args& a, std::string_view name, Options& o, std::string& error) {
@@ -188,12 +192,12 @@ constexpr CommandRow kCommands[] = {
         "скорость 115200, ответы с битом ответа. На\n"
         "стандартный вывод: серийный номер платы и результат"}}}},
     {"connect", Command::Connect, "", {}, TakeNothing, RunConnection,
-     {{{"connect [--phone НОМЕР]",
+     {{{"connect --phone НОМЕР",
         "установить соединение с удаленным модемом через\n"
         "внешний модем на порту: BeforeConnSeq.txt, затем\n"
-        "набор номера по AtCmdToConn.txt (по умолчанию\n"
-        "+79169876543); после него команды платы идут к\n"
-        "удаленной плате до hangup"}}}},
+        "набор номера НОМЕР (обязателен) по AtCmdToConn.txt;\n"
+        "после него команды платы идут к удаленной плате до\n"
+        "hangup"}}}},
     {"hangup", Command::Hangup, "", {}, TakeNothing, RunConnection,
      {{{"hangup", "завершить сеанс связи (DisConnSeq.txt)"}}}},
     {"abort", Command::Abort, "", {}, TakeNothing, RunConnection,
@@ -230,6 +234,10 @@ constexpr CommandRow kCommands[] = {
         "паузой S с (1-255, по умолчанию 3) до SIGINT/SIGTERM,\n"
         "затем дочитать оставшиеся записи; --log - дописывать\n"
         "строки записей в ФАЙЛ (только с --follow)"}}}},
+    {"help", Command::Help, "[КОМАНДА]", {}, TakeHelpTopic, RunHelp,
+     {{{"help [КОМАНДА]",
+        "эта справка; с КОМАНДОЙ - справка одной команды\n"
+        "(то же, что zentavo-cli КОМАНДА --help)"}}}},
 #ifdef ZENTAVO_HAVE_FLEET
     {"fleet", Command::Fleet, "ДЕЙСТВИЕ", {}, nullptr, RunFleet, {}, kFleetActions},
 #endif
@@ -671,6 +679,7 @@ bool FleetOptionsFit(const Options& o, std::string& error) {
 }
 
 bool LineGiven(const Options& o, std::string& error) {
+    if (o.m_Command == Command::Help) return true;  // help touches no line
     // fleet's modems are its --ports; its other subcommands touch no line.
     if (o.m_Command == Command::Fleet) {
         if (!o.m_Port.empty() || o.m_Simulate) {
@@ -694,6 +703,13 @@ bool LineGiven(const Options& o, std::string& error) {
     return false;
 }
 
+// connect dials only the number it is given: no number of its own.
+bool PhoneGiven(const Options& o, std::string& error) {
+    if (o.m_Command != Command::Connect || !o.m_Phone.empty()) return true;
+    error = "connect: не задан номер телефона (--phone НОМЕР)";
+    return false;
+}
+
 struct Rule {
     Check check;
     bool (*holds)(const Options& o, std::string& error);
@@ -704,6 +720,7 @@ constexpr Rule kRules[] = {
     {Check::Ports, PortsListed},
     {Check::Fleet, FleetOptionsFit},
     {Check::Line, LineGiven},
+    {Check::Line, PhoneGiven},
 };
 
 // ---- --help ----
@@ -801,7 +818,85 @@ bool ArgsAreFiles(std::string_view args) {
            args.find("НОМЕРА") != std::string_view::npos;
 }
 
+// The row goes with the command or any of its subcommands.
+bool OffersWithAny(const OptionRow& r, const CommandRow& c) {
+    if (c.subs.empty()) return OffersWith(r, c.command, FleetAction::None);
+    return std::any_of(c.subs.begin(), c.subs.end(),
+                       [&](const SubcommandRow& sub) { return OffersWith(r, c.command, sub.action); });
+}
+
+// One command's entries, the options of its own with their help, and the
+// names of the options every command takes.
+std::string BuildCommandHelp(const CommandRow& c) {
+    std::string out = "Использование: zentavo-cli [параметры] " + std::string(c.name) +
+                      (c.args.empty() ? "" : " " + std::string(c.args)) + "\n\n";
+    for (const HelpEntry& e : c.help)
+        if (!e.usage.empty()) AddEntry(out, e.usage, e.text);
+    for (const SubcommandRow& sub : c.subs) AddEntry(out, sub.help.usage, sub.help.text);
+    std::string own, common;
+    for (const OptionRow& r : kOptions) {
+        if (r.help.empty() || r.kind == OptionKind::Help || r.kind == OptionKind::Version) continue;
+        if (r.place == Place::Anywhere) {
+            common += (common.empty() ? "" : ", ") + std::string(r.name);
+        } else if (OffersWithAny(r, c)) {
+            std::string usage(r.name);
+            if (!r.value.empty()) usage += " " + std::string(r.value);
+            AddEntry(own, usage, r.help);
+        }
+    }
+    if (!own.empty()) out += "\nПараметры команды:\n" + own;
+    out += "\nОбщие параметры: " + common + "\n(zentavo-cli --help - вся справка)\n";
+    return out;
+}
+
+bool TakeHelpTopic(const Args& a, std::string_view name, Options& o, std::string& error) {
+    if (a.size() > 1) return Want(a, 1, name, error);
+    if (a.empty()) return true;
+    if (!CommandNamed(a[0])) {
+        error = "неизвестная команда " + a[0];
+        return false;
+    }
+    o.m_HelpTopic = a[0];
+    return true;
+}
+
+int RunHelp(const Options& o) {
+    const std::string& text = HelpFor(o.m_HelpTopic);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFile;
+}
+
 }  // namespace
+
+std::string CommandWord(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::size_t row = OptionIndex(args[i]);
+        if (row < std::size(kOptions)) {
+            if (TakesValue(kOptions[row].kind)) ++i;
+            continue;
+        }
+        if (args[i].size() > 1 && args[i][0] == '-') continue;
+        return CommandNamed(args[i]) ? args[i] : std::string();
+    }
+    return {};
+}
+
+const std::string& HelpFor(const std::string& command) {
+    static const std::vector<std::string> helps = [] {
+        std::vector<std::string> all;
+        for (const CommandRow& c : kCommands) all.push_back(BuildCommandHelp(c));
+        return all;
+    }();
+    for (std::size_t i = 0; i < std::size(kCommands); ++i)
+        if (kCommands[i].name == command && kCommands[i].command != Command::Help) return helps[i];
+    return HelpText();
+}
+
+std::string UsageErrorText(const std::vector<std::string>& args, const std::string& error) {
+    const std::string command = CommandWord(args);
+    return "zentavo-cli: " + error + "\nСправка: zentavo-cli " +
+           (command.empty() || command == "help" ? "" : command + " ") + "--help\n";
+}
 
 std::span<const CommandRow> Commands() { return kCommands; }
 std::span<const OptionRow> OptionRows() { return kOptions; }
@@ -844,6 +939,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             }
         }
         r.store(o, v, n);
+        if (r.kind == OptionKind::Help) o.m_HelpTopic = CommandWord(args);
         if (r.kind == OptionKind::Help || r.kind == OptionKind::Version) return true;
         given.Add(row, static_cast<int>(i), v);
     }

@@ -112,6 +112,13 @@ std::span<const OptionRow> OptionRows();
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error);
 // --help (UTF-8).
 const std::string& HelpText();
+// `help CMD` and `CMD --help`: that command's entries and options alone; the
+// whole help for an empty or unknown name.
+const std::string& HelpFor(const std::string& command);
+// The command named on the line (skipping the options' values); empty when none.
+std::string CommandWord(const std::vector<std::string>& args);
+// A usage error as told: the reason, then where the help is, one line each.
+std::string UsageErrorText(const std::vector<std::string>& args, const std::string& error);
 // The bash completion of zentavo-cli.
 std::string BashCompletion();
 // Runs the parsed command; its exit status.

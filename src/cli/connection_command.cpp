@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "commands/job_runner.h"
 #include "exit_codes.h"
+#include "hints.h"
 #include "link/com_port.h"
 #include "params/cp1251.h"
 #include "platform.h"
@@ -28,6 +29,7 @@ public:
 
 int RunConnection(const Options& o) {
     ModemHost host;
+    host.m_Quiet = o.m_Quiet;
     const LinkSettings link = LinkOf(o, o.m_Port);
     CComPort port(&host);
     JobRunner runner(port, [&link] { return link; }, host);
@@ -43,6 +45,8 @@ int RunConnection(const Options& o) {
         runner.Run(job);
     }
     if (job.Result() == PassResult::Stopped) Say("остановлено");
+    // The external modem's silence is its own: only the port's hints here.
+    if (job.Result() == PassResult::OpenFailed) SayHint(host.m_LastFailure, o.m_Port);
     return ExitOf(job.Result());
 }
 

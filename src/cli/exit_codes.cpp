@@ -1,5 +1,7 @@
 #include "exit_codes.h"
 
+#include <string>
+
 namespace zentavo::cli {
 
 namespace {
@@ -70,25 +72,34 @@ int ExitOf(PassResult r) {
     return kExitExchange;
 }
 
-const char* ExitCodesHelp() {
-    return "Коды завершения:\n"
-           "  0  успешно (для connect, hangup и abort - \"Процесс завершен\")\n"
-           "  1  ошибка чтения или записи файла настроек или профиля (в модем ничего не передано),\n"
-           "     или файл последовательности не открывается или не читается\n"
-           "  2  ошибка в командной строке, или блок без команды чтения/записи\n"
-           "  3  не удалось открыть порт\n"
-           "  4  ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов);\n"
-           "     для connect, hangup и abort - неправильный ответ, ошибка чтения или записи,\n"
-           "     остановка\n"
-           "  5  модем ответил кодом ошибки\n"
-           "  6  плата не найдена (produce)\n"
-           "  7  --verify: значения, считанные из модема после записи, отличаются от записанных\n"
-           "  8  diff: настройки различаются\n"
+namespace {
+
+constexpr ExitCodeRow kExitCodeRows[] = {
+    {kExitOk, "успешно (для connect, hangup и abort - \"Процесс завершен\")"},
+    {kExitFile,
+     "ошибка чтения или записи файла настроек или профиля (в модем ничего не передано),\n"
+     "или файл последовательности не открывается или не читается"},
+    {kExitUsage, "ошибка в командной строке, или блок без команды чтения/записи"},
+    {kExitOpen, "не удалось открыть порт"},
+    {kExitExchange,
+     "ошибка обмена с модемом (нет ответа, неверные кадры, несовпадение индексов);\n"
+     "для connect, hangup и abort - неправильный ответ, ошибка чтения или записи,\n"
+     "остановка"},
+    {kExitBoardError, "модем ответил кодом ошибки"},
+    {kExitNotFound, "плата не найдена (produce)"},
+    {kExitVerify, "--verify: значения, считанные из модема после записи, отличаются от записанных"},
+    {kExitDiffer, "diff: настройки различаются"},
 #ifdef ZENTAVO_HAVE_FLEET
-           "  9  fleet: рассылка остановлена порогом неудач (--canary, --max-failures)\n"
+    {kExitHalted, "fleet: рассылка остановлена порогом неудач (--canary, --max-failures)"},
 #endif
-           "\n"
-           "group: 0 - настройки записаны во все модемы, 4 - остались номера, 5 - модем\n"
+};
+
+}  // namespace
+
+std::span<const ExitCodeRow> ExitCodeRows() { return kExitCodeRows; }
+
+const char* ExitCodesNotes() {
+    return "group: 0 - настройки записаны во все модемы, 4 - остались номера, 5 - модем\n"
            "ответил кодом ошибки на запись; 1 - не прочитан файл списка или настроек, либо не\n"
            "записан файл --remaining или --report.\n"
 #ifdef ZENTAVO_HAVE_FLEET
@@ -99,6 +110,20 @@ const char* ExitCodesHelp() {
            "хранилища или нет такой рассылки; 1 и 2 - до обращения к портам.\n"
 #endif
            ;
+}
+
+const std::string& ExitCodesHelp() {
+    static const std::string text = [] {
+        std::string out = "Коды завершения:\n";
+        for (const ExitCodeRow& row : kExitCodeRows) {
+            // "  N  " then the text; its further lines under the text.
+            out += "  " + std::to_string(row.code) + "  ";
+            for (char c : row.text) out += c == '\n' ? std::string("\n     ") : std::string(1, c);
+            out += '\n';
+        }
+        return out + "\n" + ExitCodesNotes();
+    }();
+    return text;
 }
 
 }  // namespace zentavo::cli

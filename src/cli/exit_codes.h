@@ -1,6 +1,10 @@
 #pragma once
 // zentavo-cli's exit statuses and the one map from the jobs' results to them
 // (also the source of the list --help prints).
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "commands/job_runner.h"
 #include "commands/production.h"
 #include "remote/connection_pass.h"
@@ -31,7 +35,16 @@ int ExitOf(ProductionResult r);
 // connect, hangup and abort.
 int ExitOf(PassResult r);
 
+// The exit statuses as --help and the manual page list them (UTF-8; '\n'
+// between the lines of a longer text).
+struct ExitCodeRow {
+    int code;
+    std::string_view text;
+};
+std::span<const ExitCodeRow> ExitCodeRows();
+// What the commands of many boards (group, fleet) return, after the list.
+const char* ExitCodesNotes();
 // The "Коды завершения" part of --help (UTF-8).
-const char* ExitCodesHelp();
+const std::string& ExitCodesHelp();
 
 }  // namespace zentavo::cli

@@ -24,13 +24,10 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!ParseArgs(args, o, error)) {
-        std::cerr << "zentavo-cli: " << error << "\n\n" << HelpText();
+        std::cerr << UsageErrorText(args, error);
         return kExitUsage;
     }
-    if (o.m_Command == Command::Help) {
-        std::cout << HelpText();
-        return kExitOk;
-    }
+    if (o.m_Command == Command::Help) return Run(o);
     std::string message;
     o.m_ProgramFolder = zentavo::SetUpDataFolder(argv[0], message).m_Folder;
     if (!message.empty()) std::cerr << zentavo::Cp1251ToUtf8(message) << '\n';

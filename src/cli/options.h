@@ -47,7 +47,8 @@ struct Options {
     uint32_t m_WaitConnect = 50000; // --wait-connect MS (ConnectWaitAnsTime)
     bool m_WaitAnswerGiven = false; // given on the line: fleet resume overrides the run's own
     bool m_WaitConnectGiven = false;
-    std::string m_Phone = "+79169876543";  // --phone (UTF-8)
+    std::string m_Phone;            // --phone (UTF-8): connect dials only a number given
+    std::string m_HelpTopic;        // help CMD, CMD --help: that command's help alone
     // The group run.
     std::string m_PhoneFile;        // the phone list
     int m_MaxPasses = 0;            // --max-passes N; 0: until the list is empty or a stop

@@ -38,6 +38,13 @@ void PrepareStandardStreams();
 
 // Standard error goes to a terminal (progress is drawn only there).
 bool StandardErrorIsTerminal();
+// Standard output goes to a terminal: a settings file is shown there in
+// UTF-8 instead of its Windows-1251 bytes.
+bool StandardOutputIsTerminal();
+
+// The process holding `device` open, as "PID (NAME)", when the system says
+// (/proc on Linux); empty otherwise.
+std::string PortHolder(const std::string& device);
 
 // --port as the link takes it: a device path as given on POSIX; on Windows a
 // core text (Windows-1251), where a character it cannot hold becomes '?',

@@ -3,7 +3,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "base/stop_signals.h"
@@ -96,6 +103,65 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void PrepareStandardStreams() {}
 
 bool StandardErrorIsTerminal() { return ::isatty(2) == 1; }
+
+bool StandardOutputIsTerminal() { return ::isatty(1) == 1; }
+
+namespace {
+
+// The process holding a lock on the file (/proc/locks names the file by its
+// device and inode); 0 when none does.
+long LockHolder(const std::string& device) {
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) return 0;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 4358 00:05:12 0 EOF"
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, where;
+        long pid = 0;
+        if (fields >> number >> kind >> mode >> access >> pid >> where && where == file) return pid;
+    }
+    return 0;
+}
+
+std::string CommandOf(const std::string& pid) {
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return pid + (name.empty() ? "" : " (" + name + ")");
+}
+
+}  // namespace
+
+std::string PortHolder(const std::string& device) {
+    if (const long pid = LockHolder(device); pid > 0) return CommandOf(std::to_string(pid));
+    // Else the open descriptors of every process we may look at: a few hundred
+    // links, read once after a refused open. Processes come and go meanwhile,
+    // so every step takes its error instead of throwing.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::canonical(device, ec);
+    if (ec) return {};
+    const std::string self = std::to_string(::getpid());
+    for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
+        const std::string pid = proc->path().filename().string();
+        if (pid.empty() || pid == self || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fdEc;
+        for (fs::directory_iterator fd(proc->path() / "fd", fdEc); !fdEc && fd != end;
+             fd.increment(fdEc)) {
+            std::error_code linkEc;
+            const fs::path link = fs::read_symlink(fd->path(), linkEc);
+            if (linkEc || link != target) continue;
+            return CommandOf(pid);
+        }
+    }
+    return {};
+}
 
 std::string PortNameOf(const std::string& utf8) { return utf8; }
 

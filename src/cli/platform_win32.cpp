@@ -69,6 +69,10 @@ void PrepareStandardStreams() {
 
 bool StandardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
 
+bool StandardOutputIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
+
+std::string PortHolder(const std::string&) { return {}; }
+
 std::string PortNameOf(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
 }  // namespace zentavo::cli

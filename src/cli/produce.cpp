@@ -12,6 +12,7 @@
 #include "exit_codes.h"
 #include "params/cp1251.h"
 #include "stderr_host.h"
+#include "hints.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
@@ -39,6 +40,8 @@ int RunProduce(const Options& o) {
     ProductionJob job(production);
     runner.Run(job);
     const ProductionResult r = job.Result();
+    if (r == ProductionResult::OpenFailed)
+        SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
 
     int status = ExitOf(r);
     line.Finish(status);

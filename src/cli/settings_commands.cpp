@@ -9,7 +9,9 @@
 #include "commands.h"
 #include "commands/settings_jobs.h"
 #include "exit_codes.h"
+#include "hints.h"
 #include "params/cp1251.h"
+#include "platform.h"
 #include "stderr_host.h"
 #include "storage/settings_file.h"
 
@@ -35,10 +37,12 @@ int GroupRow(const Options& o, SettingsTree& tree) {
     return row;
 }
 
-// The image read, as a settings file: to -o, or to standard output.
+// The image read, as a settings file: to -o, or to standard output ("-o -"
+// too): its exact bytes when redirected, in UTF-8 on a terminal.
 int WriteOut(const Options& o, SettingsTree& tree) {
-    if (o.m_Output.empty()) {
-        const std::string text = SettingsText(tree.m_Image);
+    if (o.m_Output.empty() || o.m_Output == "-") {
+        std::string text = SettingsText(tree.m_Image);
+        if (StandardOutputIsTerminal()) text = Cp1251ToUtf8(text);
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
             std::fflush(stdout) != 0) {
             Say(std::string("Ошибка записи в файл <stdout> - ") + std::strerror(errno));
@@ -91,6 +95,7 @@ int RunSettings(const Options& o) {
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
         Say(Cp1251ToUtf8(board.m_Commands.m_Message));
+    if (r != JobResult::Done) SayHint(host.m_LastFailure + "\n" + board.m_Commands.m_Message, o.m_Simulate ? std::string() : o.m_Port);
     int status = ExitOf(r, board.BoardErrorCount() > 0);
     line.Finish(status);
     if (r != JobResult::Done) return status;

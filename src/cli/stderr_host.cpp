@@ -9,11 +9,14 @@ namespace zentavo::cli {
 
 void Say(const std::string& utf8) { std::cerr << utf8 << '\n'; }
 
-StderrHost::StderrHost(const Options& o) : m_ShowProgress(!o.m_Quiet && StandardErrorIsTerminal()) {}
+StderrHost::StderrHost(const Options& o)
+    : m_ShowProgress(!o.m_Quiet && StandardErrorIsTerminal()), m_Quiet(o.m_Quiet) {}
 
-MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) {
+MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
     ClearProgressLine();
-    std::cerr << Cp1251ToUtf8(text) << '\n';
+    if (icon != MsgIcon::Information) m_LastFailure = text;
+    if (!m_Quiet || icon == MsgIcon::Error || icon == MsgIcon::Warning)
+        std::cerr << Cp1251ToUtf8(text) << '\n';
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
 }
 

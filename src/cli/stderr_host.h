@@ -17,7 +17,8 @@ void Say(const std::string& utf8);
 class StderrHost : public IHost {
 public:
     StderrHost() = default;
-    // Progress only when standard error is a terminal and --quiet is not given.
+    // Progress only when standard error is a terminal and --quiet is not
+    // given; --quiet also keeps the information boxes back (errors stay).
     explicit StderrHost(const Options& o);
     MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons buttons) override;
     void LogLine(const std::string& line) override;
@@ -26,6 +27,10 @@ public:
     void ProgressDone() override;
 
     bool m_ShowProgress = false;
+    bool m_Quiet = false;
+    // The last box that was no mere information (Windows-1251): the hints
+    // are chosen by it, after the port has been closed over its message.
+    std::string m_LastFailure;
 
 protected:
     // Takes the progress line away before other text goes out.

@@ -51,7 +51,9 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--simulate", "produce", "f.dat", "--log"}, false, Command::None},
         {{"produce", "f.dat"}, false, Command::None},                      // no port
         // the external modem's commands
-        {{"--port", "/dev/x", "connect"}, true, Command::Connect},
+        // connect dials no number of its own
+        {{"--port", "/dev/x", "connect"}, false, Command::None},
+        {{"--port", "/dev/x", "connect", "--phone", ""}, false, Command::None},
         {{"--port", "/dev/x", "connect", "--phone", "+7916", "--files", "f", "--wait-answer", "0",
           "--wait-connect", "4294967295"},
          true, Command::Connect},
@@ -109,7 +111,7 @@ TEST(CliArgs, ModemOptionsReachTheirFields) {
     std::string error;
     EXPECT_EQ(o.m_WaitAnswer, 2000u);
     EXPECT_EQ(o.m_WaitConnect, 50000u);
-    EXPECT_EQ(o.m_Phone, "+79169876543");
+    EXPECT_EQ(o.m_Phone, "");
     ASSERT_TRUE(ParseArgs({"--port", "/dev/x", "--phone", "+7 916", "--files", "/tmp/seq",
                            "--wait-answer", "700", "--wait-connect", "9000", "connect"},
                           o, error))

@@ -2,10 +2,16 @@
 // checking exit statuses, messages and files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -19,6 +25,7 @@
 #include "storage/profile.h"
 #include "params/value_format.h"
 #include "storage/settings_file.h"
+#include "support/pty.h"
 
 #ifdef ZENTAVO_CLI_PATH
 
@@ -366,6 +373,139 @@ TEST_F(CliE2E, DiffOfTwoFilesAndOfTheBoardAgainstAFile) {
     EXPECT_EQ(o.status, 8) << o.err;
     EXPECT_EQ(ReadAll(out), "Parameters\tModemRestartPeriodMinutes\t99\t1440\n");
     EXPECT_EQ(Cli(On({"--profile", "1", "diff", "--board", Temp("no_such.dat")})).status, 1);
+}
+
+// The settings file as each kind of standard output gets it: the file's
+// own Windows-1251 bytes wherever it is redirected ("-o -" too), UTF-8 on
+// a terminal. The board holds Cyrillic text, so the two differ.
+TEST_F(CliE2E, SettingsTextIsUtf8OnATerminalAndTheFilesBytesElsewhere) {
+    const std::string redirected = Temp("read1_out.dat"), dash = Temp("read1_dash.dat"),
+                      named = Temp("read1_named.dat");
+    ASSERT_EQ(Cli(On({"read", "1"}), redirected).status, 0);
+    const std::string bytes = ReadAll(redirected);
+    ASSERT_NE(bytes.find("\r\n"), std::string::npos);
+    ASSERT_TRUE(std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
+    EXPECT_EQ(Cli(On({"read", "1", "-o", "-"}), dash).status, 0);
+    EXPECT_EQ(ReadAll(dash), bytes);
+    EXPECT_EQ(Cli(On({"read", "1", "-o", named})).status, 0);
+    EXPECT_EQ(ReadAll(named), bytes);
+
+    test::Pty pty;
+    ASSERT_FALSE(pty.path.empty());
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &raw), 0);
+    ::cfmakeraw(&raw);  // the bytes as written: no CR added before LF
+    ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &raw), 0);
+    for (const char* output : {"", "-"}) {
+        std::vector<std::string> args = On({"read", "1"});
+        if (*output) args.insert(args.end(), {"-o", output});
+        Outcome o;
+        std::atomic<bool> ended{false};
+        std::thread run([&] {
+            o = Cli(args, pty.path);
+            ended = true;
+        });
+        // Read while it writes: a terminal holds only so much.
+        std::string shown;
+        for (;;) {
+            char buf[4096];
+            const ssize_t n = ::read(pty.master, buf, sizeof buf);
+            if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+            else if (ended) break;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        run.join();
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(shown, Cp1251ToUtf8(bytes)) << output;
+    }
+    EXPECT_FALSE(std::ifstream("-").good());  // "-o -" made no file named "-"
+}
+
+// --quiet leaves the errors alone.
+TEST_F(CliE2E, QuietLeavesOnlyErrors) {
+    const struct {
+        bool quiet;
+        bool silentBoard;
+        int status;
+        const char* err;
+    } cases[] = {
+        {false, false, 0, "Данные считаны из модема\n"},
+        {true, false, 0, ""},
+        {true, true, 4, "Too few bytes read"},
+    };
+    for (const auto& c : cases) {
+        sim::SimFaults f;
+        f.m_NoReply = c.silentBoard ? -1 : 0;
+        m_Sim.SetFaults(f);
+        std::vector<std::string> args = On({"read-all"});
+        if (c.quiet) args.push_back("--quiet");
+        const Outcome o = Cli(args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (c.status == 0) EXPECT_EQ(o.err, c.err);
+        else EXPECT_EQ(o.err.rfind(c.err, 0), 0u) << o.err;
+    }
+}
+
+// A forked child holding a port the way another program would (open and
+// locked) until it is killed.
+pid_t HoldPort(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        for (;;) ::pause();
+    }
+    return pid;
+}
+
+// Each common failure: its own text as before, then one line saying what
+// to try.
+TEST_F(CliE2E, CommonFailuresEndWithAHint) {
+    const std::string missing = Temp("no-such-port");
+    const struct {
+        std::vector<std::string> args;
+        bool silentBoard;
+        bool holdPort;
+        int status;
+        std::string err;
+    } cases[] = {
+        {On({"read", "1"}), true, false, 4,
+         "Too few bytes read\n"
+         "Подсказка: плата не ответила - проверьте её адрес (--address, --through), подключение "
+         "(--direct - напрямую, без него - через системный блок) и скорость (--baud)\n"},
+        {{"--port", missing, "read-all"}, false, false, 3,
+         "CreateFile " + missing + " failed with error 2 No such file or directory\n"
+         "Подсказка: устройства " + missing + " нет; подключённые порты: ls /dev/serial/by-id/ "
+         "(или ls /dev/ttyUSB* /dev/ttyACM*)\n"},
+        {{"--port", "/dev/null", "read-all"}, false, false, 3,
+         "GetCommState failed with error 25 Inappropriate ioctl for device\n"
+         "Подсказка: /dev/null - не последовательный порт; укажите в --port устройство порта "
+         "(например /dev/ttyUSB0)\n"},
+        {On({"read-all"}), false, true, 3, "Подсказка: порт " + m_Sim.SlavePath() + " занят процессом "},
+    };
+    for (const auto& c : cases) {
+        sim::SimFaults f;
+        f.m_NoReply = c.silentBoard ? -1 : 0;
+        m_Sim.SetFaults(f);
+        pid_t holder = 0;
+        if (c.holdPort) {
+            holder = HoldPort(m_Sim.SlavePath());
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        const Outcome o = Cli(c.args);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        EXPECT_EQ(o.status, c.status) << o.err;
+        if (!c.holdPort) {
+            EXPECT_TRUE(o.err.ends_with(c.err)) << o.err;
+            continue;
+        }
+        // Busy: the holder named by its number (and name when /proc tells it).
+        EXPECT_NE(o.err.find("failed with error 16"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.err + std::to_string(holder)), std::string::npos) << o.err;
+    }
 }
 
 }  // namespace

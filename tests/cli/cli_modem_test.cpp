@@ -233,8 +233,14 @@ TEST_F(CliModemE2E, FollowStopsOnSigtermAfterDrainingAndLogsRecordLines) {
     p.Signal(SIGTERM);
     EXPECT_EQ(p.Wait(), 0) << p.Err();
     const std::string out = p.Out();
-    EXPECT_EQ(out.rfind("Start periodic reading. Period = 1 sec.Write data to the file " + log + "\n", 0), 0u)
-        << out;
+    // The start is a status line: on standard error, not among the records.
+    EXPECT_EQ(p.Err().rfind("Start periodic reading. Period = 1 sec.Write data to the file " + log +
+                                "\n",
+                            0),
+              0u)
+        << p.Err();
+    EXPECT_EQ(out.find("Start"), std::string::npos) << out;
+    EXPECT_NE(out.find(">AT\\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("<late\n"), std::string::npos) << out;  // drained after the stop
     EXPECT_NE(p.Err().find("Нет новых данных"), std::string::npos);
     const std::string logged = ReadFile(log);

@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(RemoteCli, ConnectThenBoardCommandsThenHangUp) {
-    Outcome o = Cli(Args({"connect"}));
+    Outcome o = Cli(Args({"connect", "--phone", kPhone}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "ATE0&D0\nOK\nATD+79169876543\nCONNECT 9600\n");
     EXPECT_EQ(o.err, "Процесс завершен\n");
@@ -130,10 +130,25 @@ TEST_F(RemoteCli, ExitStatuses) {
     EXPECT_NE(o.err.find("CreateFile"), std::string::npos) << o.err;
 }
 
+// Without --phone nothing is dialled: the line is refused before the port
+// is touched, naming the option.
+TEST_F(RemoteCli, ConnectWithoutANumberDialsNothing) {
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"connect"}, std::vector<std::string>{"connect", "--phone", ""}}) {
+        const Outcome o = Cli(Args(more));
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err,
+                  "zentavo-cli: connect: не задан номер телефона (--phone НОМЕР)\n"
+                  "Справка: zentavo-cli connect --help\n");
+        EXPECT_EQ(m_Modem->CallNumber(), "");
+    }
+}
+
 TEST_F(RemoteCli, ASignalStopsTheDialWait) {
     m_Modem->SetCallFault(kPhone, {sim::CallFault::Silent, -1, 0});
     const auto start = std::chrono::steady_clock::now();
-    const Outcome o = Cli(Args({"connect"}), [this](pid_t pid) {
+    const Outcome o = Cli(Args({"connect", "--phone", kPhone}), [this](pid_t pid) {
         const auto until = std::chrono::steady_clock::now() + 10s;
         while (m_Modem->Mode() != sim::ExternalModemMode::Dialling &&
                std::chrono::steady_clock::now() < until)
