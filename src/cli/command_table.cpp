@@ -234,6 +234,11 @@ constexpr CommandRow kCommands[] = {
         "паузой S с (1-255, по умолчанию 3) до SIGINT/SIGTERM,\n"
         "затем дочитать оставшиеся записи; --log - дописывать\n"
         "строки записей в ФАЙЛ (только с --follow)"}}}},
+    {"list", Command::List, "", {}, TakeNothing, RunList,
+     {{{"list",
+        "группы настроек (номер GROUPID для read и write, их\n"
+        "команды, профили, в которые они входят, имя),\n"
+        "профили и команды модему; без обращения к модему"}}}},
     {"help", Command::Help, "[КОМАНДА]", {}, TakeHelpTopic, RunHelp,
      {{{"help [КОМАНДА]",
         "эта справка; с КОМАНДОЙ - справка одной команды\n"
@@ -247,6 +252,7 @@ constexpr CommandRow kCommands[] = {
 
 constexpr long long kU32 = 4294967295LL;
 constexpr Choice kEnds[] = {{"cr", 0}, {"ctrl-z", 1}, {"esc", 2}, {"crlf", 3}};
+constexpr Choice kProfileWords[] = {{"auto", kAutoProfile}};
 constexpr Choice kSimKinds[] = {{"gsm", 0}, {"ethernet", 1}, {"wifi", 2}, {"universal", 3}};
 constexpr CommandList kExternalModem = {Command::Connect, Command::Hangup, Command::Abort,
                                        Command::Group};
@@ -282,9 +288,12 @@ constexpr OptionRow kOptions[] = {
      .store = [](O& o, S, long long) { o.m_Direct = true; },
      .help = "плата подключена напрямую, без системного блока"},
     {.name = "--profile", .kind = OptionKind::Number, .value = "N", .lo = 0, .hi = 7,
+     .choices = kProfileWords,
      .store = [](O& o, S, long long n) { o.m_Profile = static_cast<int>(n); },
      .help = "профиль команд 0-7 (по умолчанию 0 - все команды);\n"
-             "7 - профиль из файла, задаваемого --profile-file"},
+             "7 - профиль из файла, задаваемого --profile-file;\n"
+             "auto - найти плату, как в режиме производства, и\n"
+             "взять профиль её типа (список - zentavo-cli list)"},
     {.name = "--profile-file", .kind = OptionKind::Text, .value = "ФАЙЛ",
      .store = [](O& o, S v, long long) { o.m_ProfileFile = v; },
      .help = "файл профиля (.prof) для --profile 7"},
@@ -679,7 +688,8 @@ bool FleetOptionsFit(const Options& o, std::string& error) {
 }
 
 bool LineGiven(const Options& o, std::string& error) {
-    if (o.m_Command == Command::Help) return true;  // help touches no line
+    // help and list touch no line.
+    if (o.m_Command == Command::Help || o.m_Command == Command::List) return true;
     // fleet's modems are its --ports; its other subcommands touch no line.
     if (o.m_Command == Command::Fleet) {
         if (!o.m_Port.empty() || o.m_Simulate) {
@@ -899,6 +909,7 @@ std::string UsageErrorText(const std::vector<std::string>& args, const std::stri
 }
 
 std::span<const CommandRow> Commands() { return kCommands; }
+std::span<const Choice> ControlWords() { return kControls; }
 std::span<const OptionRow> OptionRows() { return kOptions; }
 
 bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -926,7 +937,11 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
             v = args[++i];
             bool good = true;
             if (r.kind == OptionKind::Number) {
-                good = ParseNumber(v, r.lo, r.hi, n);
+                // A number, or one of the words it also takes (--profile auto).
+                const auto word = std::find_if(r.choices.begin(), r.choices.end(),
+                                               [&](const Choice& c) { return c.word == v; });
+                if (word != r.choices.end()) n = word->value;
+                else good = ParseNumber(v, r.lo, r.hi, n);
             } else if (r.kind == OptionKind::Choice) {
                 const auto word = std::find_if(r.choices.begin(), r.choices.end(),
                                                [&](const Choice& c) { return c.word == v; });

@@ -105,6 +105,8 @@ struct OptionRow {
 };
 
 std::span<const CommandRow> Commands();
+// control's words.
+std::span<const Choice> ControlWords();
 std::span<const OptionRow> OptionRows();
 
 // Parses the arguments after the program's name; on a usage error returns

@@ -1,6 +1,8 @@
 #pragma once
 // The run functions of zentavo-cli's commands, one file each; the command
 // table (command_table.cpp) names them in its rows.
+#include <string>
+
 #include "options.h"
 
 namespace zentavo::cli {
@@ -17,6 +19,9 @@ int RunProduce(const Options& o);
 int RunModem(const Options& o);
 // diff (cli_diff.cpp).
 int RunDiff(const Options& o);
+// list: the settings groups, profiles and control commands (list_command.cpp).
+int RunList(const Options& o);
+std::string ListText();
 // fleet start, resume, stop, status, history, restore, export (fleet_command.cpp;
 // built only with the fleet store).
 int RunFleet(const Options& o);

@@ -44,7 +44,8 @@ bool SplitPorts(const std::string& text, std::vector<std::string>& ports, std::s
 }
 
 bool LoadProfile(const Options& o, IHost& host, Profile& profile) {
-    profile.m_ProfileType = o.m_Profile;
+    // Not identified yet (produce identifies the board itself): all commands.
+    profile.m_ProfileType = o.m_Profile == kAutoProfile ? 0 : o.m_Profile;
     if (o.m_Profile == kFileProfile) return profile.LoadProfileFile(o.m_ProfileFile, &host);
     profile.BuildProfile(&host);
     return true;

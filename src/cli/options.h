@@ -14,7 +14,7 @@ namespace zentavo::cli {
 
 enum class Command {
     None, Help, Version, ReadAll, WriteAll, Read, Write, Control, Produce, Connect, Hangup,
-    Abort, Group, At, AtAnswer, ModemBuffer, IntegralBuffer, Diff, Fleet
+    Abort, Group, At, AtAnswer, ModemBuffer, IntegralBuffer, Diff, Fleet, List
 };
 
 // fleet's subcommands (a fleet run over a pool of external modems).
@@ -81,6 +81,13 @@ struct Options {
     bool m_Csv = false;             // export --csv
     std::string m_BeforeRun;        // restore --run NAME
 };
+
+// --profile auto: the profile is the identified board's (profile_auto.cpp).
+inline constexpr int kAutoProfile = -1;
+enum class AutoProfile { Found, NotFound, OpenFailed };
+// Identifies the board on `link` as production does; Found with the
+// built-in profile of its kind in `type`.
+AutoProfile IdentifyProfile(const LinkSettings& link, IHost& host, int& type);
 
 // --ports as a list; false with `error` (UTF-8) for an empty item or a port
 // named twice.

@@ -13,6 +13,7 @@
 #include "params/cp1251.h"
 #include "platform.h"
 #include "stderr_host.h"
+#include "storage/profile.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::cli {
@@ -60,25 +61,55 @@ int WriteOut(const Options& o, SettingsTree& tree) {
 
 }  // namespace
 
-int RunSettings(const Options& o) {
-    StderrHost host(o);
+int RunSettings(const Options& given) {
+    StderrHost host(given);
+    Options o = given;
+    const bool identify = o.m_Profile == kAutoProfile;
+    const bool loadsFile = o.m_Command == Command::WriteAll || o.m_Command == Command::Write;
+    const bool oneGroup = o.m_Command == Command::Read || o.m_Command == Command::Write;
 
     SettingsTree tree;
     if (!LoadProfileTree(o, host, tree)) return kExitFile;
 
     // A file to write is loaded before the port is touched: a bad file sends nothing.
-    if (o.m_Command == Command::WriteAll || o.m_Command == Command::Write) {
-        if (!LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
-    }
+    if (loadsFile && !LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false)) return kExitFile;
 
     int row = -1;
-    if (o.m_Command == Command::Read || o.m_Command == Command::Write) {
+    if (oneGroup && !identify) {
         row = GroupRow(o, tree);
         if (row < 0) return kExitUsage;
     }
 
     BoardLine line(host);
     if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
+    if (identify) {
+        int type = 0;
+        const AutoProfile found = IdentifyProfile(line.m_Link, host, type);
+        if (found != AutoProfile::Found) {
+            int status = found == AutoProfile::OpenFailed ? kExitOpen : kExitNotFound;
+            if (found == AutoProfile::OpenFailed)
+                SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
+            else
+                Say("--profile auto: плата не найдена ни через системный блок, ни напрямую");
+            line.Finish(status);
+            return status;
+        }
+        if (!o.m_Quiet)
+            Say("--profile auto: профиль " + std::to_string(type) + " (" +
+                Cp1251ToUtf8(BuiltInProfileName(type)) + ")");
+        o.m_Profile = type;
+        if (!LoadProfileTree(o, host, tree)) return kExitFile;
+        if (loadsFile && !LoadSettingsFile(o.m_File, tree.m_Image, &tree, &host, false))
+            return kExitFile;
+        if (oneGroup) {
+            row = GroupRow(o, tree);
+            if (row < 0) {
+                int status = kExitUsage;
+                line.Finish(status);
+                return status;
+            }
+        }
+    }
     JobRunner& runner = line.m_Runner;
     SettingsBoard board(line.m_Port, tree);
     board.m_VerifyWrites = o.m_Verify;
@@ -95,7 +126,9 @@ int RunSettings(const Options& o) {
     // A window stops there without a box; a script still needs the reason.
     if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
         Say(Cp1251ToUtf8(board.m_Commands.m_Message));
-    if (r != JobResult::Done) SayHint(host.m_LastFailure + "\n" + board.m_Commands.m_Message, o.m_Simulate ? std::string() : o.m_Port);
+    if (r != JobResult::Done)
+        SayHint(host.m_LastFailure + "\n" + board.m_Commands.m_Message,
+                o.m_Simulate ? std::string() : o.m_Port);
     int status = ExitOf(r, board.BoardErrorCount() > 0);
     line.Finish(status);
     if (r != JobResult::Done) return status;

@@ -21,6 +21,7 @@
 #include "board_values.h"
 #include "params/cp1251.h"
 #include "sim_commands_settings.h"
+#include "sim_controller.h"
 #include "sim_server.h"
 #include "storage/profile.h"
 #include "params/value_format.h"
@@ -506,6 +507,64 @@ TEST_F(CliE2E, CommonFailuresEndWithAHint) {
         EXPECT_NE(o.err.find("failed with error 16"), std::string::npos) << o.err;
         EXPECT_NE(o.err.find(c.err + std::to_string(holder)), std::string::npos) << o.err;
     }
+}
+
+// --profile auto finds the board as production does and takes its kind's
+// profile: through the simulated controller's slot table, or a lone board
+// answering the board check on its own. A board production cannot name is
+// refused before any settings command is sent.
+TEST_F(CliE2E, ProfileAutoTakesTheProfileOfTheBoardFound) {
+    const struct {
+        const char* kind;
+        bool lone;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"gsm", false, 0, "--profile auto: профиль 1 (GSM модем Ostrel)\n"},
+        {"ethernet", false, 0, "--profile auto: профиль 4 (Плата Ethernet)\n"},
+        {"gsm", true, 0, "--profile auto: профиль 1 (GSM модем Ostrel)\n"},
+        {"wifi", false, 6, "--profile auto: плата не найдена ни через системный блок, ни напрямую\n"},
+    };
+    for (const auto& c : cases) {
+        sim::SimServer server;
+        sim::SimOptions opt;
+        if (c.lone) opt.m_SystemAddr = 0;
+        ASSERT_TRUE(server.Start(opt)) << server.m_Message;
+        sim::BoardKind kind = sim::BoardKind::Universal;
+        ASSERT_TRUE(sim::ParseBoardKind(c.kind, kind));
+        server.WithBoard([&](sim::SimBoard& b) {
+            sim::SetBoardKind(b, kind);
+            b.m_SlotText = sim::SlotTextOfKind(kind);
+        });
+        std::vector<std::string> args = {"--port", server.SlavePath(), "--timeout", "150",
+                                          "--profile", "auto", "read-all"};
+        if (c.lone) args.insert(args.begin(), "--direct");
+        const std::string out = Temp("auto.dat");
+        const Outcome o = Cli(args, out);
+        server.Stop();
+        EXPECT_EQ(o.status, c.status) << c.kind << ": " << o.err;
+        EXPECT_EQ(o.err.rfind(c.said, 0), 0u) << c.kind << ": " << o.err;
+        // Only the blocks the kind knows were asked for: no refusal.
+        EXPECT_EQ(o.err.find("Неизвестная/запрещенная команда"), std::string::npos) << o.err;
+        if (c.status == 0) {
+            EXPECT_NE(ReadAll(out).find("ModemRestartPeriodMinutes="), std::string::npos);
+        }
+    }
+}
+
+// list needs no line: every group with its number, commands and profiles,
+// then the profiles and the control commands.
+TEST_F(CliE2E, ListTellsTheGroupsProfilesAndControlCommands) {
+    const std::string out = Temp("list.txt");
+    const Outcome o = Cli({"list"}, out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string text = ReadAll(out);
+    for (const char* line : {"1\tread,write\t0 1 2 3 4 5 6\tПериод перезапуска модема\n",
+                             "11\tread\t0 1 2 3\tТекущий IP-адрес\n",
+                             "73\tread,write\t0 4\tПараметры для настройки Ethernet\n",
+                             "224\t-\t0 2\t", "4\tПлата Ethernet\n", "\nrestart-tcp-client\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(m_Sim.RequestCount(), 0u);
 }
 
 }  // namespace
