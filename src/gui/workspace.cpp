@@ -136,8 +136,10 @@ void Workspace::SetLastSymbol(uint8_t value) {
 void Workspace::OpenAtStart(const std::string& path) {
     if (path.empty() || m_Config.m_Mode != ProgramMode::Default) return;
     m_SettingsPath = path;
-    if (LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true))
+    if (LoadSettingsFile(m_SettingsPath, m_Settings.m_Image, nullptr, &m_Host, true)) {
+        m_OpenFile = QFile::decodeName(QByteArray::fromStdString(path));
         emit settingsTreeReset();
+    }
 }
 
 void Workspace::SetPhoneNumber(const std::string& number) {

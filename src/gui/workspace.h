@@ -60,6 +60,19 @@ public:
     bool ProductionFileLoaded() const { return m_ProductionFileLoaded; }
     const std::string& SettingsPath() const { return m_SettingsPath; }
     void SetSettingsPath(std::string path) { m_SettingsPath = std::move(path); }
+    // The settings file last loaded or saved (empty: none yet), for the title.
+    const QString& OpenFile() const { return m_OpenFile; }
+    void SetOpenFile(const QString& path) {
+        m_OpenFile = path;
+        emit titleChanged();
+    }
+    // The settings tree was edited since the last load, save or read all.
+    bool Unsaved() const { return m_Unsaved; }
+    void SetUnsaved(bool on) {
+        if (m_Unsaved == on) return;
+        m_Unsaved = on;
+        emit titleChanged();
+    }
 
     // The link settings a job opens the port with (run device applied). Any thread.
     LinkSettings CurrentLink();
@@ -107,6 +120,8 @@ signals:
     void periodicSettingsChanged();
     void phoneTextChanged(const QString& text);
     void bytesMoved();
+    // The open settings file or its unsaved mark changed.
+    void titleChanged();
 
 private:
     CProgramConfig m_Config;
@@ -123,6 +138,8 @@ private:
     std::string m_RunDevice;
     std::string m_SettingsPath;
     bool m_ProductionFileLoaded = false;
+    bool m_Unsaved = false;
+    QString m_OpenFile;
 };
 
 }  // namespace zentavo::gui

@@ -40,7 +40,15 @@ public:
         return dialog.result() == QDialog::Accepted;
     }
 
+    KeepEdits AskUnsaved(const QString& text) override {
+        m_Asked.push_back(text);
+        return m_Keep;
+    }
+
     std::vector<Shown> m_Messages;
+    // The unsaved-edits questions asked, and the answer every one gets.
+    std::vector<QString> m_Asked;
+    KeepEdits m_Keep = KeepEdits::Discard;
     std::function<MsgResult(const QString& text, MsgIcon icon)> m_Answer;
     std::function<QString(bool save, const QString& filter)> m_File;
     std::function<void(QDialog& dialog)> m_Dialog;

@@ -372,20 +372,21 @@ private slots:
             QCOMPARE(v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) != nullptr, c.opens);
         }
 
-        // typed text is stored exactly, even what the converter would refuse
+        // a value the field holds is stored as typed (what it cannot hold is
+        // refused: gui_edit_tests)
         auto* edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
         QVERIFY(edit);
         QTRY_COMPARE(edit->cursorPosition(), 0);
         QVERIFY(!edit->hasSelectedText());
-        edit->setText(QStringLiteral("  12x абв "));
+        edit->setText(QStringLiteral("17"));
         // Enter ends the edit; the view must not take it as its own Enter
         // and try to open the cell again.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
         QTest::keyClick(edit, Qt::Key_Return);
-        QTRY_COMPARE(Cell(v, editRow, 1), QStringLiteral("  12x абв "));
+        QTRY_COMPARE(Cell(v, editRow, 1), QStringLiteral("17"));
         QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")));
         QCOMPARE(ParamTree::ItemOf(tree.NodeAtRow(editRow))->SubText(0),
-                 Utf8ToCp1251("  12x абв "));
+                 std::string("17"));
 
         // the box grows with its text, never past the tree's visible width
         Click(v, editRow, 1);
@@ -408,7 +409,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Escape);
         QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) ||
                     !v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"))->isVisible());
-        QCOMPARE(Cell(v, editRow, 1), QStringLiteral("  12x абв "));
+        QCOMPARE(Cell(v, editRow, 1), QStringLiteral("17"));
 
         // keyboard: Right moves the focused column, Enter opens its editor
         v->SelectRow(editRow);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zentavo::gui {
 
@@ -46,5 +47,21 @@ QString QtPrompts::PickFile(bool save, const QString& filter, const QString& suf
 }
 
 bool QtPrompts::RunDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+KeepEdits QtPrompts::AskUnsaved(const QString& text) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox box(modal ? modal : m_Parent);
+    box.setWindowTitle(QStringLiteral("Zentavo"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(text);
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() == save) return KeepEdits::Save;
+    if (box.clickedButton() == discard) return KeepEdits::Discard;
+    return KeepEdits::Cancel;
+}
 
 }  // namespace zentavo::gui

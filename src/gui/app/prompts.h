@@ -11,6 +11,9 @@ class QWidget;
 
 namespace zentavo::gui {
 
+// The answer to unsaved edits about to be lost.
+enum class KeepEdits { Save, Discard, Cancel };
+
 class IPrompts {
 public:
     virtual ~IPrompts() = default;
@@ -22,6 +25,8 @@ public:
                              const QString& folder) = 0;
     // Runs a dialog modally; true when it ended with OK.
     virtual bool RunDialog(QDialog& dialog) = 0;
+    // Save, discard or keep (cancel) the edits `text` speaks of.
+    virtual KeepEdits AskUnsaved(const QString& text) = 0;
 };
 
 // The toolkit's own boxes and dialogs, over the window given (or over the
@@ -36,6 +41,7 @@ public:
     QString PickFile(bool save, const QString& filter, const QString& suffix,
                      const QString& folder) override;
     bool RunDialog(QDialog& dialog) override;
+    KeepEdits AskUnsaved(const QString& text) override;
 
 private:
     QWidget* m_Parent;

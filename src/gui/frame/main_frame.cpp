@@ -1,5 +1,7 @@
 #include "frame/main_frame.h"
 
+#include "pages/settings_page.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,6 +13,7 @@
 
 #include "app/resources.h"
 #include "commands/registry.h"
+#include "pages/settings_page.h"
 #include "app/qt_text.h"
 
 namespace zentavo::gui {
@@ -42,7 +45,9 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     CreateToolBar();
     CreateStatusBar();
     CreateMenus();
-    setWindowTitle(TitleText());
+    setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved()));
+    connect(m_Space.get(), &Workspace::titleChanged, this,
+            [this] { setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved())); });
 
     connect(m_Space.get(), &Workspace::bytesMoved, this, &CMainFrame::RefreshBytes);
     // No polling: the states follow what the rules look at.
@@ -216,6 +221,11 @@ void CMainFrame::StorePlacement() {
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
     if (m_Space->JobRunning()) m_Space->WaitForJob();
+    auto* settings = m_View->PageOf<CSettingsPage>();
+    if (settings && !settings->KeepOrDropEdits()) {
+        e->ignore();
+        return;
+    }
     if (!m_Stored) {
         StorePlacement();
         m_Stored = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileInfo>
 #include <QString>
 
 #include "zentavo_version.h"
@@ -10,6 +11,14 @@ inline QString TitleText() {
     return QString::asprintf("%s v%02d.%02d",
                              "Настройка параметров платы расширения GSM модема Nerita",
                              kVersionMajor, kVersionMinor);
+}
+
+// With a settings file open, its name first; a '*' marks unsaved edits.
+// Neither: the title as it always was.
+inline QString TitleText(const QString& filePath, bool unsaved) {
+    const QString name = filePath.isEmpty() ? QString() : QFileInfo(filePath).fileName();
+    if (name.isEmpty() && !unsaved) return TitleText();
+    return name + (unsaved ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + TitleText();
 }
 
 }  // namespace zentavo::gui

@@ -8,13 +8,34 @@
 
 #include <QTimer>
 
+#include "app/qt_text.h"
 #include "dialogs/compare_dialog.h"
 #include "pages/group_parts.h"
+#include "params/value_check.h"
 #include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
 #include "workspace.h"
 
 namespace zentavo::gui {
+
+namespace {
+
+// Read all that clears the unsaved mark once the board's values are in.
+class ReadAllAfterEdits : public ReadAllJob {
+public:
+    ReadAllAfterEdits(SettingsBoard& board, int row, Workspace& ws) : ReadAllJob(board, row), m_Space(ws) {}
+    void Finish(JobContext& ctx, JobResult r) override {
+        ReadAllJob::Finish(ctx, r);
+        if (r != JobResult::Done) return;
+        // On the worker: the workspace is the window's, so hand it over.
+        QMetaObject::invokeMethod(&m_Space, [ws = &m_Space] { ws->SetUnsaved(false); }, Qt::QueuedConnection);
+    }
+
+private:
+    Workspace& m_Space;
+};
+
+}  // namespace
 
 template <class Job>
 void CSettingsPage::StartOnRow() {
@@ -39,6 +60,18 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
     m_TreeView->setObjectName(QStringLiteral("settingsTree"));
     // Values that are not their defaults show in bold.
     m_TreeView->Model()->m_Marked = [](const ParamItem& item) { return DiffersFromDefault(item); };
+    // A value its field cannot hold is refused where it is typed, with the
+    // same rules the settings files are loaded by.
+    m_TreeView->Model()->m_Refusal = [](const ParamItem& item, int column, const QString& text) {
+        if (column != 1) return QString();
+        const ValueCheck c = CheckSettingValue(item.m_ParamId, Cp(text));
+        return c.m_Ok ? QString() : QStringLiteral("Введите %1.").arg(Q(c.m_Allowed));
+    };
+    connect(m_TreeView->Model(), &ParamTreeModel::valueEdited, this, [this] { m_Space.SetUnsaved(true); });
+    // Shown once the editor has closed, not from inside its commit.
+    connect(m_TreeView->Model(), &ParamTreeModel::valueRefused, this,
+            [this](const QString& text) { m_Space.Prompts().Message(text, MsgIcon::Warning, MsgButtons::Ok); },
+            Qt::QueuedConnection);
     m_TreeView->AfterBuild();
     connect(m_TreeView->Model(), &QAbstractItemModel::dataChanged, this, [this] { RefilterSoon(); });
     ws.Board().m_VerifyWrites = ws.Config().m_Values.VerifyWrites != 0;
@@ -54,7 +87,10 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
 
     On({Cmd::ReadSelected, Cmd::MenuReadSetting}, [this] { StartOnRow<ReadSelectedJob>(); });
     On({Cmd::WriteSelected, Cmd::MenuWriteSetting}, [this] { StartOnRow<WriteSelectedJob>(); });
-    On({Cmd::ReadAll, Cmd::MenuReadAll}, [this] { StartOnRow<ReadAllJob>(); });
+    On({Cmd::ReadAll, Cmd::MenuReadAll}, [this] {
+        if (!KeepOrDropEdits()) return;
+        m_Space.StartJob(std::make_shared<ReadAllAfterEdits>(m_Space.Board(), m_TreeView->SelectedRow(), m_Space));
+    });
     On({Cmd::WriteAll, Cmd::MenuWriteAll}, [this] { StartOnRow<WriteAllJob>(); });
     On({Cmd::LoadFile, Cmd::MenuLoadFile}, [this] { LoadSettingsFileCmd(); });
     On({Cmd::Save, Cmd::MenuSaveFile}, [this] { SaveSettingsFileCmd(); });
@@ -133,13 +169,25 @@ void CSettingsPage::CompareFileCmd() {
         return;
     CCompareDialog dlg(m_Space.Settings(), file, path, this);
     connect(&dlg, &CCompareDialog::treeEdited, this, [this] {
+        m_Space.SetUnsaved(true);
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
     });
     m_Space.Prompts().RunDialog(dlg);
 }
 
+bool CSettingsPage::KeepOrDropEdits() {
+    if (!m_Space.Unsaved()) return true;
+    switch (m_Space.Prompts().AskUnsaved(QStringLiteral("Сохранить изменения настроек в файле?"))) {
+    case KeepEdits::Save: SaveSettingsFileCmd(); return !m_Space.Unsaved();
+    case KeepEdits::Discard: return true;
+    case KeepEdits::Cancel: break;
+    }
+    return false;
+}
+
 bool CSettingsPage::LoadSettingsFileCmd() {
+    if (!KeepOrDropEdits()) return false;
     m_Space.Enable().ClearAll();
     const QString path = m_Space.PickFile(false,
                                   QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
@@ -155,6 +203,8 @@ bool CSettingsPage::LoadSettingsFileCmd() {
     if (ok) {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
+        m_Space.SetOpenFile(path);
+        m_Space.SetUnsaved(false);
     }
     m_Space.Enable().SetAll();
     return ok;
@@ -168,8 +218,12 @@ void CSettingsPage::SaveSettingsFileCmd() {
         return;
     }
     m_Space.SetSettingsPath(QFile::encodeName(path).toStdString());
-    SaveSettingsFile(m_Space.SettingsPath(), m_Space.Settings(), &m_Space.Host());
+    const bool saved = SaveSettingsFile(m_Space.SettingsPath(), m_Space.Settings(), &m_Space.Host());
     m_TreeView->Model()->TextsChanged();
+    if (saved) {
+        m_Space.SetOpenFile(path);
+        m_Space.SetUnsaved(false);
+    }
 }
 
 }  // namespace zentavo::gui

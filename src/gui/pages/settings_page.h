@@ -31,6 +31,9 @@ public:
     void RebuildTree();
     bool LoadSettingsFileCmd();
     void SaveSettingsFileCmd();
+    // Before the tree's edits are replaced: true to go on (nothing unsaved,
+    // saved, or dropped by the user), false when the user keeps them.
+    bool KeepOrDropEdits();
     // "Сравнить с файлом": picks a settings file and shows the differences.
     void CompareFileCmd();
     // "Проверять запись": on/off, kept in the configuration.

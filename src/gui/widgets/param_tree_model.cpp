@@ -90,9 +90,18 @@ Qt::ItemFlags ParamTreeModel::flags(const QModelIndex& index) const {
 bool ParamTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     TreeNode* n = NodeOf(index);
     if (!n || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    // Stored as typed: the converter judges it at the next commit.
-    m_Tree->SetItemText(n, index.column(), Cp(value.toString()));
+    if (m_Refusal) {
+        const QString refusal = m_Refusal(n->m_Item, index.column(), value.toString());
+        if (!refusal.isEmpty()) {
+            emit valueRefused(refusal);
+            return false;
+        }
+    }
+    const std::string text = Cp(value.toString());
+    if (text == n->m_Item.SubText(static_cast<std::size_t>(index.column() - 1))) return true;
+    m_Tree->SetItemText(n, index.column(), text);
     emit dataChanged(index, index);
+    emit valueEdited();
     return true;
 }
 

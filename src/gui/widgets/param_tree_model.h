@@ -1,7 +1,9 @@
 #pragma once
 // The row tree on screen: an item model over the core's ParamTree. Rows
 // are the tree's nodes, columns its column titles; the value cells with an
-// editor are editable, and what is typed is stored as typed.
+// editor are editable. A typed value the row's field cannot hold is refused
+// (the cell keeps its text) and said by valueRefused; any other is stored as
+// typed.
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <functional>
@@ -40,6 +42,15 @@ public:
     // defaults). Null: none.
     std::function<bool(const ParamItem&)> m_Marked;
     bool Marked(const TreeNode* node) const { return node && m_Marked && m_Marked(node->m_Item); }
+    // What a typed value is checked by: empty when the cell takes it,
+    // otherwise the refusal to show. Null: every value is taken.
+    std::function<QString(const ParamItem&, int column, const QString& text)> m_Refusal;
+
+signals:
+    // A typed value was refused; `text` says what the cell takes.
+    void valueRefused(const QString& text);
+    // The user changed a cell's text.
+    void valueEdited();
 
 private:
     void EmitChanged(const QModelIndex& parent);
