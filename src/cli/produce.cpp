@@ -19,6 +19,7 @@ namespace zentavo::cli {
 
 int RunProduce(const Options& o) {
     StderrHost host;
+    host.m_Quiet = o.m_Quiet;  // no progress line here, but --quiet holds back the confirmation
 
     // The settings come first: a file that cannot be read sends nothing.
     SettingsImage image;
