@@ -3,7 +3,9 @@
 // unsaved edits are asked about before they would be lost.
 #include <QtTest>
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,49 @@ private slots:
         f->show();
         QVERIFY(f->close());
         QCOMPARE(fx.m_Prompts.m_Asked.size(), std::size_t{6});
+    }
+
+    void FirstStartSizeShowsValuesAndKeysEdit() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->resize(490, 390);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        ParamTreeView* v = f->View()->SettingsView();
+        SettingsTree& tree = f->View()->Space().Settings();
+        // the value column starts well inside the visible width
+        QTRY_VERIFY(v->columnViewportPosition(1) + 40 < v->viewport()->width());
+
+        // a cut-off name shows whole as a tooltip; a name that fits shows none
+        struct Tip {
+            int paramId;
+            bool cut;
+        } tips[] = {{2, true}, {8, false}};
+        for (const Tip& t : tips) {
+            const QModelIndex i = v->Model()->IndexOfRow(tree.FindRowByParamId(t.paramId));
+            const QString name = i.data().toString();
+            const QPoint at = v->visualRect(i).center();
+            QHelpEvent help(QEvent::ToolTip, at, v->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(v->viewport(), &help);
+            const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+            QCOMPARE(shown == name, t.cut);
+            QToolTip::hideText();
+        }
+
+        // F2 and Enter open the focused value's editor
+        for (Qt::Key key : {Qt::Key_F2, Qt::Key_Return}) {
+            v->SelectRow(tree.FindRowByParamId(2));
+            v->setFocus();
+            QTest::keyClick(v, Qt::Key_Right);
+            QCOMPARE(v->FocusedColumn(), 1);
+            QTest::keyClick(v, key);
+            QTRY_VERIFY(v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")));
+            auto* edit = v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"));
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QTRY_VERIFY(!v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor")) ||
+                        !v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"))->isVisible());
+            QTest::keyClick(v, Qt::Key_Left);
+        }
     }
 };
 

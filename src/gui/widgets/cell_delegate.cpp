@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -116,6 +118,21 @@ void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     // The column's width, cut at the right edge of the visible area.
     if (QWidget* p = editor->parentWidget()) r.setRight(std::min(r.right(), p->width() - 1));
     editor->setGeometry(r);
+}
+
+bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int room = opt.rect.width() - (index.column() == 0 ? opt.decorationSize.width() + 8 : 6);
+    if (!text.isEmpty() && opt.fontMetrics.horizontalAdvance(text) > room) {
+        QToolTip::showText(event->globalPos(), text, view);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 bool CellDelegate::eventFilter(QObject* editor, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -80,6 +81,15 @@ void ParamTreeView::AfterBuild() {
 
 void ParamTreeView::SizeColumns() {
     for (int c = 0; c < m_Model->columnCount(); ++c) resizeColumnToContents(c);
+    // Long names must not push the values off a small window: the name
+    // column takes at most a share of the width (a tooltip shows the rest).
+    const int most = viewport()->width() * 45 / 100;
+    if (m_Model->columnCount() > 1 && most > 0 && columnWidth(0) > most) setColumnWidth(0, most);
+}
+
+void ParamTreeView::resizeEvent(QResizeEvent* e) {
+    QTreeView::resizeEvent(e);
+    SizeColumns();
 }
 
 void ParamTreeView::SelectRow(int row) {
@@ -146,6 +156,7 @@ void ParamTreeView::keyPressEvent(QKeyEvent* e) {
         }
         return;
     }
+    case Qt::Key_F2:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // An Enter that ends an edit comes on here from the editor: it is not

@@ -1,6 +1,6 @@
 #pragma once
 // The row tree on screen: a tree view over a ParamTreeModel, with the cell
-// editors opened by a click on a value cell or by Enter on the focused
+// editors opened by a click on a value cell or by Enter or F2 on the focused
 // column (the settings tree; the commands tree opens none).
 #include <QTreeView>
 
@@ -38,6 +38,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void SetExpanded(const QModelIndex& index, bool expanded);
