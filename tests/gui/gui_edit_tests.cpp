@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/port_entries.h"
 #include "gui_test_util.h"
 #include "params/cp1251.h"
 #include "widgets/param_tree_view.h"
@@ -198,6 +199,33 @@ private slots:
                         !v->findChild<QLineEdit*>(QStringLiteral("editBoxEditor"))->isVisible());
             QTest::keyClick(v, Qt::Key_Left);
         }
+    }
+
+    // The port list's devices over a made-up /dev and /sys/class/tty.
+    void PortListFindsSerialDevices() {
+        QTemporaryDir root;
+        const QString dev = root.filePath(QStringLiteral("dev"));
+        const QString sys = root.filePath(QStringLiteral("sys"));
+        auto put = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        for (const char* n : {"ttyS0", "ttyS1", "ttyS2", "ttyUSB0", "ttyACM0", "rfcomm0", "tty1"})
+            put(dev + QLatin1Char('/') + QLatin1String(n), {});
+        put(sys + QStringLiteral("/ttyS0/type"), "4\n");  // a 16550A behind it
+        QDir().mkpath(sys + QStringLiteral("/ttyS0/device"));
+        put(sys + QStringLiteral("/ttyS1/type"), "0\n");  // no UART
+        QDir().mkpath(sys + QStringLiteral("/ttyS1/device"));
+        put(sys + QStringLiteral("/ttyS2/type"), "4\n");  // no device
+        QDir().mkpath(sys + QStringLiteral("/ttyUSB0/device"));
+        put(sys + QStringLiteral("/ttyUSB0/product"), "FT232R USB UART\n");
+        QDir().mkpath(sys + QStringLiteral("/ttyACM0/device"));
+        const QStringList want = {dev + QStringLiteral("/rfcomm0"), dev + QStringLiteral("/ttyACM0"),
+                                  dev + QStringLiteral("/ttyS0"),
+                                  dev + QStringLiteral("/ttyUSB0 - FT232R USB UART")};
+        QCOMPARE(SerialDeviceEntries(dev, sys), want);
     }
 };
 

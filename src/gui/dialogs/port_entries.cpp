@@ -32,28 +32,40 @@ void MarkIfDenied(QComboBox* c, int index, const QString& device) {
 
 void AddRunDeviceEntry(const QString& entry) { RunDeviceEntries() << entry; }
 
-QStringList SerialDeviceEntries() {
+QStringList SerialDeviceEntries(const QString& devRoot, const QString& sysRoot) {
     QStringList out = RunDeviceEntries();
 #ifndef _WIN32
-    const QStringList names = QDir(QStringLiteral("/dev"))
-                                  .entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                             QDir::System | QDir::Files);
+    QStringList names = QDir(devRoot).entryList(
+        {QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("rfcomm*")},
+        QDir::System | QDir::Files, QDir::Name);
+    auto read = [&](const QString& n, const char* rel) {
+        QFile f(sysRoot + QLatin1Char('/') + n + QString::fromLatin1(rel));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
     for (const QString& n : names) {
-        QString entry = QStringLiteral("/dev/") + n;
+        QString entry = devRoot + QLatin1Char('/') + n;
+        if (n.startsWith(QLatin1String("ttyS"))) {
+            // Most ttyS nodes have no UART behind them (type 0): only real ones.
+            const QString type = read(n, "/type");
+            if (!QFile::exists(sysRoot + QLatin1Char('/') + n + QStringLiteral("/device")) || type.isEmpty() ||
+                type == QLatin1String("0"))
+                continue;
+        }
         // The USB product name, where the kernel exposes it.
         for (const char* rel : {"/device/../product", "/device/../../product"}) {
-            QFile f(QStringLiteral("/sys/class/tty/") + n + QString::fromLatin1(rel));
-            if (f.open(QIODevice::ReadOnly)) {
-                const QString product = QString::fromUtf8(f.readAll()).trimmed();
-                if (!product.isEmpty()) {
-                    entry += QString::fromLatin1(kSeparator) + product;
-                    break;
-                }
+            const QString product = read(n, rel);
+            if (!product.isEmpty()) {
+                entry += QString::fromLatin1(kSeparator) + product;
+                break;
             }
         }
-        if (DeviceDenied(("/dev/" + n).toStdString())) entry += QStringLiteral(" - нет доступа");
+        if (DeviceDenied(entry.left(entry.indexOf(QString::fromLatin1(kSeparator))).toStdString()))
+            entry += QStringLiteral(" - нет доступа");
         out << entry;
     }
+#else
+    (void)devRoot;
+    (void)sysRoot;
 #endif
     return out;
 }

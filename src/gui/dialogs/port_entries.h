@@ -8,10 +8,12 @@ class QComboBox;
 
 namespace zentavo::gui {
 
-// Serial devices that exist on this machine, beyond ttyS0..11 which the
-// "COMn" entries stand for: USB and ACM devices, with the product name where
-// the system knows it ("/dev/ttyUSB0 - FT232R USB UART").
-QStringList SerialDeviceEntries();
+// Serial devices that exist on this machine: ttyS ports with a UART behind
+// them, USB, ACM and Bluetooth (rfcomm) devices, with the product name where
+// the system knows it ("/dev/ttyUSB0 - FT232R USB UART"). The folders are
+// the system's unless a test gives its own.
+QStringList SerialDeviceEntries(const QString& devRoot = QStringLiteral("/dev"),
+                                const QString& sysRoot = QStringLiteral("/sys/class/tty"));
 // Devices of this run the list offers besides ("PATH - what it is"): the
 // demonstration's simulated board and external modem.
 void AddRunDeviceEntry(const QString& entry);
