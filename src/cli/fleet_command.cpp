@@ -14,6 +14,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
+#include "fleet/fleet_call.h"
 #include "fleet/fleet_phones.h"
 #include "fleet/fleet_pool.h"
 #include "fleet/fleet_store.h"
@@ -199,9 +200,20 @@ bool ReadSettings(const std::string& path, std::string& bytes) {
         return false;
     }
     const bool fits = bytes.size() <= kMaxSettingsBytes && !bytes.empty() &&
-                      (IsBinSettingsPath(path) || HoldsSettingsSection(bytes));
-    if (!fits) Say(path + " - не файл настроек");
-    return fits;
+                      (IsBinSettingsPath(path) || HoldsSettingsSection(DecodeSettingsFile(bytes).m_Text));
+    if (!fits) {
+        Say(path + " - не файл настроек");
+        return false;
+    }
+    // Checked here as every board will load it: a value a board cannot hold
+    // refuses the run before it is stored.
+    SettingsImage image;
+    std::string refusal;
+    if (!LoadSettingsBytes(path, bytes, image, refusal)) {
+        Say(refusal);
+        return false;
+    }
+    return true;
 }
 
 // The list's numbers, each refused line said with its number (and never

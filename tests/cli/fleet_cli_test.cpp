@@ -232,6 +232,13 @@ TEST_F(FleetCli, BadLinesAndUnreadableFilesTouchNoPort) {
     WriteBytes(File("nothing.txt"), "-\r\n\r\nabc\r\n");
     WriteBytes(File("foreign.dat"), "not settings\r\n");
     WriteBytes(File("junk.db"), std::string(4096, 'j'));
+    // A value no board can hold: every board would get another one.
+    std::string wide = m_Settings;
+    const std::size_t at = wide.find("ModemRestartPeriodMinutes=");
+    ASSERT_NE(at, std::string::npos);
+    wide.replace(at, wide.find('\r', at) - at, "ModemRestartPeriodMinutes=99999999");
+    WriteBytes(File("wide.dat"), wide);
+    WriteBytes(File("long.bin"), std::string(5000, '\x01'));
     const std::string ports = Ports();
     const std::string p = File("phones.txt"), s = File("fleet.dat");
     const struct {
@@ -255,6 +262,10 @@ TEST_F(FleetCli, BadLinesAndUnreadableFilesTouchNoPort) {
          "Ошибка чтения из файла"},
         {"foreign settings", Fleet("start", {p, File("foreign.dat"), "--ports", ports}), 1,
          "не файл настроек"},
+        {"value a board cannot hold", Fleet("start", {p, File("wide.dat"), "--ports", ports}), 1,
+         "ModemRestartPeriodMinutes=99999999"},
+        {"bin longer than the image", Fleet("start", {p, File("long.bin"), "--ports", ports}), 1,
+         "5000 байт"},
         {"not a store", Args{"fleet", "start", p, s, "--ports", ports, "--store", File("junk.db")},
          1, File("junk.db")},
         {"store in a missing folder",
@@ -344,9 +355,8 @@ TEST_F(FleetCli, ResumeAfterAKillWritesTheCutBoardAgain) {
     ASSERT_TRUE(test::WaitUntil([&] { return Writes(cut) >= 5; })) << cli->Err();
     cli->Signal(SIGKILL);
     EXPECT_EQ(cli->Wait(), 128 + SIGKILL);
-    // The station lost its power: the modem too, and with it the call.
-    m_Sims.Unplug(0);
-    ASSERT_TRUE(m_Sims.Plug(0)) << m_Sims.m_Message;
+    // The modem ignores DTR: the killed process left its call standing, and
+    // the resume ends it before it dials.
     const int before = Writes(cut);
     ASSERT_NE(BoardText(cut), Without(m_Settings));  // cut short
 

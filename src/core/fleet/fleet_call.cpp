@@ -51,16 +51,29 @@ constexpr DialAnswerRow kDialAnswers[] = {
 bool LoadSettingsBytes(const std::string& name, const std::string& bytes, SettingsImage& image,
                        std::string& error) {
     if (IsBinSettingsPath(name)) {
-        const std::size_t n = std::min(bytes.size(), SettingsImage::kSize);
-        std::copy_n(bytes.begin(), n, image.m_Data.begin());
+        // A longer file is not an image: taking its first bytes would write a foreign file.
+        if (bytes.size() > SettingsImage::kSize) {
+            error = "файл " + name + " длиннее образа настроек: " + std::to_string(bytes.size()) +
+                    " байт, образ - " + std::to_string(SettingsImage::kSize) + " байт";
+            return false;
+        }
+        std::copy(bytes.begin(), bytes.end(), image.m_Data.begin());
         return true;
     }
+    const SettingsFileText file = DecodeSettingsFile(bytes);
     // A text without our sections would read as every default.
-    if (!HoldsSettingsSection(bytes)) {
+    if (!HoldsSettingsSection(file.m_Text)) {
         error = "в файле настроек " + name + " нет ни одного раздела настроек";
         return false;
     }
-    ApplySettingsText(bytes, image);
+    // A value the board cannot hold would reach every board as another value.
+    const SettingsTextCheck check = CheckSettingsText(file);
+    if (!check.m_Refused.empty()) {
+        error = "файл настроек " + name + " не загружен: модем не может хранить эти значения:\n" +
+                Cp1251ToUtf8(RefusedValuesText(check.m_Refused));
+        return false;
+    }
+    ApplySettingsText(file.m_Text, image);
     return true;
 }
 
@@ -160,7 +173,15 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     };
 
     m_Ctx.m_Port.SetSilent(true);
-    if (!m_Steps->Connect(claim.m_Phone)) {
+    bool connected = m_Steps->Connect(claim.m_Phone);
+    if (!connected && m_Steps->LastConnectEnd() == CGroupModemSteps::ConnectEnd::NoAnswer) {
+        // A modem silent to AT may still hold a call a killed session left
+        // standing (it ignores DTR): end that call, then try once more before
+        // the silence counts against the modem.
+        EndCall();
+        connected = m_Steps->Connect(claim.m_Phone);
+    }
+    if (!connected) {
         using E = CGroupModemSteps::ConnectEnd;
         end.m_Outcome = CallOutcome::ModemFailed;
         switch (m_Steps->LastConnectEnd()) {

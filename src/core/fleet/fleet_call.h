@@ -40,8 +40,10 @@ struct CallInputs {
 };
 
 // The run's settings file, from its bytes, into `image` (over what it
-// holds: a short .bin changes only the bytes it has). False with a UTF-8
-// text when a text file holds no section of a settings file.
+// holds: a short .bin changes only the bytes it has). A text file may be
+// Windows-1251 or UTF-8. False with a UTF-8 text when a .bin is longer than
+// the image, or a text holds no section of a settings file or a value its
+// field cannot hold.
 bool LoadSettingsBytes(const std::string& name, const std::string& bytes, SettingsImage& image,
                        std::string& error);
 

@@ -9,21 +9,7 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return IsBlank(c) || c == '-' || c == '.' || c == '(' || c == ')'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The number a line holds, or empty when it holds none.
-std::string NumberOf(std::string_view line) {
-    std::string n;
-    for (const char c : line) {
-        if (IsSeparator(c)) continue;
-        if (!(IsDigit(c) || (c == '+' && n.empty()))) return {};
-        n.push_back(c);
-        if (n.size() > kFleetPhoneMax) return {};
-    }
-    if (n.empty() || n == "+") return {};
-    return n;
-}
 
 }  // namespace
 
@@ -42,7 +28,8 @@ FleetPhones ReadFleetPhones(std::string_view bytes) {
         bool blank = true;
         for (const char c : line) blank = blank && IsBlank(c);
         if (blank) continue;
-        std::string number = NumberOf(line);
+        // The group run's reading of a row: one rule for what is dialled.
+        std::string number = DialNumberOf(line);
         if (number.empty()) {
             out.m_Refused.push_back({lineNo, std::string(line)});
         } else if (!seen.insert(number).second) {

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/phone_list.h"
+
 namespace zentavo::fleet {
 
-inline constexpr std::size_t kFleetPhoneMax = 40;  // characters of a number, '+' included
+inline constexpr std::size_t kFleetPhoneMax = kDialNumberMax;  // characters of a number, '+' included
 inline constexpr std::size_t kRunNameMax = 64;
 
 // A line that is not a number: reported, never dialled.

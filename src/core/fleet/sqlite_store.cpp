@@ -346,6 +346,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
         store->Exec("PRAGMA synchronous=FULL");
         store->Exec("PRAGMA foreign_keys=ON");
+        // A worker touches a handful of rows per board: a small page cache
+        // keeps each connection's memory flat however long the run grows.
+        store->Exec("PRAGMA cache_size=-256");
 
         // The write lock is taken even when nothing is to migrate: a store
         // some other process keeps locked is refused now, not at the first claim.
