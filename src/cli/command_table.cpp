@@ -720,12 +720,29 @@ bool PhoneGiven(const Options& o, std::string& error) {
     return false;
 }
 
+// --profile auto identifies the board on the line of a settings command;
+// elsewhere it would silently stand for profile 0 (or be stored with a run).
+bool ProfileAutoFits(const Options& o, std::string& error) {
+    if (o.m_Profile != kAutoProfile) return true;
+    switch (o.m_Command) {
+        case Command::ReadAll:
+        case Command::WriteAll:
+        case Command::Read:
+        case Command::Write:
+        case Command::Control: return true;
+        default: break;
+    }
+    error = "--profile auto допустим только с read-all, write-all, read, write и control";
+    return false;
+}
+
 struct Rule {
     Check check;
     bool (*holds)(const Options& o, std::string& error);
 };
 constexpr Rule kRules[] = {
     {Check::ProfileFile, ProfileFileGiven},
+    {Check::ProfileFile, ProfileAutoFits},
     {Check::SimKind, SimKindKnown},
     {Check::Ports, PortsListed},
     {Check::Fleet, FleetOptionsFit},

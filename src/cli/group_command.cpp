@@ -31,16 +31,22 @@ namespace {
 
 class GroupHost : public IHost {
 public:
-    MsgResult ShowMessage(const std::string& text, MsgIcon, MsgButtons) override {
-        std::cerr << Cp1251ToUtf8(text) << '\n';
+    explicit GroupHost(bool quiet) : m_Quiet(quiet) {}
+    MsgResult ShowMessage(const std::string& text, MsgIcon icon, MsgButtons) override {
+        // --quiet keeps the confirmations back; errors and warnings stay.
+        if (!m_Quiet || icon == MsgIcon::Error || icon == MsgIcon::Warning)
+            std::cerr << Cp1251ToUtf8(text) << '\n';
         return MsgResult::Cancel;  // the question about saving the numbers left: --remaining does that
     }
+
+private:
+    bool m_Quiet;
 };
 
 }  // namespace
 
 int RunGroup(const Options& o) {
-    GroupHost host;
+    GroupHost host(o.m_Quiet);
 
     SettingsTree tree;
     if (!LoadProfileTree(o, host, tree)) return kExitFile;

@@ -43,6 +43,13 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         {{"--simulate", "--address", "4294967296", "read-all"}, false, Command::None},
         {{"--simulate", "--profile", "8", "read-all"}, false, Command::None},
         {{"--simulate", "--profile", "7", "read-all"}, false, Command::None},  // no file
+        {{"--simulate", "--profile", "auto", "read-all"}, true, Command::ReadAll},
+        // auto identifies the board of a settings command only
+        {{"--simulate", "--profile", "auto", "produce", "f.dat"}, false, Command::None},
+        {{"--port", "/dev/x", "--profile", "auto", "diff", "--board", "f.dat"}, false,
+         Command::None},
+        {{"--port", "/dev/x", "--profile", "auto", "group", "p.txt", "f.dat"}, false,
+         Command::None},
         {{"--simulate", "--wat", "read-all"}, false, Command::None},
         {{"--simulate", "-o", "x", "write-all", "f"}, false, Command::None},
         {{"--simulate", "produce"}, false, Command::None},                 // no file
