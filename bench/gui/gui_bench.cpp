@@ -25,6 +25,9 @@ public:
     }
     QString PickFile(bool, const QString&, const QString&, const QString&) override { return {}; }
     bool RunDialog(QDialog&) override { return false; }
+    zentavo::gui::KeepEdits AskUnsaved(const QString&) override {
+        return zentavo::gui::KeepEdits::Discard;
+    }
 };
 
 long ResidentKb() {
