@@ -340,6 +340,70 @@ TEST_F(CliE2E, AForeignFileIsRefusedBeforeTheLineIsTouched) {
     EXPECT_EQ(m_Sim.RequestCount(), 0u);
 }
 
+// A value no board can hold would reach the board as another value: the
+// file is refused with the key, its value and what is allowed, and the line
+// is not touched. The same file saved as UTF-8 (with or without its mark)
+// writes what its Windows-1251 twin writes.
+TEST_F(CliE2E, SettingsValuesAreCheckedAndUtf8FilesReadAsTheirTwins) {
+    SettingsImage wanted;
+    test::FillNonDefault(wanted);
+    const std::string text = SettingsText(wanted);
+    auto with = [&](const std::string& key, const std::string& value) {
+        std::string t = text;
+        const std::size_t at = t.find("\r\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        const std::size_t from = at + 2 + key.size() + 1;
+        t.replace(from, t.find('\r', from) - from, value);
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string says;
+    } bad[] = {
+        {"above the field", with("ModemRestartPeriodMinutes", "99999999"),
+         "ModemRestartPeriodMinutes=99999999"},
+        {"negative", with("ModemRestartPeriodMinutes", "-5"), "ModemRestartPeriodMinutes=-5"},
+        {"not a number", with("ModemRestartPeriodMinutes", "abc"), "ModemRestartPeriodMinutes=abc"},
+        {"unknown list text", with("TCPMode", "Maybe"), "TCPMode=Maybe"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Temp("cli_bad.dat");
+        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        const Outcome o = Cli(On({"write-all", path}));
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("допустимо"), std::string::npos) << o.err;
+    }
+    const std::string longBin = Temp("cli_long.bin");
+    { std::ofstream(longBin, std::ios::binary) << std::string(5000, '\x5A'); }
+    const Outcome l = Cli(On({"write-all", longBin}));
+    EXPECT_EQ(l.status, 1) << l.err;
+    EXPECT_NE(l.err.find("5000"), std::string::npos) << l.err;
+    EXPECT_EQ(m_Sim.RequestCount(), 0u);
+
+    const std::string utf8 = Cp1251ToUtf8(text);
+    ASSERT_NE(utf8, text);  // the file holds Cyrillic texts
+    const struct {
+        const char* name;
+        std::string bytes;
+    } twins[] = {{"windows-1251", text}, {"utf-8", utf8}, {"utf-8 with its mark", "\xEF\xBB\xBF" + utf8}};
+    std::string first;  // what the Windows-1251 file put on the board
+    for (const auto& c : twins) {
+        SCOPED_TRACE(c.name);
+        m_Sim.WithBoard([](sim::SimBoard& b) { b.m_Image = SettingsImage{}; });
+        const std::string path = Temp("cli_twin.dat");
+        { std::ofstream(path, std::ios::binary) << c.bytes; }
+        const Outcome o = Cli(On({"write-all", path}));
+        EXPECT_EQ(o.status, 0) << o.err;
+        SettingsImage board = m_Sim.Board().m_Image;
+        if (first.empty()) first = SettingsText(board);
+        EXPECT_EQ(SettingsText(board), first);
+        EXPECT_EQ(board.U16(0), wanted.U16(0));
+    }
+}
+
 TEST_F(CliE2E, DiffOfTwoFilesAndOfTheBoardAgainstAFile) {
     SettingsImage a;
     a.SetDefaults();
