@@ -27,6 +27,7 @@ if(UNIX AND NOT APPLE)
   endif()
   # Manual pages, with the version filled in and compressed as Debian keeps them.
   set(ZENTAVO_INSTALL_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/zentavo/examples)
+  set(ZENTAVO_INSTALL_MANUAL ${CMAKE_INSTALL_FULL_DATADIR}/doc/zentavo/manual.html)
   find_program(GZIP_EXECUTABLE gzip)
   foreach(program zentavo zentavo-cli zentavo-boardsim)
     if(program STREQUAL "zentavo-cli" AND TARGET zentavo-cli-manual-page)
@@ -42,6 +43,25 @@ if(UNIX AND NOT APPLE)
       install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
   endforeach()
+endif()
+
+# The user's manual: one Markdown source (doc/manual/index.md) made into one
+# HTML page, which "Справка" opens with the desktop's browser.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_Interpreter_FOUND)
+  set(ZENTAVO_MANUAL_HTML ${CMAKE_BINARY_DIR}/doc/manual/manual.html)
+  add_custom_command(
+    OUTPUT ${ZENTAVO_MANUAL_HTML}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc/manual
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/doc/manual/md2html.py
+            ${PROJECT_SOURCE_DIR}/doc/manual/index.md ${ZENTAVO_MANUAL_HTML}
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/manual/index.md ${PROJECT_SOURCE_DIR}/doc/manual/md2html.py
+    COMMENT "The user's manual in HTML"
+    VERBATIM)
+  add_custom_target(zentavo-manual ALL DEPENDS ${ZENTAVO_MANUAL_HTML})
+  install(FILES ${ZENTAVO_MANUAL_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zentavo)
+else()
+  message(STATUS "Python 3 not found: the HTML manual is not made")
 endif()
 
 set(CPACK_PACKAGE_NAME zentavo)
