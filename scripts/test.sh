@@ -45,4 +45,5 @@ export XDG_DATA_HOME="$scratch/data"
 "$scratch/usr/bin/zentavo-cli" --simulate read-all >/dev/null
 "$scratch/usr/bin/zentavo-boardsim" --help >/dev/null
 desktop-file-validate "$scratch/usr/share/applications/zentavo.desktop"
+grep -q '<h1 id=' "$scratch/usr/share/doc/zentavo/manual.html"   # the user's manual ships
 echo "== all tests passed"
