@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "fleet/fleet_journal.h"
 #include "fleet/fleet_worker.h"
+#include "storage/file_open.h"
 
 namespace zentavo::fleet {
 
@@ -107,8 +110,19 @@ FleetEnd FleetPool::Run() {
     auto note = [this](const std::string& line) {
         if (m_Observer) m_Observer->Note(line);
     };
-    RunInfo run;
+    const std::string journalFolder =
+        m_JournalFolder.empty() ? m_ProgramFolder + "files/" : m_JournalFolder;
     std::string error;
+    // What the last session could not record goes in before any new claim.
+    int replayed = 0;
+    const bool journalIn = ReplayJournal(m_Store, journalFolder, replayed, note, error);
+    if (replayed > 0)
+        note("Из журнала записано попыток: " + std::to_string(replayed));
+    if (!journalIn) {
+        note(error);
+        return FleetEnd::StoreFailed;
+    }
+    RunInfo run;
     if (!m_Store.LoadRun(m_RunName, run, error)) {
         note(error);
         return FleetEnd::StoreFailed;
@@ -167,6 +181,22 @@ FleetEnd FleetPool::Run() {
         Heartbeat heartbeat(m_Store, crew, ids, m_Stop);
         for (auto& w : workers) w->Start();
         for (auto& w : workers) w->Join();
+    }
+    const std::vector<JournalEntry> unrecorded = crew.TakeUnrecorded();
+    if (!unrecorded.empty()) {
+        const std::string path = JournalPath(journalFolder, m_Store.Where());
+        std::error_code ec;
+        std::filesystem::create_directories(PathFromUtf8(journalFolder), ec);
+        if (AppendJournal(path, unrecorded, error)) {
+            note("Итоги " + std::to_string(unrecorded.size()) +
+                 " попыток не дошли до хранилища и сохранены в журнале " + path +
+                 "; их запишет следующий запуск на этом хранилище");
+        } else {
+            // The last place the results can go: the log, line by line.
+            note(error);
+            for (const JournalEntry& e : unrecorded) note(JournalLine(e));
+        }
+        return FleetEnd::StoreFailed;
     }
 
     if (crew.StoreBroken()) return FleetEnd::StoreFailed;
