@@ -146,7 +146,8 @@ constexpr SubcommandRow kFleetActions[] = {
     {"status", FleetAction::Status, "[ИМЯ]", TakeOptionalRunName,
      {"fleet status [ИМЯ] [--json]",
       "число номеров рассылки (по умолчанию последней) в\n"
-      "каждом состоянии; --json - каждый номер"}},
+      "каждом состоянии, по станциям и модемам; --json -\n"
+      "каждый номер и станции"}},
     {"history", FleetAction::History, "[ТЕЛЕФОН]", TakeOptionalPhone,
      {"fleet history [ТЕЛЕФОН] [--json]",
       "история попыток (всех плат или одной): хэши настроек\n"
@@ -159,6 +160,11 @@ constexpr SubcommandRow kFleetActions[] = {
     {"export", FleetAction::Export, "ИМЯ", TakeRunName,
      {"fleet export ИМЯ --csv|--json",
       "номера рассылки в CSV или JSON на стандартный вывод"}},
+    {"work", FleetAction::Work, "ИМЯ", TakeRunName,
+     {"fleet work ИМЯ --store ХРАНИЛИЩЕ --ports ПОРТЫ",
+      "работать на идущую рассылку с этой станции вместе с\n"
+      "другими (общее хранилище PostgreSQL); коды выхода -\n"
+      "как у fleet resume"}},
 };
 
 // In the order --help lists them.
@@ -262,6 +268,8 @@ constexpr CommandList kCallers = {Command::Connect, Command::Hangup, Command::Ab
 constexpr uint16_t kFleetCalls = ActionBit(FleetAction::Start) |
                                  ActionBit(FleetAction::Resume) |
                                  ActionBit(FleetAction::Restore);
+// The subcommands that work a run on this station's modems.
+constexpr uint16_t kFleetWorkers = kFleetCalls | ActionBit(FleetAction::Work);
 
 using O = Options;
 using S = const std::string&;
@@ -377,14 +385,21 @@ constexpr OptionRow kOptions[] = {
 #ifdef ZENTAVO_HAVE_FLEET
     {.name = "--ports", .kind = OptionKind::Text, .value = "ПОРТЫ",
      .store = [](O& o, S v, long long) { o.m_Ports = v; },
-     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetCalls,
+     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetWorkers,
      .check = Check::Ports,
      .help = "fleet: порты внешних модемов через запятую"},
     {.name = "--store", .kind = OptionKind::Text, .value = "ФАЙЛ",
      .store = [](O& o, S v, long long) { o.m_Store = v; },
      .place = Place::OnlyWith, .commands = {Command::Fleet}, .check = Check::Store,
      .help = "fleet: хранилище рассылок (по умолчанию\n"
-             "files/fleet.db в папке программы)"},
+             "files/fleet.db в папке программы) или сервер\n"
+             "PostgreSQL: строка соединения postgresql://...\n"
+             "(пароль - из ~/.pgpass, PGPASSFILE или PGPASSWORD)"},
+    {.name = "--station", .kind = OptionKind::Text, .value = "ИМЯ",
+     .store = [](O& o, S v, long long) { o.m_Station = v; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet}, .actions = kFleetWorkers,
+     .help = "fleet: имя этой станции в рассылке и истории (по\n"
+             "умолчанию - имя компьютера)"},
     {.name = "--name", .kind = OptionKind::Text, .value = "ИМЯ",
      .store = [](O& o, S v, long long) { o.m_RunName = v; },
      .place = Place::OwnCommand, .commands = {Command::Fleet},
@@ -697,7 +712,7 @@ bool LineGiven(const Options& o, std::string& error) {
                     "не нужны";
             return false;
         }
-        const bool calls = (kFleetCalls & ActionBit(o.m_FleetAction)) != 0;
+        const bool calls = (kFleetWorkers & ActionBit(o.m_FleetAction)) != 0;
         if (!calls || !o.m_Ports.empty()) return true;
         error = "не заданы порты внешних модемов (--ports)";
         return false;
