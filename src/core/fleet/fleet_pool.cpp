@@ -23,8 +23,9 @@ namespace {
 class Heartbeat {
 public:
     Heartbeat(IFleetStore& store, FleetCrew& crew, const std::vector<WorkerId>& workers,
+              const std::vector<std::unique_ptr<std::atomic<bool>>>& holding,
               std::atomic<bool>& stop)
-        : m_Store(store), m_Crew(crew), m_Workers(workers), m_Stop(stop) {
+        : m_Store(store), m_Crew(crew), m_Workers(workers), m_Holding(holding), m_Stop(stop) {
         m_Thread = std::thread([this] { Beat(); });
     }
     ~Heartbeat() {
@@ -75,8 +76,10 @@ private:
             }
             if (now >= nextRenew) {
                 nextRenew = now + renewEvery;
-                for (const WorkerId& who : m_Workers)
-                    if (!m_Store.RenewLeases(run, who, UnixNow(), error)) Trouble(error);
+                for (std::size_t i = 0; i < m_Workers.size(); ++i)
+                    if (m_Holding[i]->load() &&
+                        !m_Store.RenewLeases(run, m_Workers[i], UnixNow(), error))
+                        Trouble(error);
             }
             lock.lock();
         }
@@ -91,6 +94,7 @@ private:
     IFleetStore& m_Store;
     FleetCrew& m_Crew;
     const std::vector<WorkerId>& m_Workers;
+    const std::vector<std::unique_ptr<std::atomic<bool>>>& m_Holding;  // by worker
     std::atomic<bool>& m_Stop;
     std::mutex m_Lock;
     std::condition_variable m_Wake;
@@ -165,6 +169,7 @@ FleetEnd FleetPool::Run() {
     me.m_Pid = ProcessId();
     std::vector<std::unique_ptr<FleetWorker>> workers;
     std::vector<WorkerId> ids;
+    std::vector<std::unique_ptr<std::atomic<bool>>> holding;
     for (const std::string& port : m_Ports) {
         WorkerSetup setup;
         setup.m_Link = m_Link;
@@ -175,10 +180,12 @@ FleetEnd FleetPool::Run() {
         setup.m_ModemFailures = std::max(1, m_ModemFailures);
         setup.m_CoolDownSeconds = std::max(0, m_CoolDownSeconds);
         ids.push_back(setup.m_Who);
+        holding.push_back(std::make_unique<std::atomic<bool>>(false));
+        setup.m_Holding = holding.back().get();
         workers.push_back(std::make_unique<FleetWorker>(crew, std::move(setup)));
     }
     {
-        Heartbeat heartbeat(m_Store, crew, ids, m_Stop);
+        Heartbeat heartbeat(m_Store, crew, ids, holding, m_Stop);
         for (auto& w : workers) w->Start();
         for (auto& w : workers) w->Join();
     }

@@ -223,8 +223,11 @@ bool FleetWorker::ModemFailed(JobContext& ctx, const std::string& why) {
     return true;
 }
 
+void FleetWorker::Holding(bool holding) {
+    if (m_Setup.m_Holding) m_Setup.m_Holding->store(holding);
+}
+
 bool FleetWorker::RecordLate(const Claim& claim, const AttemptResult& result, std::string error) {
-    IFleetStore& store = m_Crew.Store();
     int backoff = kFirstBackoffMs;
     for (;;) {
         if (!m_Crew.Outage(error)) {
@@ -238,7 +241,9 @@ bool FleetWorker::RecordLate(const Claim& claim, const AttemptResult& result, st
             return false;
         }
         m_Crew.WaitOut(backoff);
-        if (store.Finish(claim, result, UnixNow(), error)) {
+        // The first Finish may have reached the store before its answer was lost.
+        bool recorded = false;
+        if (RecordOnce(m_Crew.Store(), {claim, result}, recorded, error)) {
             m_Crew.StoreAnswered();
             return true;
         }
@@ -269,6 +274,7 @@ void FleetWorker::Body(JobContext& ctx) {
         std::string why;
         // A claim taken over meanwhile is no longer ours to give.
         if (!store.Release(claim, message, UnixNow(), why)) m_Crew.Note(Modem() + ": " + why);
+        Holding(false);
         m_Crew.Returned(false);
     };
 
@@ -302,6 +308,7 @@ void FleetWorker::Body(JobContext& ctx) {
         }
         m_Crew.StoreAnswered();
         backoff = kFirstBackoffMs;
+        if (got == ClaimResult::Claimed) Holding(true);
         if (got == ClaimResult::None) {
             if (m_Crew.NothingClaimable() == FleetCrew::Turn::Leave) break;
             m_Crew.Wait(1000);
@@ -327,9 +334,11 @@ void FleetWorker::Body(JobContext& ctx) {
         // waits for the store (or, after a stop, for the journal).
         if (!store.Finish(claim, end.m_Result, UnixNow(), error) &&
             !RecordLate(claim, end.m_Result, error)) {
+            Holding(false);
             m_Crew.Returned(false);
             break;
         }
+        Holding(false);
         m_Crew.Attempt(end.m_Result.m_Record);
         m_Crew.Returned(true);
         if (!end.m_ModemFault) {

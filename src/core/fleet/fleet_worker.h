@@ -112,6 +112,10 @@ struct WorkerSetup {
     WorkerId m_Who;
     int m_ModemFailures = 3;
     int m_CoolDownSeconds = 60;
+    // Set while the worker holds a claim it works on: only then does the
+    // heartbeat renew its leases, so that a claim it lost track of (one
+    // whose answer was lost with the store's connection) runs out.
+    std::atomic<bool>* m_Holding = nullptr;
 };
 
 class FleetWorker {
@@ -135,6 +139,7 @@ private:
     // connection and tries again; kept for the journal when the session
     // ends first or the store fails. True once recorded.
     bool RecordLate(const Claim& claim, const AttemptResult& result, std::string error);
+    void Holding(bool holding);
     std::string Modem() const { return "модем " + m_Setup.m_Who.m_Modem; }
 
     FleetCrew& m_Crew;
