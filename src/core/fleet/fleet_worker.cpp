@@ -229,18 +229,22 @@ void FleetWorker::Holding(bool holding) {
 
 bool FleetWorker::RecordLate(const Claim& claim, const AttemptResult& result, std::string error) {
     int backoff = kFirstBackoffMs;
+    bool refusedOnce = false;
     for (;;) {
-        if (!m_Crew.Outage(error)) {
+        if (m_Crew.Outage(error)) {
+            // Nothing waits for the store after a stop: the journal keeps it.
+            if (m_Crew.Stopping()) {
+                m_Crew.Keep({claim, result});
+                return false;
+            }
+            m_Crew.WaitOut(backoff);
+        } else if (std::exchange(refusedOnce, true)) {
+            // The store answers but refuses it again (the first time may
+            // have been a connection that broke as the server came back).
             m_Crew.Keep({claim, result});
             m_Crew.StoreFailed(error);
             return false;
         }
-        // Nothing waits for the store after a stop: the journal keeps it.
-        if (m_Crew.Stopping()) {
-            m_Crew.Keep({claim, result});
-            return false;
-        }
-        m_Crew.WaitOut(backoff);
         // The first Finish may have reached the store before its answer was lost.
         bool recorded = false;
         if (RecordOnce(m_Crew.Store(), {claim, result}, recorded, error)) {
