@@ -223,6 +223,17 @@ bool ParseJournalLine(std::string_view line, JournalEntry& out) {
     return true;
 }
 
+bool RecordOnce(IFleetStore& store, const JournalEntry& e, bool& recorded, std::string& error) {
+    recorded = false;
+    std::vector<AttemptRecord> held;
+    if (!store.History(e.m_Result.m_Record.m_Phone, held, error)) return false;
+    for (const AttemptRecord& r : held)
+        if (SameRecord(r, e.m_Result.m_Record)) return true;
+    if (!store.Finish(e.m_Claim, e.m_Result, e.m_Result.m_Record.m_Ended, error)) return false;
+    recorded = true;
+    return true;
+}
+
 bool AppendJournal(const std::string& path, const std::vector<JournalEntry>& entries,
                    std::string& error) {
     if (entries.empty()) return true;
@@ -267,20 +278,13 @@ bool ReplayJournal(IFleetStore& store, const std::string& folder, int& replayed,
             kept.append(line).append("\n");
             continue;
         }
-        std::vector<AttemptRecord> held;
-        if (!store.History(e.m_Result.m_Record.m_Phone, held, error)) {
+        bool recorded = false;
+        if (!RecordOnce(store, e, recorded, error)) {
             failed = true;
             kept.append(line).append("\n");
             continue;
         }
-        bool already = false;
-        for (const AttemptRecord& r : held) already = already || SameRecord(r, e.m_Result.m_Record);
-        if (!already && !store.Finish(e.m_Claim, e.m_Result, e.m_Result.m_Record.m_Ended, error)) {
-            failed = true;
-            kept.append(line).append("\n");
-            continue;
-        }
-        if (!already) ++replayed;
+        replayed += recorded ? 1 : 0;
     }
     std::string why;
     if (!Rewrite(path, kept, why)) {

@@ -34,6 +34,12 @@ std::string JournalLine(const JournalEntry& entry);  // with its "\n"
 // One line without its "\n"; false when it is not a whole journal line.
 bool ParseJournalLine(std::string_view line, JournalEntry& out);
 
+// Records a late attempt unless the store holds it already (the same phone,
+// run, station, modem, start and end and result: a Finish whose answer was
+// lost with the connection, or a replay cut short). False with `error`
+// when the store failed.
+bool RecordOnce(IFleetStore& store, const JournalEntry& entry, bool& recorded, std::string& error);
+
 // Adds `entries` to the journal at `path` (made when missing).
 bool AppendJournal(const std::string& path, const std::vector<JournalEntry>& entries,
                    std::string& error);
