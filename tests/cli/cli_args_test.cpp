@@ -101,7 +101,9 @@ TEST(CliArgs, CommandRowsHaveTheirFunctions) {
     for (const CommandRow& c : Commands()) {
         SCOPED_TRACE(std::string(c.help[0].usage));
         EXPECT_NE(c.run, nullptr);
-        if (c.subs.empty()) EXPECT_NE(c.take, nullptr);
+        if (c.subs.empty()) {
+            EXPECT_NE(c.take, nullptr);
+        }
         for (const SubcommandRow& sub : c.subs) EXPECT_NE(sub.take, nullptr) << sub.word;
     }
 }
