@@ -504,7 +504,7 @@ constexpr bool RowsAreSound() {
     for (const OptionRow& r : kOptions) {
         // Subcommand bits only with the command that has them.
         if (r.actions != 0 && !ListsConst(r.commands, Command::Fleet)) return false;
-        if (r.store == nullptr || r.name.empty()) return false;
+        if (r.name.empty()) return false;
         if (r.place != Place::Anywhere && r.commands[0] == Command::None && r.with.empty())
             return false;
         if (r.place == Place::OnlyWith && r.check == Check::None) return false;
@@ -512,13 +512,13 @@ constexpr bool RowsAreSound() {
         if (r.kind == OptionKind::Choice && r.choices.empty()) return false;
         if (TakesValue(r.kind) != (!r.value.empty() || r.kind == OptionKind::Choice)) return false;
     }
-    // The run functions live in other files, so their addresses are not
-    // constants everywhere (sanitizer builds): a missing one fails the first
-    // test that runs its command instead.
+    // Function addresses are not constants in a sanitizer build, so the
+    // take, run and store functions are left out here: the command-line
+    // tests look at every row's (CommandRowsHaveTheirFunctions).
     for (const CommandRow& c : kCommands) {
-        if (c.subs.empty() && (c.take == nullptr || c.help[0].usage.empty())) return false;
+        if (c.subs.empty() && c.help[0].usage.empty()) return false;
         for (const SubcommandRow& sub : c.subs)
-            if (sub.word.empty() || sub.take == nullptr || sub.help.usage.empty()) return false;
+            if (sub.word.empty() || sub.help.usage.empty()) return false;
     }
     return true;
 }
