@@ -146,7 +146,8 @@ constexpr SubcommandRow kFleetActions[] = {
     {"status", FleetAction::Status, "[ИМЯ]", TakeOptionalRunName,
      {"fleet status [ИМЯ] [--json]",
       "число номеров рассылки (по умолчанию последней) в\n"
-      "каждом состоянии; --json - каждый номер"}},
+      "каждом состоянии, по станциям и модемам; --json -\n"
+      "каждый номер и станции"}},
     {"history", FleetAction::History, "[ТЕЛЕФОН]", TakeOptionalPhone,
      {"fleet history [ТЕЛЕФОН] [--json]",
       "история попыток (всех плат или одной): хэши настроек\n"
@@ -159,6 +160,11 @@ constexpr SubcommandRow kFleetActions[] = {
     {"export", FleetAction::Export, "ИМЯ", TakeRunName,
      {"fleet export ИМЯ --csv|--json",
       "номера рассылки в CSV или JSON на стандартный вывод"}},
+    {"work", FleetAction::Work, "ИМЯ", TakeRunName,
+     {"fleet work ИМЯ --store ХРАНИЛИЩЕ --ports ПОРТЫ",
+      "работать на идущую рассылку с этой станции вместе с\n"
+      "другими (общее хранилище PostgreSQL); коды выхода -\n"
+      "как у fleet resume"}},
 };
 
 // In the order --help lists them.
@@ -262,6 +268,8 @@ constexpr CommandList kCallers = {Command::Connect, Command::Hangup, Command::Ab
 constexpr uint16_t kFleetCalls = ActionBit(FleetAction::Start) |
                                  ActionBit(FleetAction::Resume) |
                                  ActionBit(FleetAction::Restore);
+// The subcommands that work a run on this station's modems.
+constexpr uint16_t kFleetWorkers = kFleetCalls | ActionBit(FleetAction::Work);
 
 using O = Options;
 using S = const std::string&;
@@ -377,14 +385,21 @@ constexpr OptionRow kOptions[] = {
 #ifdef ZENTAVO_HAVE_FLEET
     {.name = "--ports", .kind = OptionKind::Text, .value = "ПОРТЫ",
      .store = [](O& o, S v, long long) { o.m_Ports = v; },
-     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetCalls,
+     .place = Place::OnlyWith, .commands = {Command::Fleet}, .actions = kFleetWorkers,
      .check = Check::Ports,
      .help = "fleet: порты внешних модемов через запятую"},
     {.name = "--store", .kind = OptionKind::Text, .value = "ФАЙЛ",
      .store = [](O& o, S v, long long) { o.m_Store = v; },
      .place = Place::OnlyWith, .commands = {Command::Fleet}, .check = Check::Store,
      .help = "fleet: хранилище рассылок (по умолчанию\n"
-             "files/fleet.db в папке программы)"},
+             "files/fleet.db в папке программы) или сервер\n"
+             "PostgreSQL: строка соединения postgresql://...\n"
+             "(пароль - из ~/.pgpass, PGPASSFILE или PGPASSWORD)"},
+    {.name = "--station", .kind = OptionKind::Text, .value = "ИМЯ",
+     .store = [](O& o, S v, long long) { o.m_Station = v; },
+     .place = Place::OwnCommand, .commands = {Command::Fleet}, .actions = kFleetWorkers,
+     .help = "fleet: имя этой станции в рассылке и истории (по\n"
+             "умолчанию - имя компьютера)"},
     {.name = "--name", .kind = OptionKind::Text, .value = "ИМЯ",
      .store = [](O& o, S v, long long) { o.m_RunName = v; },
      .place = Place::OwnCommand, .commands = {Command::Fleet},
@@ -489,7 +504,7 @@ constexpr bool RowsAreSound() {
     for (const OptionRow& r : kOptions) {
         // Subcommand bits only with the command that has them.
         if (r.actions != 0 && !ListsConst(r.commands, Command::Fleet)) return false;
-        if (r.store == nullptr || r.name.empty()) return false;
+        if (r.name.empty()) return false;
         if (r.place != Place::Anywhere && r.commands[0] == Command::None && r.with.empty())
             return false;
         if (r.place == Place::OnlyWith && r.check == Check::None) return false;
@@ -497,13 +512,13 @@ constexpr bool RowsAreSound() {
         if (r.kind == OptionKind::Choice && r.choices.empty()) return false;
         if (TakesValue(r.kind) != (!r.value.empty() || r.kind == OptionKind::Choice)) return false;
     }
-    // The run functions live in other files, so their addresses are not
-    // constants everywhere (sanitizer builds): a missing one fails the first
-    // test that runs its command instead.
+    // Function addresses are not constants in a sanitizer build, so the
+    // take, run and store functions are left out here: the command-line
+    // tests look at every row's (CommandRowsHaveTheirFunctions).
     for (const CommandRow& c : kCommands) {
-        if (c.subs.empty() && (c.take == nullptr || c.help[0].usage.empty())) return false;
+        if (c.subs.empty() && c.help[0].usage.empty()) return false;
         for (const SubcommandRow& sub : c.subs)
-            if (sub.word.empty() || sub.take == nullptr || sub.help.usage.empty()) return false;
+            if (sub.word.empty() || sub.help.usage.empty()) return false;
     }
     return true;
 }
@@ -697,7 +712,7 @@ bool LineGiven(const Options& o, std::string& error) {
                     "не нужны";
             return false;
         }
-        const bool calls = (kFleetCalls & ActionBit(o.m_FleetAction)) != 0;
+        const bool calls = (kFleetWorkers & ActionBit(o.m_FleetAction)) != 0;
         if (!calls || !o.m_Ports.empty()) return true;
         error = "не заданы порты внешних модемов (--ports)";
         return false;

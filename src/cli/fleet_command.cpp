@@ -1,8 +1,10 @@
 // zentavo-cli fleet: a settings file written into many remote boards over a
 // pool of external modems, kept in a store so that a run survives the
 // process. start and resume work a run to its end (a line an attempt on
-// standard output, the pool's notes on standard error); stop, status,
-// history and export only look into the store or mark it.
+// standard output, the pool's notes on standard error); work joins a run
+// that another station works on a shared store; stop, status, history and
+// export only look into the store or mark it. Every subcommand that opens a
+// store first records what this station's journal holds for it.
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -15,9 +17,11 @@
 #include "commands.h"
 #include "exit_codes.h"
 #include "fleet/fleet_call.h"
+#include "fleet/fleet_journal.h"
 #include "fleet/fleet_phones.h"
 #include "fleet/fleet_pool.h"
 #include "fleet/fleet_store.h"
+#include "fleet/fleet_worker.h"
 #include "fleet/sha256.h"
 #include "fleet_text.h"
 #include "params/cp1251.h"
@@ -68,8 +72,13 @@ bool PhoneOf(const std::string& given, std::string& phone) {
     return false;
 }
 
+// Where this station keeps its journals: the program's files/.
+std::string JournalFolder(const Options& o) { return o.m_ProgramFolder + "files/"; }
+
 // The store of the options: --store, or files/fleet.db in the program's
 // folder (its files/ made when missing). Null when it cannot be opened (said).
+// Attempts this station could not record there last time go in first; a
+// journal that cannot be recorded now is said and stays for a later start.
 std::unique_ptr<IFleetStore> OpenStore(const Options& o) {
     std::string path = o.m_Store;
     if (path.empty()) {
@@ -79,7 +88,15 @@ std::unique_ptr<IFleetStore> OpenStore(const Options& o) {
     }
     std::string error;
     std::unique_ptr<IFleetStore> store = OpenFleetStore(path, error);
-    if (!store) Say(AsUtf8(error));
+    if (!store) {
+        Say(AsUtf8(error));
+        return store;
+    }
+    int replayed = 0;
+    const bool in = ReplayJournal(*store, JournalFolder(o), replayed,
+                                  [](const std::string& line) { Say(AsUtf8(line)); }, error);
+    if (replayed > 0) Say("Из журнала станции записано попыток: " + std::to_string(replayed));
+    if (!in) Say(AsUtf8(error));
     return store;
 }
 
@@ -119,6 +136,8 @@ FleetEnd Work(const Options& o, IFleetStore& store, const std::string& run, Prin
     pool.m_Link = LinkOf(o, std::string());
     pool.m_ProgramFolder = o.m_ProgramFolder;
     pool.m_ProfileFile = o.m_ProfileFile;
+    pool.m_Station = o.m_Station;
+    pool.m_JournalFolder = JournalFolder(o);
     pool.m_Observer = &printer;
 
     std::atomic<bool> stop{false};
@@ -293,6 +312,29 @@ int Resume(const Options& o) {
     return Ended(o, *store, run.m_Name, Work(o, *store, run.m_Name, printer));
 }
 
+// Another station's run: worked as it is (its call options are the run's,
+// shared by every station), and only while it goes on; a stopped or
+// halted run is resumed with fleet resume, by its operator.
+int WorkOn(const Options& o) {
+    if (!NameFits(o.m_RunName)) return kExitUsage;
+    std::unique_ptr<IFleetStore> store = OpenStore(o);
+    if (!store) return kExitFile;
+    RunInfo run;
+    if (!Load(*store, o.m_RunName, run)) return kExitFile;
+    if (run.m_Status == RunStatus::Stopped || run.m_Status == RunStatus::StopRequested ||
+        run.m_Status == RunStatus::Halted) {
+        Say("Рассылка " + run.m_Name + " не идёт (" + RunStatusName(run.m_Status) +
+            "): её продолжает fleet resume");
+        return FleetExitCode(run.m_Status == RunStatus::Halted ? FleetEnd::Halted
+                                                                : FleetEnd::Stopped);
+    }
+    Printer printer;
+    printer.Note("Рассылка " + run.m_Name + ": станция " +
+                 (o.m_Station.empty() ? HostName() : o.m_Station) + ", хранилище " +
+                 store->Where());
+    return Ended(o, *store, run.m_Name, Work(o, *store, run.m_Name, printer));
+}
+
 // Digits of a phone for a run's name ("+7 916 ..." -> "7916...").
 std::string Digits(const std::string& phone) {
     std::string out;
@@ -409,6 +451,7 @@ int Status(const Options& o) {
         std::cout << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
                   << counts.m_Count[s] << '\n';
     }
+    std::cout << StationsText(CountByStation(rows));
     return Flushed();
 }
 
@@ -454,6 +497,7 @@ int RunFleet(const Options& o) {
         case FleetAction::History: return History(o);
         case FleetAction::Restore: return Restore(o);
         case FleetAction::Export: return Export(o);
+        case FleetAction::Work: return WorkOn(o);
         case FleetAction::None: break;
     }
     return kExitUsage;

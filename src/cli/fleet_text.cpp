@@ -1,6 +1,7 @@
 #include "fleet_text.h"
 
 #include <ctime>
+#include <map>
 
 #include "params/cp1251.h"
 
@@ -141,7 +142,76 @@ std::string ResultWord(fleet::NumberState state, fleet::FailReason reason) {
     return word;
 }
 
+std::vector<StationCounts> CountByStation(const std::vector<fleet::NumberRow>& rows) {
+    std::map<std::string, std::map<std::string, fleet::StateCounts>> by;
+    for (const fleet::NumberRow& r : rows) {
+        if (r.m_Attempts == 0 && r.m_Station.empty() && r.m_Modem.empty()) continue;
+        ++by[r.m_Station][r.m_Modem].m_Count[static_cast<int>(r.m_State)];
+    }
+    std::vector<StationCounts> out;
+    for (const auto& [station, modems] : by) {
+        StationCounts sc;
+        sc.m_Station = station;
+        for (const auto& [modem, counts] : modems) {
+            sc.m_Modems.push_back({modem, counts});
+            for (int i = 0; i < 8; ++i) sc.m_Counts.m_Count[i] += counts.m_Count[i];
+        }
+        out.push_back(std::move(sc));
+    }
+    return out;
+}
+
+namespace {
+
+std::string StatesText(const fleet::StateCounts& c) {
+    std::string out = std::to_string(c.Total()) + " (";
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        if (c.m_Count[i] == 0) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += std::string(fleet::StateName(static_cast<fleet::NumberState>(i))) + " " +
+               std::to_string(c.m_Count[i]);
+    }
+    return out + ")";
+}
+
+std::string StatesJson(const fleet::StateCounts& c) {
+    Object o;
+    for (int i = 0; i < 8; ++i)
+        if (c.m_Count[i] > 0) o.Int(fleet::StateName(static_cast<fleet::NumberState>(i)), c.m_Count[i]);
+    return o.Done();
+}
+
+}  // namespace
+
+std::string StationsText(const std::vector<StationCounts>& stations) {
+    std::string out;
+    for (const StationCounts& s : stations) {
+        out += "станция " + AsUtf8(s.m_Station) + ": " + StatesText(s.m_Counts) + "\n";
+        for (const ModemCounts& m : s.m_Modems)
+            out += "  модем " + AsUtf8(m.m_Modem) + ": " + StatesText(m.m_Counts) + "\n";
+    }
+    return out;
+}
+
 std::string StatusJson(const std::string& run, const std::vector<fleet::NumberRow>& rows) {
+    std::vector<std::string> stations;
+    for (const StationCounts& s : CountByStation(rows)) {
+        std::vector<std::string> modems;
+        for (const ModemCounts& m : s.m_Modems)
+            modems.push_back(Object()
+                                 .Text("modem", m.m_Modem)
+                                 .Int("numbers", m.m_Counts.Total())
+                                 .Raw("states", StatesJson(m.m_Counts))
+                                 .Done());
+        stations.push_back(Object()
+                               .Text("station", s.m_Station)
+                               .Int("numbers", s.m_Counts.Total())
+                               .Raw("states", StatesJson(s.m_Counts))
+                               .Raw("modems", List(modems, "    "))
+                               .Done());
+    }
     std::vector<std::string> numbers;
     for (const fleet::NumberRow& r : rows)
         numbers.push_back(Object()
@@ -151,7 +221,8 @@ std::string StatusJson(const std::string& run, const std::vector<fleet::NumberRo
                               .Text("modem", r.m_Modem)
                               .Text("message", r.m_Message)
                               .Done());
-    return "{\"run\": " + JsonString(AsUtf8(run)) + ", \"numbers\": " + List(numbers, "") + "}\n";
+    return "{\"run\": " + JsonString(AsUtf8(run)) + ", \"numbers\": " + List(numbers, "") +
+           ", \"stations\": " + List(stations, "") + "}\n";
 }
 
 std::string ExportJson(const fleet::RunInfo& run, const std::vector<fleet::NumberRow>& rows) {

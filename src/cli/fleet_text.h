@@ -26,8 +26,26 @@ std::string CsvField(std::string_view text);
 // Unix seconds as "2026-12-14T20:49:03Z"; empty for 0.
 std::string UtcTime(int64_t seconds);
 
+// The numbers of a run by the station and the modem of their last attempt,
+// per state; numbers never called are in none. Stations and modems by name.
+struct ModemCounts {
+    std::string m_Modem;
+    fleet::StateCounts m_Counts;
+};
+struct StationCounts {
+    std::string m_Station;
+    fleet::StateCounts m_Counts;
+    std::vector<ModemCounts> m_Modems;
+};
+std::vector<StationCounts> CountByStation(const std::vector<fleet::NumberRow>& rows);
+
+// fleet status: a line a station, then a line a modem indented, each with
+// its numbers and the states that have any ("станция A: 12 (done 11, failed 1)").
+std::string StationsText(const std::vector<StationCounts>& stations);
+
 // fleet status --json: {"run": NAME, "numbers": [{"phone", "state",
-// "attempts", "modem", "message"}, ...]}.
+// "attempts", "modem", "message"}, ...], "stations": [{"station", "numbers",
+// "states": {STATE: N, ...}, "modems": [{"modem", "numbers", "states"}, ...]}, ...]}.
 std::string StatusJson(const std::string& run, const std::vector<fleet::NumberRow>& rows);
 
 // fleet export --json: the run and every number with its reason, station and time.

@@ -18,7 +18,7 @@ enum class Command {
 };
 
 // fleet's subcommands (a fleet run over a pool of external modems).
-enum class FleetAction : uint8_t { None, Start, Resume, Stop, Status, History, Restore, Export };
+enum class FleetAction : uint8_t { None, Start, Resume, Stop, Status, History, Restore, Export, Work };
 
 struct Options {
     Command m_Command = Command::None;
@@ -71,7 +71,8 @@ struct Options {
     std::string m_RunName;          // start --name; resume, stop, status, export: the run
     std::string m_FleetPhone;       // history, restore: the board's number
     std::string m_Ports;            // --ports P1,P2,...
-    std::string m_Store;            // --store FILE; empty: files/fleet.db in the program's folder
+    std::string m_Store;            // --store FILE or a server; empty: files/fleet.db in the program's folder
+    std::string m_Station;          // --station NAME; empty: the host name
     int m_MaxAttempts = 0;          // --max-attempts N; 0: the run's own (3 for a new one)
     bool m_NoSnapshot = false;      // --no-snapshot
     int m_Canary = 0;               // --canary K

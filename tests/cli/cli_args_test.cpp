@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "command_table.h"
 
 namespace zentavo::cli {
 namespace {
@@ -91,6 +92,19 @@ TEST(CliArgs, CommandsAndTheirArguments) {
         EXPECT_EQ(ParseArgs(c.args, o, error), c.ok) << error;
         if (c.ok) EXPECT_EQ(o.m_Command, c.command);
         else EXPECT_FALSE(error.empty());
+    }
+}
+
+// The table's build-time check cannot look at function addresses in every
+// build: every command row has what takes its arguments and what runs it.
+TEST(CliArgs, CommandRowsHaveTheirFunctions) {
+    for (const CommandRow& c : Commands()) {
+        SCOPED_TRACE(std::string(c.help[0].usage));
+        EXPECT_NE(c.run, nullptr);
+        if (c.subs.empty()) {
+            EXPECT_NE(c.take, nullptr);
+        }
+        for (const SubcommandRow& sub : c.subs) EXPECT_NE(sub.take, nullptr) << sub.word;
     }
 }
 

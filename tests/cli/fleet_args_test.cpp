@@ -36,6 +36,9 @@ TEST(FleetArgs, SubcommandsTakeTheirArguments) {
          "", "+7900"},
         {{"fleet", "export", "n1", "--csv"}, FleetAction::Export, "n1", ""},
         {{"--store", "x.db", "fleet", "export", "n1", "--json"}, FleetAction::Export, "n1", ""},
+        {{"fleet", "work", "n1", "--store", "postgresql://st@db/fleet", "--ports", "/dev/a",
+          "--station", "north"},
+         FleetAction::Work, "n1", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -84,6 +87,16 @@ TEST(FleetArgs, StartOptionsReachTheirFields) {
     EXPECT_FALSE(bare.m_WaitConnectGiven);
     EXPECT_EQ(bare.m_MaxAttempts, 0);
     EXPECT_TRUE(bare.m_FilesDir.empty());
+    EXPECT_TRUE(bare.m_Station.empty());
+    // A station's name goes with every subcommand that works a run.
+    for (const char* action : {"start", "resume", "restore", "work"}) {
+        Options s;
+        std::vector<std::string> args = {"fleet", action, "a", "--ports", "/dev/a", "--station",
+                                         "north-2"};
+        if (std::string(action) == "start") args.insert(args.begin() + 3, "b");
+        ASSERT_TRUE(ParseArgs(args, s, error)) << action << ": " << error;
+        EXPECT_EQ(s.m_Station, "north-2") << action;
+    }
 }
 
 // Each refusal names what the line got wrong, in the words of the
@@ -100,15 +113,22 @@ TEST(FleetArgs, UsageErrorsSayExactlyWhy) {
     } cases[] = {
         {{"fleet"},
          "не задано действие команды fleet (start, resume, stop, status, history, restore, "
-         "export)"},
+         "export, work)"},
         {{"fleet", "go"},
          "неизвестное действие команды fleet: go (start, resume, stop, status, history, restore, "
-         "export)"},
+         "export, work)"},
         {{"fleet", "start", "p"}, "неверное число аргументов команды fleet start"},
         {{"fleet", "status", "a", "b"}, "неверное число аргументов команды fleet status"},
         {{"fleet", "restore"}, "неверное число аргументов команды fleet restore"},
         {{"fleet", "start", "p", "s"}, "не заданы порты внешних модемов (--ports)"},
         {{"fleet", "resume", "n"}, "не заданы порты внешних модемов (--ports)"},
+        {{"fleet", "work", "n", "--store", "postgresql://db/fleet"},
+         "не заданы порты внешних модемов (--ports)"},
+        {{"fleet", "work"}, "неверное число аргументов команды fleet work"},
+        {{"fleet", "status", "--station", "a"},
+         "параметр --station не относится к команде fleet status"},
+        {{"fleet", "work", "n", "--ports", "/dev/a", "--wait-answer", "5"},
+         "--wait-answer допустим только с fleet start, fleet resume и fleet restore"},
         {{"fleet", "restore", "+7900", "--ports", ""}, "не заданы порты внешних модемов (--ports)"},
         {{"fleet", "start", "p", "s", "--ports", "/dev/a,,/dev/b"},
          "неверный список портов: /dev/a,,/dev/b"},
@@ -119,7 +139,7 @@ TEST(FleetArgs, UsageErrorsSayExactlyWhy) {
         {{"--simulate", "fleet", "status"},
          "fleet работает с внешними модемами на портах --ports: --port и --simulate не нужны"},
         {{"fleet", "status", "--ports", "/dev/a"},
-         "--ports допустим только с fleet start, fleet resume и fleet restore"},
+         "--ports допустим только с fleet start, fleet resume, fleet restore и fleet work"},
         {{"fleet", "status", "--canary", "4"}, "параметр --canary не относится к команде fleet status"},
         {{"fleet", "resume", "n", "--ports", "a", "--name", "m"},
          "параметр --name не относится к команде fleet resume"},
@@ -169,6 +189,8 @@ TEST(FleetArgs, HelpListsEverySubcommandAndTheHaltCode) {
           "  fleet stop ИМЯ              остановить рассылку, идущую в другом процессе\n",
           "  fleet status [ИМЯ] [--json] число номеров рассылки (по умолчанию последней) в\n",
           "  fleet export ИМЯ --csv|--json\n",
+          "  fleet work ИМЯ --store ХРАНИЛИЩЕ --ports ПОРТЫ\n",
+          "  --station ИМЯ               fleet: имя этой станции в рассылке и истории (по\n",
           "  --ports ПОРТЫ               fleet: порты внешних модемов через запятую\n",
           "  9  fleet: рассылка остановлена порогом неудач (--canary, --max-failures)\n"})
         EXPECT_NE(help.find(lines), std::string::npos) << lines;
@@ -200,6 +222,40 @@ TEST(FleetText, JsonStringsEscapeControlsAndKeepUtf8) {
     EXPECT_EQ(AsUtf8("Нет"), "Нет");
 }
 
+// A number counts for the station and modem of its last attempt; numbers
+// never called count for none.
+TEST(FleetText, StatusCountsEachStationAndModem) {
+    const struct {
+        const char* station;
+        const char* modem;
+        fleet::NumberState state;
+        int attempts;
+    } table[] = {
+        {"south", "/dev/ttyUSB1", fleet::NumberState::Done, 1},
+        {"north", "/dev/ttyUSB0", fleet::NumberState::Done, 1},
+        {"north", "/dev/ttyUSB1", fleet::NumberState::Failed, 3},
+        {"north", "/dev/ttyUSB0", fleet::NumberState::Writing, 1},
+        {"north", "/dev/ttyUSB0", fleet::NumberState::Done, 2},
+        {"", "", fleet::NumberState::Pending, 0},
+    };
+    std::vector<fleet::NumberRow> rows;
+    for (const auto& t : table) {
+        fleet::NumberRow r;
+        r.m_Station = t.station;
+        r.m_Modem = t.modem;
+        r.m_State = t.state;
+        r.m_Attempts = t.attempts;
+        rows.push_back(r);
+    }
+    EXPECT_EQ(StationsText(CountByStation(rows)),
+              "станция north: 4 (writing 1, done 2, failed 1)\n"
+              "  модем /dev/ttyUSB0: 3 (writing 1, done 2)\n"
+              "  модем /dev/ttyUSB1: 1 (failed 1)\n"
+              "станция south: 1 (done 1)\n"
+              "  модем /dev/ttyUSB1: 1 (done 1)\n");
+    EXPECT_EQ(StationsText(CountByStation({rows.back()})), "");
+}
+
 TEST(FleetText, StatusAndExportSpellTheirKeysAndFields) {
     std::vector<fleet::NumberRow> rows(2);
     rows[0].m_Phone = "+79000000001";
@@ -219,8 +275,14 @@ TEST(FleetText, StatusAndExportSpellTheirKeysAndFields) {
               "\"modem\": \"/dev/pts/3\", \"message\": \"Записано\"},\n"
               "  {\"phone\": \"+79000000002\", \"state\": \"board-errors\", \"attempts\": 2, "
               "\"modem\": \"\", \"message\": \"a, \\\"b\\\"\\r\\nc\"}\n"
+              "], \"stations\": [\n"
+              "  {\"station\": \"\", \"numbers\": 2, \"states\": {\"done\": 1, \"board-errors\": 1}, "
+              "\"modems\": [\n"
+              "      {\"modem\": \"\", \"numbers\": 1, \"states\": {\"board-errors\": 1}},\n"
+              "      {\"modem\": \"/dev/pts/3\", \"numbers\": 1, \"states\": {\"done\": 1}}\n"
+              "    ]}\n"
               "]}\n");
-    EXPECT_EQ(StatusJson("r-2", {}), "{\"run\": \"r-2\", \"numbers\": []}\n");
+    EXPECT_EQ(StatusJson("r-2", {}), "{\"run\": \"r-2\", \"numbers\": [], \"stations\": []}\n");
     EXPECT_EQ(ExportCsv(rows),
               "phone,state,reason,attempts,modem,station,message,updated\r\n"
               "+79000000001,done,,1,/dev/pts/3,,Записано,\r\n"

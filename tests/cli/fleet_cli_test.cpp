@@ -369,6 +369,52 @@ TEST_F(FleetCli, ResumeAfterAKillWritesTheCutBoardAgain) {
     EXPECT_EQ(Count(m_Out, "\"result\": \"done\""), 3) << m_Out;
 }
 
+// Two stations on one store, each with a bank of its own: the first is
+// killed mid-run, and the second, which joined with fleet work, finishes
+// the run once the dead station's leases end.
+TEST_F(FleetCli, AStationKilledMidRunLeavesItsNumbersToTheOtherOnceItsLeasesEnd) {
+    const Phones phones = Numbers(24, "3");
+    StartModems(3, phones);
+    sim::SimModemPool south(m_Sims.SharedBook());
+    sim::ModemPoolOptions o;
+    o.m_Modems = 3;
+    o.m_Modem.m_DialDelayMs = 20;
+    o.m_Modem.m_GuardMs = 100;
+    o.m_Modem.m_RestartMs = 300;
+    o.m_Modem.m_GsmBaud = 0;
+    ASSERT_TRUE(south.Start(o)) << south.m_Message;
+    std::string southPorts;
+    for (const auto& p : south.SlavePaths()) southPorts += (southPorts.empty() ? "" : ",") + p;
+    WriteBytes(File("phones.txt"), Lines(phones));
+
+    auto called = [&] {
+        int n = 0;
+        for (const auto& p : phones) n += m_Sims.Book().CallCount(p);
+        return n;
+    };
+    auto north = Spawn(Fleet("start", {File("phones.txt"), File("fleet.dat"), "--ports", Ports(),
+                                       "--name", "shared", "--lease", "5", "--station", "north"}));
+    ASSERT_TRUE(test::WaitUntil([&] { return called() >= 4; })) << north->Err();
+    auto joined = Spawn(Fleet("work", {"shared", "--ports", southPorts, "--station", "south"}));
+    ASSERT_TRUE(test::WaitUntil([&] { return called() >= 10; })) << joined->Err();
+    north->Signal(SIGKILL);
+    EXPECT_EQ(north->Wait(), 128 + SIGKILL);
+    // The dead station's modems drop their calls, as a modem whose computer
+    // is gone does once its line goes quiet: its boards answer again.
+    for (int i = 0; i < m_Sims.Size(); ++i) m_Sims.Unplug(i);
+    EXPECT_EQ(joined->Wait(), 0) << joined->Err();
+    south.Stop();
+
+    const auto done = DoneEvents();
+    EXPECT_EQ(done.size(), phones.size());
+    for (const auto& [phone, n] : done) EXPECT_EQ(n, 1) << phone;
+    ASSERT_EQ(Run(Fleet("status", {"shared"})), 0) << m_Err;
+    EXPECT_NE(m_Out.find("\nстанция north: "), std::string::npos) << m_Out;
+    EXPECT_NE(m_Out.find("\nстанция south: "), std::string::npos) << m_Out;
+    ASSERT_EQ(Run(Fleet("status", {"shared", "--json"})), 0) << m_Err;
+    EXPECT_NE(m_Out.find("\"station\": \"south\""), std::string::npos) << m_Out;
+}
+
 TEST_F(FleetCli, CanaryOfFourWithThreeFailuresHaltsBeforeTheFifthCall) {
     const Phones phones = Numbers(6, "3");
     std::map<std::string, sim::RemoteOptions> remotes;

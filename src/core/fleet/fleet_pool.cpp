@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "fleet/fleet_journal.h"
 #include "fleet/fleet_worker.h"
+#include "storage/file_open.h"
 
 namespace zentavo::fleet {
 
@@ -20,8 +23,9 @@ namespace {
 class Heartbeat {
 public:
     Heartbeat(IFleetStore& store, FleetCrew& crew, const std::vector<WorkerId>& workers,
+              const std::vector<std::unique_ptr<std::atomic<bool>>>& holding,
               std::atomic<bool>& stop)
-        : m_Store(store), m_Crew(crew), m_Workers(workers), m_Stop(stop) {
+        : m_Store(store), m_Crew(crew), m_Workers(workers), m_Holding(holding), m_Stop(stop) {
         m_Thread = std::thread([this] { Beat(); });
     }
     ~Heartbeat() {
@@ -72,8 +76,10 @@ private:
             }
             if (now >= nextRenew) {
                 nextRenew = now + renewEvery;
-                for (const WorkerId& who : m_Workers)
-                    if (!m_Store.RenewLeases(run, who, UnixNow(), error)) Trouble(error);
+                for (std::size_t i = 0; i < m_Workers.size(); ++i)
+                    if (m_Holding[i]->load() &&
+                        !m_Store.RenewLeases(run, m_Workers[i], UnixNow(), error))
+                        Trouble(error);
             }
             lock.lock();
         }
@@ -88,6 +94,7 @@ private:
     IFleetStore& m_Store;
     FleetCrew& m_Crew;
     const std::vector<WorkerId>& m_Workers;
+    const std::vector<std::unique_ptr<std::atomic<bool>>>& m_Holding;  // by worker
     std::atomic<bool>& m_Stop;
     std::mutex m_Lock;
     std::condition_variable m_Wake;
@@ -107,8 +114,19 @@ FleetEnd FleetPool::Run() {
     auto note = [this](const std::string& line) {
         if (m_Observer) m_Observer->Note(line);
     };
-    RunInfo run;
+    const std::string journalFolder =
+        m_JournalFolder.empty() ? m_ProgramFolder + "files/" : m_JournalFolder;
     std::string error;
+    // What the last session could not record goes in before any new claim.
+    int replayed = 0;
+    const bool journalIn = ReplayJournal(m_Store, journalFolder, replayed, note, error);
+    if (replayed > 0)
+        note("Из журнала записано попыток: " + std::to_string(replayed));
+    if (!journalIn) {
+        note(error);
+        return FleetEnd::StoreFailed;
+    }
+    RunInfo run;
     if (!m_Store.LoadRun(m_RunName, run, error)) {
         note(error);
         return FleetEnd::StoreFailed;
@@ -151,6 +169,7 @@ FleetEnd FleetPool::Run() {
     me.m_Pid = ProcessId();
     std::vector<std::unique_ptr<FleetWorker>> workers;
     std::vector<WorkerId> ids;
+    std::vector<std::unique_ptr<std::atomic<bool>>> holding;
     for (const std::string& port : m_Ports) {
         WorkerSetup setup;
         setup.m_Link = m_Link;
@@ -161,12 +180,30 @@ FleetEnd FleetPool::Run() {
         setup.m_ModemFailures = std::max(1, m_ModemFailures);
         setup.m_CoolDownSeconds = std::max(0, m_CoolDownSeconds);
         ids.push_back(setup.m_Who);
+        holding.push_back(std::make_unique<std::atomic<bool>>(false));
+        setup.m_Holding = holding.back().get();
         workers.push_back(std::make_unique<FleetWorker>(crew, std::move(setup)));
     }
     {
-        Heartbeat heartbeat(m_Store, crew, ids, m_Stop);
+        Heartbeat heartbeat(m_Store, crew, ids, holding, m_Stop);
         for (auto& w : workers) w->Start();
         for (auto& w : workers) w->Join();
+    }
+    const std::vector<JournalEntry> unrecorded = crew.TakeUnrecorded();
+    if (!unrecorded.empty()) {
+        const std::string path = JournalPath(journalFolder, m_Store.Where());
+        std::error_code ec;
+        std::filesystem::create_directories(PathFromUtf8(journalFolder), ec);
+        if (AppendJournal(path, unrecorded, error)) {
+            note("Итоги " + std::to_string(unrecorded.size()) +
+                 " попыток не дошли до хранилища и сохранены в журнале " + path +
+                 "; их запишет следующий запуск на этом хранилище");
+        } else {
+            // The last place the results can go: the log, line by line.
+            note(error);
+            for (const JournalEntry& e : unrecorded) note(JournalLine(e));
+        }
+        return FleetEnd::StoreFailed;
     }
 
     if (crew.StoreBroken()) return FleetEnd::StoreFailed;

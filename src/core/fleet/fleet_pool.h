@@ -22,6 +22,13 @@
 // anything is dialled. A modem failure (the number given back) and a
 // failed attempt with attempts left end nothing.
 //
+// A lost connection to the store: workers take no new number, finish the
+// boards they are writing and keep their results, trying the store again
+// with a growing pause; the run goes on when it answers. Results still
+// unrecorded when the session ends go to the store's journal in
+// m_JournalFolder (fleet_journal.h), which Run() records first on the
+// next start.
+//
 // Run() makes the run Active (a resume of a stopped or halted run), works
 // it, and leaves it Finished when every number has ended, Stopped after a
 // stop, Halted by the threshold, and Active when numbers remain with no
@@ -80,6 +87,7 @@ public:
     // sequence files unless the run names a folder of its own.
     std::string m_ProgramFolder;
     std::string m_ProfileFile;      // the file of profile 7, for a run written under it
+    std::string m_JournalFolder;    // with its separator; empty: the program folder's "files"
 
     // Works the run to its end on the ports; blocks. A pool works one
     // session: a stop stays asked, so a resume takes a new pool.

@@ -22,6 +22,14 @@ bool LooksLikeServer(std::string_view where) {
 
 }  // namespace
 
+bool IsServerStore(const std::string& where) {
+#ifdef ZENTAVO_HAVE_PG
+    return PgStore::IsConnectionString(where);
+#else
+    return LooksLikeServer(where);
+#endif
+}
+
 std::unique_ptr<IFleetStore> OpenFleetStore(const std::string& where, std::string& error) {
 #ifdef ZENTAVO_HAVE_PG
     if (PgStore::IsConnectionString(where)) return PgStore::Open(where, error);

@@ -47,6 +47,10 @@ public:
 
     // What to name in messages: the file, or the server without secrets.
     virtual std::string Where() const = 0;
+    // Whether the store answers now (a server store connects again to find
+    // out). Tells a lost connection, which a station waits out, from a
+    // failing store, which ends its session. A store in a file is always there.
+    virtual bool Reachable(std::string& /*error*/) { return true; }
 
     // ---- Runs -------------------------------------------------------------
     // A new run with its numbers (in list order, duplicates already removed
@@ -107,6 +111,10 @@ public:
 // locked, read-only, not a store, corrupt or of a newer schema; nothing in
 // it is changed then.
 std::unique_ptr<IFleetStore> OpenFleetStore(const std::string& where, std::string& error);
+
+// True when `where` names a server (a connection string) rather than a
+// file. Such a text may hold a password: show the store's Where() instead.
+bool IsServerStore(const std::string& where);
 
 // The default store of a program folder: <folder>files/fleet.db.
 std::string DefaultStorePath(const std::string& programFolder);

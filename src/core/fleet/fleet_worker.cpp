@@ -1,5 +1,6 @@
 #include "fleet/fleet_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <utility>
@@ -9,6 +10,12 @@
 namespace zentavo::fleet {
 
 int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+namespace {
+// Retries while the store cannot be reached: soon at first, then every few seconds.
+constexpr int kFirstBackoffMs = 250;
+constexpr int kLastBackoffMs = 4000;
+}  // namespace
 
 // ---- the crew ----------------------------------------------------------------------
 
@@ -42,6 +49,7 @@ FleetCrew::Turn FleetCrew::NothingClaimable() {
     std::string error;
     if (!m_Store.Counts(m_Run.m_Name, counts, error)) {
         lock.unlock();
+        if (Outage(error)) return Turn::Wait;
         StoreFailed(error);
         return Turn::Leave;
     }
@@ -68,7 +76,8 @@ bool FleetCrew::CheckThreshold() {
     int ended = 0, failed = 0;
     std::string error;
     if (!m_Store.Ended(m_Run.m_Name, ended, failed, error)) {
-        StoreFailed(error);
+        // Looked at again after the next end, once the store answers.
+        if (!Outage(error)) StoreFailed(error);
         return false;
     }
     const RunOptions& o = m_Run.m_Options;
@@ -95,6 +104,37 @@ void FleetCrew::HaltedElsewhere() {
 void FleetCrew::StoreFailed(const std::string& error) {
     if (!m_StoreBroken.exchange(true)) Note(error);
     Wake();
+}
+
+bool FleetCrew::Outage(const std::string& error) {
+    std::string why;
+    if (m_Store.Reachable(why)) return false;
+    if (!m_Unreachable.exchange(true))
+        Note(error + "\nНовые номера не берутся; платы, в которые идёт запись, дописываются, "
+                     "их итоги ждут связи с хранилищем");
+    return true;
+}
+
+void FleetCrew::StoreAnswered() {
+    if (m_Unreachable.exchange(false)) Note("Связь с хранилищем " + m_Store.Where() + " восстановлена");
+}
+
+void FleetCrew::WaitOut(int& backoffMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(backoffMs);
+    backoffMs = std::min(backoffMs * 2, kLastBackoffMs);
+    std::unique_lock lock(m_Lock);
+    while (!m_Stop.load() && !m_Halted.load() && !m_StoreBroken.load())
+        if (m_Changed.wait_until(lock, until) == std::cv_status::timeout) break;
+}
+
+void FleetCrew::Keep(JournalEntry entry) {
+    std::lock_guard lock(m_KeptLock);
+    m_Unrecorded.push_back(std::move(entry));
+}
+
+std::vector<JournalEntry> FleetCrew::TakeUnrecorded() {
+    std::lock_guard lock(m_KeptLock);
+    return std::exchange(m_Unrecorded, {});
 }
 
 void FleetCrew::Note(const std::string& line) {
@@ -183,6 +223,37 @@ bool FleetWorker::ModemFailed(JobContext& ctx, const std::string& why) {
     return true;
 }
 
+void FleetWorker::Holding(bool holding) {
+    if (m_Setup.m_Holding) m_Setup.m_Holding->store(holding);
+}
+
+bool FleetWorker::RecordLate(const Claim& claim, const AttemptResult& result, std::string error) {
+    int backoff = kFirstBackoffMs;
+    bool refusedOnce = false;
+    for (;;) {
+        if (m_Crew.Outage(error)) {
+            // Nothing waits for the store after a stop: the journal keeps it.
+            if (m_Crew.Stopping()) {
+                m_Crew.Keep({claim, result});
+                return false;
+            }
+            m_Crew.WaitOut(backoff);
+        } else if (std::exchange(refusedOnce, true)) {
+            // The store answers but refuses it again (the first time may
+            // have been a connection that broke as the server came back).
+            m_Crew.Keep({claim, result});
+            m_Crew.StoreFailed(error);
+            return false;
+        }
+        // The first Finish may have reached the store before its answer was lost.
+        bool recorded = false;
+        if (RecordOnce(m_Crew.Store(), {claim, result}, recorded, error)) {
+            m_Crew.StoreAnswered();
+            return true;
+        }
+    }
+}
+
 void FleetWorker::Body(JobContext& ctx) {
     FleetCall call(ctx, m_Setup.m_Inputs);
     std::string error;
@@ -207,9 +278,11 @@ void FleetWorker::Body(JobContext& ctx) {
         std::string why;
         // A claim taken over meanwhile is no longer ours to give.
         if (!store.Release(claim, message, UnixNow(), why)) m_Crew.Note(Modem() + ": " + why);
+        Holding(false);
         m_Crew.Returned(false);
     };
 
+    int backoff = kFirstBackoffMs;
     while (!m_Crew.Stopping()) {
         if (!ctx.PortOpened()) {
             if (!ctx.OpenPort()) {
@@ -229,9 +302,17 @@ void FleetWorker::Body(JobContext& ctx) {
         const ClaimResult got = store.ClaimNext(run, who, UnixNow(), claim, error);
         if (got == ClaimResult::Failed) {
             m_Crew.Returned(false);
+            // No new number while the store cannot be reached.
+            if (m_Crew.Outage(error)) {
+                m_Crew.WaitOut(backoff);
+                continue;
+            }
             m_Crew.StoreFailed(error);
             break;
         }
+        m_Crew.StoreAnswered();
+        backoff = kFirstBackoffMs;
+        if (got == ClaimResult::Claimed) Holding(true);
         if (got == ClaimResult::None) {
             if (m_Crew.NothingClaimable() == FleetCrew::Turn::Leave) break;
             m_Crew.Wait(1000);
@@ -253,11 +334,15 @@ void FleetWorker::Body(JobContext& ctx) {
             giveBack("Остановлено до записи");
             continue;
         }
-        if (!store.Finish(claim, end.m_Result, UnixNow(), error)) {
+        // The board is written whatever the store says now; its record
+        // waits for the store (or, after a stop, for the journal).
+        if (!store.Finish(claim, end.m_Result, UnixNow(), error) &&
+            !RecordLate(claim, end.m_Result, error)) {
+            Holding(false);
             m_Crew.Returned(false);
-            m_Crew.StoreFailed(error);
             break;
         }
+        Holding(false);
         m_Crew.Attempt(end.m_Result.m_Record);
         m_Crew.Returned(true);
         if (!end.m_ModemFault) {

@@ -13,10 +13,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/host.h"
 #include "commands/job_runner.h"
 #include "fleet/fleet_call.h"
+#include "fleet/fleet_journal.h"
 #include "fleet/fleet_pool.h"
 #include "fleet/fleet_store.h"
 #include "link/com_port.h"
@@ -59,6 +61,20 @@ public:
     bool StoreBroken() const { return m_StoreBroken.load(); }
     void StoreFailed(const std::string& error);
 
+    // A store call failed with `error`. True when the store cannot be
+    // reached (told once until it answers again): the caller waits it out
+    // with WaitOut and tries again. False for a store that answers but
+    // fails: the caller ends as after StoreFailed.
+    bool Outage(const std::string& error);
+    // A store call went through: an outage, if any, is over (told).
+    void StoreAnswered();
+    // Sleeps `backoffMs` (or until a stop) and doubles it, up to a few seconds.
+    void WaitOut(int& backoffMs);
+    // An attempt the store could not take before the session ended: the
+    // pool puts it in the journal.
+    void Keep(JournalEntry entry);
+    std::vector<JournalEntry> TakeUnrecorded();
+
     void Note(const std::string& line);
     void Attempt(const AttemptRecord& record);
 
@@ -85,6 +101,9 @@ private:
     bool m_Over = false;
     std::atomic<bool> m_Halted{false};
     std::atomic<bool> m_StoreBroken{false};
+    std::atomic<bool> m_Unreachable{false};
+    std::mutex m_KeptLock;
+    std::vector<JournalEntry> m_Unrecorded;
 };
 
 struct WorkerSetup {
@@ -93,6 +112,10 @@ struct WorkerSetup {
     WorkerId m_Who;
     int m_ModemFailures = 3;
     int m_CoolDownSeconds = 60;
+    // Set while the worker holds a claim it works on: only then does the
+    // heartbeat renew its leases, so that a claim it lost track of (one
+    // whose answer was lost with the store's connection) runs out.
+    std::atomic<bool>* m_Holding = nullptr;
 };
 
 class FleetWorker {
@@ -112,6 +135,11 @@ private:
     // One more modem failure; false when the modem is out for the session
     // (or the run ended during its rest).
     bool ModemFailed(JobContext& ctx, const std::string& why);
+    // Records an attempt whose Finish failed with `error`: waits out a lost
+    // connection and tries again; kept for the journal when the session
+    // ends first or the store fails. True once recorded.
+    bool RecordLate(const Claim& claim, const AttemptResult& result, std::string error);
+    void Holding(bool holding);
     std::string Modem() const { return "модем " + m_Setup.m_Who.m_Modem; }
 
     FleetCrew& m_Crew;

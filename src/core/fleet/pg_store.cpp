@@ -830,6 +830,10 @@ bool PgStore::Numbers(const std::string& run, std::vector<NumberRow>& rows, std:
     });
 }
 
+bool PgStore::Reachable(std::string& error) {
+    return Guarded(error, Resend::Safe, [&](bool) { Result q = Run("SELECT 1", Params()); });
+}
+
 bool PgStore::Counts(const std::string& run, StateCounts& counts, std::string& error) {
     return Guarded(error, Resend::Safe, [&](bool) {
         Result q = Run(

@@ -51,6 +51,7 @@ public:
     PgStore& operator=(const PgStore&) = delete;
 
     std::string Where() const override { return m_Where; }
+    bool Reachable(std::string& error) override;
 
     // Statements sent to the server since the object was made (the
     // benchmark's round trips; a reconnect's own exchanges not counted).

@@ -56,6 +56,13 @@ constexpr NumberState kStates[] = {
 QString U8(const std::string& s) { return QString::fromStdString(s); }
 std::string Path8(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A store as the core takes it: a server's connection string as UTF-8, a
+// file's path in the system's encoding.
+std::string StoreAddress8(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    return fleet::IsServerStore(utf8) ? utf8 : Path8(text);
+}
+
 QString EndText(FleetEnd end) {
     switch (end) {
     case FleetEnd::AllDone: return QStringLiteral("все номера записаны");
@@ -129,6 +136,9 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
                                   : start.m_Store;
     m_StorePath = new QLineEdit(storePath, this);
     m_StorePath->setObjectName(QStringLiteral("store"));
+    m_StorePath->setToolTip(QStringLiteral("Файл хранилища или сервер PostgreSQL: строка соединения "
+                                           "postgresql://... (пароль - из ~/.pgpass, PGPASSFILE "
+                                           "или PGPASSWORD; в поле не показывается)"));
     m_OpenStore = new QPushButton(QStringLiteral("Открыть"), this);
     m_Runs = new QComboBox(this);
     m_Runs->setObjectName(QStringLiteral("runs"));
@@ -278,7 +288,11 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     });
     connect(pickSettings, &QPushButton::clicked, this, &FleetWindow::ChooseSettingsFile);
     connect(pickPhones, &QPushButton::clicked, this, &FleetWindow::ChoosePhoneList);
-    connect(m_OpenStore, &QPushButton::clicked, this, [this] { OpenStore(m_StorePath->text().trimmed()); });
+    connect(m_OpenStore, &QPushButton::clicked, this, [this] {
+        // The field shows a server without its connection string: opened again as it was.
+        const QString text = m_StorePath->text().trimmed();
+        OpenStore(m_Store && text == m_StoreShown ? U8(m_StoreAddress) : text);
+    });
     connect(m_Runs, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     connect(m_Filter, &QComboBox::currentIndexChanged, this, [this] {
         const int s = m_Filter->currentData().toInt();
@@ -376,9 +390,14 @@ std::vector<std::string> FleetWindow::CheckedPorts() const {
 bool FleetWindow::OpenStore(const QString& path) {
     if (Running()) return false;
     std::string error;
-    std::unique_ptr<fleet::IFleetStore> store = fleet::OpenFleetStore(Path8(path), error);
+    const std::string address = StoreAddress8(path);
+    std::unique_ptr<fleet::IFleetStore> store = fleet::OpenFleetStore(address, error);
     if (!store) {
         m_Store.reset();
+        m_StoreAddress.clear();
+        m_StoreShown.clear();
+        // A connection string may hold a password: it leaves the field.
+        if (fleet::IsServerStore(address)) m_StorePath->clear();
         m_RunInfos.clear();
         m_Runs->clear();
         m_Model->SetRows({});
@@ -387,8 +406,11 @@ bool FleetWindow::OpenStore(const QString& path) {
         UpdateButtons();
         return false;
     }
+    // A server is shown as the store names it, never by its connection string.
+    m_StoreShown = fleet::IsServerStore(address) ? U8(store->Where()) : path;
+    m_StoreAddress = address;
     m_Store = std::move(store);
-    m_StorePath->setText(path);
+    m_StorePath->setText(m_StoreShown);
     m_RunInfos.clear();
     Refresh();
     return true;
@@ -624,7 +646,7 @@ bool FleetWindow::ResumeRun() {
 bool FleetWindow::Work(const QString& run) {
     const std::vector<std::string> ports = CheckedPorts();
     std::string error;
-    std::unique_ptr<fleet::IFleetStore> store = fleet::OpenFleetStore(Path8(m_StorePath->text()), error);
+    std::unique_ptr<fleet::IFleetStore> store = fleet::OpenFleetStore(m_StoreAddress, error);
     if (!store) {
         Refuse(QStringLiteral("Не удалось открыть хранилище: %1").arg(U8(error)));
         return false;

@@ -144,6 +144,8 @@ private:
     QLineEdit* m_Settings = nullptr;
     QLineEdit* m_Phones = nullptr;
     QLineEdit* m_StorePath = nullptr;
+    std::string m_StoreAddress;  // the open store's path or connection string (never shown)
+    QString m_StoreShown;        // what the field shows of it
     QPushButton* m_OpenStore = nullptr;
     QComboBox* m_Runs = nullptr;
     QLineEdit* m_Name = nullptr;

@@ -28,7 +28,7 @@ public:
         ReadAllJob::Finish(ctx, r);
         if (r != JobResult::Done) return;
         // On the worker: the workspace is the window's, so hand it over.
-        QMetaObject::invokeMethod(&m_Space, [ws = &m_Space] { ws->SetUnsaved(false); }, Qt::QueuedConnection);
+        m_Space.Host().Post([ws = &m_Space] { ws->SetUnsaved(false); });
     }
 
 private:
