@@ -22,6 +22,12 @@ public:
         m_Store = fleet::OpenFleetStore(m_Path, error);
         m_Error = error;
     }
+    // A store at `address`: a file or a server's connection string.
+    explicit StoreFixture(std::string address) : m_Path(std::move(address)) {
+        std::string error;
+        m_Store = fleet::OpenFleetStore(m_Path, error);
+        m_Error = error;
+    }
 
     bool MakeRun(const std::string& name, const std::vector<std::string>& phones, int maxAttempts = 3) {
         fleet::RunInfo info;

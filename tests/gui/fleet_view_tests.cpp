@@ -24,6 +24,9 @@
 #include "fleet_test_util.h"
 #include "params/settings_image.h"
 #include "storage/settings_file.h"
+#ifdef ZENTAVO_HAVE_PG
+#include "support/pg_server.h"
+#endif
 
 using namespace zentavo;
 using namespace zentavo::gui;
@@ -104,7 +107,7 @@ private slots:
     // the filter by state; a refill with the same numbers keeps the rows
     // (no reset), one that changes who passes the filter does not.
     void ModelOverAStore() {
-        test::StoreFixture s;
+        gui::test::StoreFixture s;
         QVERIFY2(s.m_Store, s.m_Error.c_str());
         // One attempt a number: the failed one is not claimed again.
         QVERIFY(s.MakeRun("r1", {"+70000000001", "+70000000002", "+70000000003", "+70000000004", "+70000000005"},
@@ -181,9 +184,9 @@ private slots:
     // "Внешний модем", the items before it as they were; it opens one fleet
     // window, and again the same one.
     void MenuItemOpensTheWindow() {
-        test::WindowFixture fx;
+        gui::test::WindowFixture fx;
         auto f = fx.Make();
-        QMenu* menu = test::SubMenu(f->menuBar(), {QStringLiteral("Команды"), QStringLiteral("Внешний модем")});
+        QMenu* menu = gui::test::SubMenu(f->menuBar(), {QStringLiteral("Команды"), QStringLiteral("Внешний модем")});
         QVERIFY(menu);
         const QList<QAction*> a = menu->actions();
         QCOMPARE(a.size(), 6);
@@ -216,12 +219,12 @@ private slots:
     // rate and the time left; the stop of a run of another process goes
     // through the store.
     void FollowsAnotherStore() {
-        test::StoreFixture s;
+        gui::test::StoreFixture s;
         QVERIFY(s.m_Store);
-        test::WindowFixture fx;
+        gui::test::WindowFixture fx;
         SetFleetStartValues({{}, {}, {}, QString::fromStdString(s.m_Path)});
         auto f = fx.Make();
-        FleetWindow* w = test::OpenFleetWindow(*f);
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
         SetFleetStartValues({});
         QVERIFY(w);
         int64_t now = 10000;
@@ -279,17 +282,17 @@ private slots:
     // A double click on a row shows that board's attempts, the latest chosen,
     // with its hashes and changed keys.
     void HistoryOfARow() {
-        test::StoreFixture s;
+        gui::test::StoreFixture s;
         QVERIFY(s.MakeRun("r1", {"+70000000001", "+70000000002"}));
         s.End("r1", NumberState::Failed, 5000, FailReason::NoCarrier, "NO CARRIER");
         // The failed number is claimed again first, and written.
         s.End("r1", NumberState::Done, 5300, FailReason::None, "записано", "/dev/ttyUSB1",
               {{"Modem", "Apn", "old.apn", "new.apn"}, {"Modem", "Password", "****", "****"}});
 
-        test::WindowFixture fx;
+        gui::test::WindowFixture fx;
         SetFleetStartValues({{}, {}, {}, QString::fromStdString(s.m_Path)});
         auto f = fx.Make();
-        FleetWindow* w = test::OpenFleetWindow(*f);
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
         SetFleetStartValues({});
         QCOMPARE(w->Model()->rowCount(), 2);
         int attempts = -1, changes = -1;
@@ -328,8 +331,8 @@ private slots:
     // settings file, a file that is not one, a bad run name, a phone list
     // without a number, and refused lines the user does not accept.
     void StartRefusals() {
-        test::StoreFixture s;
-        test::WindowFixture fx;
+        gui::test::StoreFixture s;
+        gui::test::WindowFixture fx;
         const QString good = fx.Path(QStringLiteral("good.dat"));
         const QString foreign = fx.Path(QStringLiteral("foreign.dat"));
         const QString phones = fx.Path(QStringLiteral("phones.txt"));
@@ -344,7 +347,7 @@ private slots:
         WriteBytes(empty, "\r\n   \r\n");
         SetFleetStartValues({{}, {}, {}, QString::fromStdString(s.m_Path)});
         auto f = fx.Make();
-        FleetWindow* w = test::OpenFleetWindow(*f);
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
         SetFleetStartValues({});
 
         struct Case {
@@ -384,11 +387,11 @@ private slots:
 
     // The file fields take what the file dialogs give; Cancel keeps them.
     void FilePicks() {
-        test::StoreFixture s;
-        test::WindowFixture fx;
+        gui::test::StoreFixture s;
+        gui::test::WindowFixture fx;
         SetFleetStartValues({{}, {}, {}, QString::fromStdString(s.m_Path)});
         auto f = fx.Make();
-        FleetWindow* w = test::OpenFleetWindow(*f);
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
         SetFleetStartValues({});
         QStringList filters;
         fx.m_Prompts.m_File = [&](bool save, const QString& filter) {
@@ -405,6 +408,51 @@ private slots:
         w->ChooseSettingsFile();
         QCOMPARE(w->SettingsField()->text(), QStringLiteral("/x/picked"));
     }
+
+#ifdef ZENTAVO_HAVE_PG
+    // A run on a PostgreSQL server opens from a connection string typed into
+    // the store field; the field then shows the server as the store names it,
+    // and no widget keeps the connection string's password.
+    void OpensARunOnAServer() {
+        zentavo::test::PgServer server;
+        std::string error;
+        if (zentavo::test::PgServer::FindBinaries().empty()) QSKIP("no PostgreSQL server programs");
+        QVERIFY2(server.Start(error), error.c_str());
+        const std::string db = server.NewDatabase();
+        QVERIFY(!db.empty());
+        const std::string address = server.Conninfo(db) + " password=never-shown-7431";
+        gui::test::StoreFixture s(address);
+        QVERIFY2(s.m_Store, s.m_Error.c_str());
+        QVERIFY(s.MakeRun("shared", {"+70000000001", "+70000000002", "+70000000003"}));
+        s.End("shared", NumberState::Done, 8200, FailReason::None, {}, "/dev/ttyUSB3");
+
+        gui::test::WindowFixture fx;
+        auto f = fx.Make();
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
+        QVERIFY(w);
+        w->StoreField()->setText(QString::fromStdString(address));
+        QVERIFY(w->OpenStore(w->StoreField()->text()));
+        QCOMPARE(w->StoreField()->text(), QString::fromStdString(s.m_Store->Where()));
+        QVERIFY(w->StoreField()->text().startsWith(QStringLiteral("PostgreSQL ")));
+        QTRY_COMPARE_WITH_TIMEOUT(w->Model()->rowCount(), 3, 5000);
+        QCOMPARE(w->CurrentRun(), QStringLiteral("shared"));
+        QCOMPARE(w->CountLabel(NumberState::Done)->text(), QStringLiteral("готово: 1"));
+        for (const QWidget* child : w->findChildren<QWidget*>()) {
+            for (const char* prop : {"text", "toolTip", "windowTitle", "placeholderText"})
+                QVERIFY2(!child->property(prop).toString().contains(QStringLiteral("never-shown")),
+                         qPrintable(child->objectName()));
+        }
+        QVERIFY(fx.m_Messages.empty());
+
+        // A server that is not there: a box, and the field forgets the string.
+        server.Stop();
+        w->StoreField()->setText(QString::fromStdString(address));
+        QVERIFY(!w->OpenStore(w->StoreField()->text()));
+        QVERIFY(w->StoreField()->text().isEmpty());
+        QCOMPARE(fx.m_Messages.size(), std::size_t{1});
+        QVERIFY(!fx.m_Messages[0].text.contains(QStringLiteral("never-shown")));
+    }
+#endif
 };
 
 QTEST_MAIN(FleetViewTest)
