@@ -360,7 +360,7 @@ private slots:
             {true, {}, phones, {}, QStringLiteral("Выберите файл настроек")},
             {true, fx.Path(QStringLiteral("none.dat")), phones, {}, QStringLiteral("Не удалось прочитать файл настроек")},
             {true, foreign, phones, {}, QStringLiteral("не файл настроек")},
-            {true, good, phones, QStringLiteral("-x"), QStringLiteral("Имя прогона «-x»")},
+            {true, good, phones, QStringLiteral("-x"), QStringLiteral("Имя рассылки «-x»")},
             {true, good, {}, {}, QStringLiteral("Выберите список номеров")},
             {true, good, empty, {}, QStringLiteral("нет ни одного номера")},
             {true, good, mixed, {}, QStringLiteral("Строка 2")},

@@ -56,7 +56,7 @@ private:
             lock.unlock();
             if (m_Stop.load() && !stopTold) {
                 stopTold = true;
-                m_Crew.Note("Остановка прогона " + run +
+                m_Crew.Note("Остановка рассылки " + run +
                             ": модемы заканчивают записываемые платы и завершают звонки");
                 m_Crew.Wake();
             }

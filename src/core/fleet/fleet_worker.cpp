@@ -90,7 +90,7 @@ bool FleetCrew::CheckThreshold() {
     }
     Note("Порог отказов превышен: не записано " + std::to_string(failed) + " из " +
          std::to_string(ended) + " номеров (допустимо " + std::to_string(o.m_MaxFailuresPercent) +
-         " %); прогон " + m_Run.m_Name + " приостановлен");
+         " %); рассылка " + m_Run.m_Name + " приостановлена");
     if (!m_Store.SetRunStatus(m_Run.m_Name, RunStatus::Halted, error)) StoreFailed(error);
     Wake();
     return true;

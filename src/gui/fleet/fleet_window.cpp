@@ -175,7 +175,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     form->addRow(QStringLiteral("Список номеров"), Row({m_Phones, pickPhones}));
     form->addRow(QStringLiteral("Хранилище"), Row({m_StorePath, m_OpenStore}));
     form->addRow(QStringLiteral("Прогон"), m_Runs);
-    form->addRow(QStringLiteral("Имя нового прогона"), m_Name);
+    form->addRow(QStringLiteral("Имя новой рассылки"), m_Name);
     auto* opts = new QHBoxLayout;
     opts->setContentsMargins(0, 0, 0, 0);
     opts->addWidget(m_Verify);
@@ -194,17 +194,17 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     limits->addWidget(m_MaxFailures);
     limits->addStretch(1);
     form->addRow(QString(), limits);
-    auto* runBox = new QGroupBox(QStringLiteral("Настройки прогона"), this);
+    auto* runBox = new QGroupBox(QStringLiteral("Настройки рассылки"), this);
     runBox->setLayout(form);
 
     m_Start = new QPushButton(QStringLiteral("Старт"), this);
-    m_Start->setToolTip(QStringLiteral("Создать прогон из файла настроек и списка номеров и начать запись"));
+    m_Start->setToolTip(QStringLiteral("Создать рассылку из файла настроек и списка номеров и начать запись"));
     m_Stop = new QPushButton(QStringLiteral("Стоп"), this);
     m_Stop->setToolTip(QStringLiteral("Дописать платы, которые пишутся сейчас, и завершить звонки"));
     m_Resume = new QPushButton(QStringLiteral("Продолжить"), this);
-    m_Resume->setToolTip(QStringLiteral("Продолжить выбранный прогон на отмеченных модемах"));
+    m_Resume->setToolTip(QStringLiteral("Продолжить выбранную рассылку на отмеченных модемах"));
     m_Retry = new QPushButton(QStringLiteral("Повторить неудачные"), this);
-    m_Retry->setToolTip(QStringLiteral("Вернуть неудачным номерам выбранного прогона их попытки"));
+    m_Retry->setToolTip(QStringLiteral("Вернуть неудачным номерам выбранной рассылки их попытки"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_Start, m_Stop, m_Resume, m_Retry}) buttons->addWidget(b);
     buttons->addStretch(1);
@@ -558,7 +558,7 @@ bool FleetWindow::StartRun() {
     if (!typed.isEmpty()) {
         const std::string problem = fleet::RunNameProblem(typed.toStdString());
         if (!problem.empty()) {
-            Refuse(QStringLiteral("Имя прогона «%1»: %2").arg(typed, U8(problem)));
+            Refuse(QStringLiteral("Имя рассылки «%1»: %2").arg(typed, U8(problem)));
             return false;
         }
     }
