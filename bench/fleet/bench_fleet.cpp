@@ -36,6 +36,7 @@
 #include "fleet/sha256.h"
 #include "sim_modem_pool.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/temp_folder.h"
 
 using namespace zentavo;
@@ -107,13 +108,6 @@ public:
     int64_t m_SqliteTenth = 0, m_SqliteLast = 0;  // SQLite's heap (its page cache among it)
 };
 
-void Write(const std::filesystem::path& p, const char* text) {
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return;
-    std::fputs(text, f);
-    std::fclose(f);
-}
-
 bool Flag(int& i, int argc, char** argv, const char* name, std::string& value) {
     if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc) return false;
     value = argv[++i];
@@ -158,9 +152,7 @@ int main(int argc, char** argv) {
     const test::TempFolder temp("bench-fleet");
     const std::filesystem::path& dir = temp.Path();
     std::filesystem::create_directories(dir / "files");
-    Write(dir / "files" / "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
-    Write(dir / "files" / "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
-    Write(dir / "files" / "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+    test::WriteCallSequences(dir / "files");
 
     auto book = std::make_shared<sim::SimPhoneBook>();
     book->SetKeepRequestLogs(false);  // a thousand boards' frames are the simulator's memory

@@ -25,6 +25,7 @@
 #include "fleet/sha256.h"
 #include "sim_modem_pool.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/pg_server.h"
 #include "support/temp_folder.h"
 
@@ -45,13 +46,6 @@ public:
     void Note(const std::string& line) override { std::fprintf(stderr, "  %s\n", line.c_str()); }
     std::atomic<int> m_NotDone{0};
 };
-
-void Write(const std::filesystem::path& p, const char* text) {
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return;
-    std::fputs(text, f);
-    std::fclose(f);
-}
 
 bool Flag(int& i, int argc, char** argv, const char* name, std::string& value) {
     if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc) return false;
@@ -94,9 +88,7 @@ int main(int argc, char** argv) {
     const test::TempFolder temp("bench-stations");
     const std::filesystem::path& dir = temp.Path();
     std::filesystem::create_directories(dir / "files");
-    Write(dir / "files" / "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
-    Write(dir / "files" / "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
-    Write(dir / "files" / "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+    test::WriteCallSequences(dir / "files");
 
     std::string error;
     std::string where = temp.File("fleet.db");

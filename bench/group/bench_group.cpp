@@ -21,6 +21,7 @@
 #include "remote/group_report.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
+#include "support/call_files.h"
 #include "support/temp_folder.h"
 
 using namespace zentavo;
@@ -60,8 +61,6 @@ public:
     std::vector<long> m_Rss;
 };
 
-void Write(const std::filesystem::path& p, const char* text) { std::ofstream(p, std::ios::binary) << text; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +74,7 @@ int main(int argc, char** argv) {
     const test::TempFolder temp("bench-group");
     const std::filesystem::path& dir = temp.Path();
     std::filesystem::create_directories(dir / "files" / "Log");
-    Write(dir / "files" / "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
-    Write(dir / "files" / "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
-    Write(dir / "files" / "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+    test::WriteCallSequences(dir / "files");
 
     sim::ExternalModemOptions mo;
     mo.m_DialDelayMs = 0;

@@ -22,6 +22,7 @@
 #include "fleet/sha256.h"
 #include "sim_modem_pool.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -50,14 +51,7 @@ std::string Lines(const Phones& phones) {
 }
 
 // A settings file's text without the keys a board keeps for itself.
-std::string Without(std::string text) {
-    for (const char* key : {"IPBytes", "DiscrInpCadrMask"}) {
-        const std::string k = std::string("\r\n") + key + "=";
-        const auto at = text.find(k);
-        if (at != std::string::npos) text.erase(at, text.find("\r\n", at + 2) - at);
-    }
-    return text;
-}
+std::string Without(const std::string& text) { return test::WithoutKeys(text, {"IPBytes", "DiscrInpCadrMask"}); }
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -113,9 +107,7 @@ protected:
     void SetUp() override {
         const auto files = m_Dir.Path() / "files";
         std::filesystem::create_directories(files);
-        WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
-        WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
-        WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
+        test::WriteCallSequences(files);
         SettingsImage image;
         test::FillNonDefault(image);
         m_Settings = SettingsText(image);

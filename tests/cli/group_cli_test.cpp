@@ -18,6 +18,7 @@
 #include "params/cp1251.h"
 #include "sim_external_modem.h"
 #include "sim_server.h"
+#include "support/call_files.h"
 #include "support/temp_folder.h"
 #include "storage/settings_file.h"
 
@@ -46,9 +47,7 @@ protected:
         const auto files = m_Dir.Path() / "files";
         // No Log folder: the tool makes it for the group log.
         std::filesystem::create_directories(files);
-        WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
-        WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
-        WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
+        test::WriteCallSequences(files);
         SettingsImage image;
         test::FillNonDefault(image);
         ASSERT_TRUE(CSettingsFile(image).WriteSettingsText(File("fleet.dat")));

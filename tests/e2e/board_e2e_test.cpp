@@ -21,6 +21,7 @@
 #include "sim_server.h"
 #include "storage/profile.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/fake_board.h"
 
 namespace zentavo {
@@ -30,18 +31,6 @@ using test::RecordingHost;
 using test::W;
 using Bytes = std::vector<uint8_t>;
 using namespace layout;
-
-// Settings file text without the lines of the given keys.
-std::string Without(std::string text, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const std::string k = std::string("\r\n") + key + "=";
-        const auto at = text.find(k);
-        if (at == std::string::npos) continue;
-        const auto end = text.find("\r\n", at + 2);
-        text.erase(at, end - at);
-    }
-    return text;
-}
 
 // Runs a hook when the job selects a row: lets a test change the board in
 // the middle of a walk.
@@ -153,8 +142,8 @@ TEST_P(BoardE2E, WriteAllOfAFileLeavesItOnTheBoard) {
     // The current IP address is the board's own, and the installed-boards
     // mask is never sent: those two lines may differ.
     SettingsImage board = m_Sim.Board().m_Image;
-    EXPECT_EQ(Without(SettingsText(board), {"IPBytes", "DiscrInpCadrMask"}),
-              Without(SettingsText(m_Tree.m_Image), {"IPBytes", "DiscrInpCadrMask"}));
+    EXPECT_EQ(test::WithoutKeys(SettingsText(board), {"IPBytes", "DiscrInpCadrMask"}),
+              test::WithoutKeys(SettingsText(m_Tree.m_Image), {"IPBytes", "DiscrInpCadrMask"}));
     std::remove(path.c_str());
 }
 

@@ -21,6 +21,7 @@
 #include "params/cp1251.h"
 #include "sim_modem_pool.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -33,17 +34,6 @@ Phones Numbers(int n) {
     Phones p;
     for (int i = 1; i <= n; ++i) p.push_back("+7900000" + std::to_string(1000 + i));
     return p;
-}
-
-// Settings file text without the lines of keys the board keeps for itself.
-std::string Without(std::string text, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const std::string k = std::string("\r\n") + key + "=";
-        const auto at = text.find(k);
-        if (at == std::string::npos) continue;
-        text.erase(at, text.find("\r\n", at + 2) - at);
-    }
-    return text;
 }
 
 class Seen : public IFleetObserver {
@@ -83,9 +73,7 @@ protected:
     void SetUp() override {
         const auto files = m_Dir.Path() / "files";
         std::filesystem::create_directories(files);
-        test::WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
-        test::WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
-        test::WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
+        test::WriteCallSequences(files);
         std::string error;
         m_Store = OpenFleetStore(m_Dir.File("fleet.db"), error);
         ASSERT_TRUE(m_Store) << error;
@@ -171,7 +159,7 @@ protected:
         const std::vector<uint8_t> bytes = m_Sims.Book().SettingsImage(phone);
         SettingsImage image;
         std::copy(bytes.begin(), bytes.end(), image.m_Data.begin());
-        return Without(SettingsText(image), {"IPBytes", "DiscrInpCadrMask"});
+        return test::WithoutKeys(SettingsText(image), {"IPBytes", "DiscrInpCadrMask"});
     }
     int Writes(const std::string& phone) {
         int n = 0;
@@ -235,7 +223,7 @@ TEST_F(FleetPoolTest, ThreeModemsWriteEveryBoardOnceWithOneHolderAtATime) {
     EXPECT_EQ(Work("r", m_Sims.SlavePaths()), FleetEnd::AllDone);
 
     EXPECT_EQ(Status("r"), RunStatus::Finished);
-    const std::string written = Without(m_Settings, {"IPBytes", "DiscrInpCadrMask"});
+    const std::string written = test::WithoutKeys(m_Settings, {"IPBytes", "DiscrInpCadrMask"});
     std::set<std::string> modems;
     for (const auto& p : phones) {
         SCOPED_TRACE(p);
@@ -453,7 +441,7 @@ TEST_F(FleetPoolTest, HistoryHoldsTheHashesAndTheChangedKeysWithSecretsMasked) {
     EXPECT_EQ(r.m_BeforeSha256, snap.m_Sha256);
     EXPECT_EQ(r.m_BeforeSha256, Sha256Hex(snap.m_Settings));
     // The snapshot is the board as it stood: the factory's settings.
-    EXPECT_EQ(Without(snap.m_Settings, {"IPBytes", "DiscrInpCadrMask"}), boardBefore);
+    EXPECT_EQ(test::WithoutKeys(snap.m_Settings, {"IPBytes", "DiscrInpCadrMask"}), boardBefore);
     // What was written is the run's file, which this program wrote itself.
     EXPECT_EQ(r.m_AfterSha256, Sha256Hex(m_Settings));
     EXPECT_NE(r.m_BeforeSha256, r.m_AfterSha256);

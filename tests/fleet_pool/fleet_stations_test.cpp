@@ -20,6 +20,7 @@
 #include "fleet/sha256.h"
 #include "sim_modem_pool.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/pg_server.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -88,9 +89,7 @@ protected:
         }
         const auto files = m_Dir.Path() / "files";
         std::filesystem::create_directories(files);
-        test::WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
-        test::WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
-        test::WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
+        test::WriteCallSequences(files);
         SettingsImage image;
         test::FillNonDefault(image);
         m_Settings = SettingsText(image);

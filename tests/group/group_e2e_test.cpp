@@ -20,6 +20,7 @@
 #include "sim_external_modem.h"
 #include "sim_server.h"
 #include "storage/settings_file.h"
+#include "support/call_files.h"
 #include "support/recording_host.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -33,17 +34,6 @@ using test::WriteBytes;
 
 const Rows kFive = {"+79000000001", "+79000000002", "+79000000003", "+79000000004",
                     "+79000000005"};
-
-// Settings file text without the lines of the given keys.
-std::string Without(std::string text, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const std::string k = std::string("\r\n") + key + "=";
-        const auto at = text.find(k);
-        if (at == std::string::npos) continue;
-        text.erase(at, text.find("\r\n", at + 2) - at);
-    }
-    return text;
-}
 
 class RecordingView : public IGroupView {
 public:
@@ -89,9 +79,7 @@ protected:
     void SetUp() override {
         const auto files = m_Dir.Path() / "files";
         std::filesystem::create_directories(files / "Log");
-        WriteBytes((files / "BeforeConnSeq.txt").string(), "ATE0&D0\r\nOK\r\n");
-        WriteBytes((files / "AtCmdToConn.txt").string(), "ATD\r\nCONNECT 9600\r\n");
-        WriteBytes((files / "DisConnSeq.txt").string(), "+++\r\nOK\r\nATH\r\nOK\r\n");
+        test::WriteCallSequences(files);
         m_Config.SetProgramFolder(m_Dir.Path().string());
         m_Setup = std::make_unique<CGroupSetup>(m_Config);
         m_Setup->StartUp();
@@ -165,12 +153,12 @@ protected:
     std::string BoardText(const std::string& number) {
         std::string text;
         m_Modem->WithRemote(number, [&](sim::SimEngine& e) {
-            text = Without(SettingsText(e.m_Board.m_Image), {"IPBytes", "DiscrInpCadrMask"});
+            text = test::WithoutKeys(SettingsText(e.m_Board.m_Image), {"IPBytes", "DiscrInpCadrMask"});
         });
         return text;
     }
     std::string TreeText() {
-        return Without(SettingsText(m_Tree.m_Image), {"IPBytes", "DiscrInpCadrMask"});
+        return test::WithoutKeys(SettingsText(m_Tree.m_Image), {"IPBytes", "DiscrInpCadrMask"});
     }
     int Writes(const std::string& number) {
         int n = 0;

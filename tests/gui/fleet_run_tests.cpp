@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 
+#include "support/call_files.h"
 #include "fleet/fleet_table_model.h"
 #include "fleet_test_util.h"
 #include "params/settings_image.h"
@@ -58,9 +59,7 @@ public:
 
         const std::string files = m_Fx.Folder() + "files/";
         std::filesystem::create_directories(files + "Log");
-        WriteBytes(files + "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
-        WriteBytes(files + "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
-        WriteBytes(files + "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+        zentavo::test::WriteCallSequences(files);
         WriteBytes(m_Fx.Folder() + "phones.txt", list);
         SettingsImage image;
         image.SetDefaults();
@@ -77,7 +76,7 @@ public:
         start.m_Store = QString::fromStdString(m_Fx.Folder() + "fleet.db");
         SetFleetStartValues(start);
         m_Frame = m_Fx.Make();
-        m_Window = test::OpenFleetWindow(*m_Frame);
+        m_Window = gui::test::OpenFleetWindow(*m_Frame);
         SetFleetStartValues({});
         m_Window->SetPoolSetup([](fleet::FleetPool& pool) {
             pool.m_EscapeGuardMs = 150;
@@ -116,7 +115,7 @@ public:
         return false;
     }
 
-    test::WindowFixture m_Fx;
+    gui::test::WindowFixture m_Fx;
     sim::SimModemPool m_Sims;
     bool m_Ok = true;
     std::string m_Settings;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/call_files.h"
 #include "pages/group_parts.h"
 #include "gui_test_util.h"
 #include "sim_external_modem.h"
@@ -58,9 +59,7 @@ public:
         m_Ok = m_Server.Start();
         const std::string files = m_Fx.Folder() + "files/";
         std::filesystem::create_directories(files + "Log");
-        WriteBytes(files + "BeforeConnSeq.txt", "ATE0&D0\r\nOK\r\n");
-        WriteBytes(files + "AtCmdToConn.txt", "ATD\r\nCONNECT 9600\r\n");
-        WriteBytes(files + "DisConnSeq.txt", "+++\r\nOK\r\nATH\r\nOK\r\n");
+        zentavo::test::WriteCallSequences(files);
         m_Fx.m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 1);
         m_Fx.m_Store.SetInt(kConfigSection, "m_TimeOut", 300);
         m_Fx.m_Store.SetInt(kConfigSection, "WaitAnsTime", 150);
@@ -94,7 +93,7 @@ public:
         return false;
     }
 
-    test::WindowFixture m_Fx;
+    gui::test::WindowFixture m_Fx;
     std::unique_ptr<sim::SimExternalModem> m_Modem;
     sim::SimServer m_Server;
     bool m_Ok = false;
@@ -107,7 +106,7 @@ class GroupWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void LayoutCommandsAndPlaceholders() {
-        test::WindowFixture fx;
+        gui::test::WindowFixture fx;
         auto f = fx.Make();
         f->resize(900, 700);
         f->show();
@@ -151,7 +150,7 @@ private slots:
     }
 
     void OpenAndSaveTheList() {
-        test::WindowFixture fx;
+        gui::test::WindowFixture fx;
         fx.m_Store.SetInt(kConfigSection, "ManyPhonesCheck", 1);
         auto f = fx.Make();
         CZentavoView* v = f->View();
@@ -168,7 +167,7 @@ private slots:
         QCOMPARE(fx.m_Messages.back().text,
                  QStringLiteral("Настройки модема считаны из файла ") + next);
         QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Номера телефонов считаны из файла: ") + next));
-        QVERIFY(test::AllSlotsOn(v->Space()));
+        QVERIFY(gui::test::AllSlotsOn(v->Space()));
 
         next = QString::fromStdString(fx.Folder() + "saved.txt");
         v->OnCommand(Cmd::GroupSaveFile);
@@ -178,7 +177,7 @@ private slots:
         next.clear();  // Cancel: nothing changes, every command comes back
         v->OnCommand(Cmd::GroupOpen);
         QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 2);
-        QVERIFY(test::AllSlotsOn(v->Space()));
+        QVERIFY(gui::test::AllSlotsOn(v->Space()));
     }
 
     void ToolbarRunWritesEveryNumber() {
@@ -202,7 +201,7 @@ private slots:
         QVERIFY(sawRunning);
         QVERIFY(onlySlot7);
         QCOMPARE(w.Group()->State(), 0);
-        QVERIFY(test::AllSlotsOn(v->Space()));
+        QVERIFY(gui::test::AllSlotsOn(v->Space()));
         QCOMPARE(v->Group()->PhoneList()->topLevelItemCount(), 0);
         QVERIFY(w.Saw(QStringLiteral("Настройка параметров группы модемов завершена")));
         QVERIFY(LogHas(v->Group()->LogList(), QStringLiteral("Подключение к модему номер +79000000002")));
