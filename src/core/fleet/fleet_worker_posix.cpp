@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "fleet/fleet_worker.h"
 
@@ -14,7 +15,12 @@ std::string HostName() {
 }
 
 std::string UserName() {
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
+    // The reentrant form: several pools may ask at once in one process.
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
     const char* env = std::getenv("USER");
     return env ? env : "";
 }
