@@ -313,6 +313,21 @@ private slots:
         QCOMPARE(again.Files().first(), odd);
         again.Remove(odd);
         QCOMPARE(RecentFiles(&store).Files().size(), kRecentMax - 1);
+
+        // what a hand-edited configuration may hold: read without harm, each
+        // path once, no empty one
+        MemoryConfigStore junk;
+        const std::string keys[] = {"%", "%ZZ%FF%00", "\xff\xfe\x98", std::string(5000, 'a'), "", "%ZZ%FF%00",
+                                    "rel/../x.dat", "%2F%2E%2E"};
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            junk.SetString(kRecentSection, "File" + std::to_string(i + 1), keys[i]);
+        RecentFiles read(&junk);
+        QVERIFY(read.Files().size() <= kRecentMax);
+        for (const QString& p : read.Files()) {
+            QVERIFY(!p.isEmpty());
+            QCOMPARE(read.Files().count(p), 1);
+        }
+        QCOMPARE(read.Files().size(), 6);
     }
 
     // The menu: loads and saves add to it, its item loads the file, and a
