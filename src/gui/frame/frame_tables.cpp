@@ -8,6 +8,7 @@ constexpr MenuRow Sub(const char* title) { return {M::Sub, Cmd{}, title}; }
 constexpr MenuRow Item(Cmd c) { return {M::Item, c, nullptr}; }
 constexpr MenuRow kEnd{M::End, Cmd{}, nullptr};
 constexpr MenuRow kSep{M::Sep, Cmd{}, nullptr};
+constexpr MenuRow kRecent{M::Recent, Cmd{}, nullptr};
 
 constexpr MenuRow kDefaultMenu[] = {
     Sub("Настройка"),
@@ -54,7 +55,7 @@ constexpr MenuRow kDefaultMenu[] = {
     kSep,
     Item(Cmd::Undo),
     Item(Cmd::Redo),
-    {M::Recent, Cmd{}, nullptr},
+    kRecent,
     kEnd,
     Sub("Управление модемом"),
     Item(Cmd::SendToModem),
