@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "app/recent_files.h"
+#include "dialogs/compare_dialog.h"
 #include "gui_test_util.h"
 #include "pages/settings_page.h"
 #include "params/cp1251.h"
+#include "storage/settings_file.h"
 #include "support/fake_board.h"
 #include "widgets/param_tree_view.h"
 
@@ -244,6 +246,34 @@ private slots:
         ws.Settings().CommitAll();
         ws.Settings().RefreshAll();
         QCOMPARE(Text(Cell(v, 2)), QStringLiteral("5"));
+    }
+
+    // What "Сравнить с файлом" copies into the tree is one step.
+    void UndoOfTheCompareCopies() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* view = f->View();
+        ParamTreeView* v = view->SettingsView();
+        SettingsTree& tree = view->Space().Settings();
+        const QString path = fx.Path(QStringLiteral("other.dat"));
+        {
+            std::string file = SettingsText(tree.m_Image);
+            const std::string key = "\r\nModemRestartPeriodMinutes=";
+            const auto at = file.find(key) + key.size();
+            file.replace(at, file.find("\r\n", at) - at, "720");
+            std::ofstream(path.toStdString(), std::ios::binary) << file;
+        }
+        const QString before = Text(Cell(v, 1));
+        fx.m_Prompts.m_File = [&](bool, const QString&) { return path; };
+        fx.m_Prompts.m_Dialog = [](QDialog& d) { static_cast<CCompareDialog&>(d).TakeAll(); };
+        view->OnCommand(Cmd::CompareFile);
+        QCOMPARE(Text(Cell(v, 1)), QStringLiteral("720"));
+        QVERIFY(view->Space().Unsaved());
+        f->Action(Cmd::Undo)->trigger();
+        QCOMPARE(Text(Cell(v, 1)), before);
+        QVERIFY(!view->Space().Unsaved());
+        f->Action(Cmd::Redo)->trigger();
+        QCOMPARE(Text(Cell(v, 1)), QStringLiteral("720"));
     }
 
     // Reading from the board forgets the steps; the tree shows the board.
