@@ -3,6 +3,8 @@
 // search filter on the full tree, and undo of a file load that changed more
 // than a hundred rows.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,18 +12,15 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/prompts.h"
-#include <QUndoStack>
-#include <vector>
-
 #include "frame/main_frame.h"
-#include "storage/settings_file.h"
 #include "pages/settings_page.h"
+#include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
 
 namespace {
@@ -39,6 +38,14 @@ public:
         return zentavo::gui::KeepEdits::Discard;
     }
 };
+
+// This thread's CPU time in ms: the figure the other helpers' builds on the
+// same cores do not inflate.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
                              QString()};
     const int findRounds = 20;
     double findWorst = 0;
+    const double findCpu0 = ThreadCpuMs();
     t.restart();
     for (int i = 0; i < findRounds; ++i)
         for (const QString& q : typed) {
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
             findWorst = std::max(findWorst, static_cast<double>(one.nsecsElapsed()) / 1e6);
         }
     const double findMs = static_cast<double>(t.nsecsElapsed()) / 1e6 / (findRounds * std::size(typed));
+    const double findCpuMs = (ThreadCpuMs() - findCpu0) / (findRounds * std::size(typed));
 
     // A file that changes more than a hundred rows: every value cell takes
     // the first of a few texts its check allows and that differs from its own.
@@ -132,12 +141,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int undoRounds = 50;
-    double undoTotal = 0, undoWorst = 0;
+    double undoTotal = 0, undoWorst = 0, undoCpu = 0;
     for (int i = 0; i < undoRounds; ++i) {
         QElapsedTimer one;
         one.start();
+        const double cpu0 = ThreadCpuMs();
         page->UndoCmd();
         tv->viewport()->repaint();
+        undoCpu += ThreadCpuMs() - cpu0;
         const double ms = static_cast<double>(one.nsecsElapsed()) / 1e6;
         undoTotal += ms;
         undoWorst = std::max(undoWorst, ms);
@@ -152,10 +163,12 @@ int main(int argc, char** argv) {
     std::printf("gui resident memory after start-up: %.1f MB (goal <= 80)\n", rssKb / 1024.0);
     std::printf("gui RefreshAll through the model, %d rows: %.2f ms (goal <= 20)\n",
                 tree.RowCount(), refreshMs);
-    std::printf("gui search filter on the full tree, %d rows: %.2f ms mean, %.2f ms worst (goal <= 20)\n",
-                tree.RowCount(), findMs, findWorst);
-    std::printf("gui undo of a file load changing %d rows: %.2f ms mean, %.2f ms worst (goal <= 20)\n",
-                changedRows, undoTotal / undoRounds, undoWorst);
+    std::printf("gui search filter on the full tree, %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
+                "(goal <= 20)\n",
+                tree.RowCount(), findMs, findCpuMs, findWorst);
+    std::printf("gui undo of a file load changing %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
+                "(goal <= 20)\n",
+                changedRows, undoTotal / undoRounds, undoCpu / undoRounds, undoWorst);
     delete frame;
     return 0;
 }
