@@ -1,17 +1,26 @@
 // Window figures: start-up to the first shown window, resident memory after
-// start-up, and RefreshAll of the full settings tree through the model.
+// start-up, RefreshAll of the full settings tree through the model, the
+// search filter on the full tree, and undo of a file load that changed more
+// than a hundred rows.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/prompts.h"
 #include "frame/main_frame.h"
+#include "pages/settings_page.h"
+#include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
 
 namespace {
@@ -29,6 +38,14 @@ public:
         return zentavo::gui::KeepEdits::Discard;
     }
 };
+
+// This thread's CPU time in ms: the figure the other helpers' builds on the
+// same cores do not inflate.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 long ResidentKb() {
     std::ifstream in("/proc/self/status");
@@ -75,10 +92,83 @@ int main(int argc, char** argv) {
     }
     const double refreshMs = static_cast<double>(t.nsecsElapsed()) / 1e6 / rounds;
 
+    // The search, as typed a letter at a time, then a value and a miss; each
+    // filter laid out and painted.
+    zentavo::gui::ParamTreeView* tv = v->SettingsView();
+    const QString typed[] = {QStringLiteral("с"),     QStringLiteral("се"),   QStringLiteral("сер"),
+                             QStringLiteral("серв"),  QStringLiteral("серве"), QStringLiteral("сервер"),
+                             QStringLiteral("сер"),   QStringLiteral("1"),    QStringLiteral("nothing like it"),
+                             QString()};
+    const int findRounds = 20;
+    double findWorst = 0;
+    const double findCpu0 = ThreadCpuMs();
+    t.restart();
+    for (int i = 0; i < findRounds; ++i)
+        for (const QString& q : typed) {
+            QElapsedTimer one;
+            one.start();
+            tv->SetFindText(q);
+            tv->doItemsLayout();
+            tv->viewport()->repaint();
+            findWorst = std::max(findWorst, static_cast<double>(one.nsecsElapsed()) / 1e6);
+        }
+    const double findMs = static_cast<double>(t.nsecsElapsed()) / 1e6 / (findRounds * std::size(typed));
+    const double findCpuMs = (ThreadCpuMs() - findCpu0) / (findRounds * std::size(typed));
+
+    // A file that changes more than a hundred rows: every value cell takes
+    // the first of a few texts its check allows and that differs from its own.
+    zentavo::gui::ParamTreeModel* model = tv->Model();
+    const QString tries[] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("7"),
+                             QStringLiteral("30"), QStringLiteral("12:30"), QStringLiteral("+79160000000"),
+                             QStringLiteral("bench")};
+    for (int r = 0; r < tree.RowCount(); ++r) {
+        const QModelIndex i = model->IndexOfRow(r);
+        const QModelIndex cell = model->index(i.row(), 1, i.parent());
+        for (const QString& text : tries)
+            if (text != cell.data().toString() && model->ApplyText(r, 1, text)) break;
+    }
+    const QString file = dir.filePath(QStringLiteral("bench.dat"));
+    zentavo::SaveSettingsFile(QFile::encodeName(file).toStdString(), tree, nullptr);
+    const zentavo::gui::TreeValues edited = zentavo::gui::TakeValues(tree);
+    tree.m_Image.SetDefaults();
+    tree.RefreshAll();
+    const zentavo::gui::TreeValues defaults = zentavo::gui::TakeValues(tree);
+    int changedRows = 0;
+    for (std::size_t r = 0; r < edited.m_Texts.size(); ++r) changedRows += edited.m_Texts[r] != defaults.m_Texts[r];
+    auto* page = v->PageOf<zentavo::gui::CSettingsPage>();
+    if (!page->LoadSettingsFileFrom(file)) {
+        std::fprintf(stderr, "bench file not loaded\n");
+        return 1;
+    }
+    const int undoRounds = 50;
+    double undoTotal = 0, undoWorst = 0, undoCpu = 0;
+    for (int i = 0; i < undoRounds; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const double cpu0 = ThreadCpuMs();
+        page->UndoCmd();
+        tv->viewport()->repaint();
+        undoCpu += ThreadCpuMs() - cpu0;
+        const double ms = static_cast<double>(one.nsecsElapsed()) / 1e6;
+        undoTotal += ms;
+        undoWorst = std::max(undoWorst, ms);
+        page->RedoCmd();
+    }
+    if (page->UndoStack()->index() != 1) {
+        std::fprintf(stderr, "undo steps not as expected\n");
+        return 1;
+    }
+
     std::printf("gui start-up to first shown window: %.1f ms (goal <= 500)\n", startupMs);
     std::printf("gui resident memory after start-up: %.1f MB (goal <= 80)\n", rssKb / 1024.0);
     std::printf("gui RefreshAll through the model, %d rows: %.2f ms (goal <= 20)\n",
                 tree.RowCount(), refreshMs);
+    std::printf("gui search filter on the full tree, %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
+                "(goal <= 20)\n",
+                tree.RowCount(), findMs, findCpuMs, findWorst);
+    std::printf("gui undo of a file load changing %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
+                "(goal <= 20)\n",
+                changedRows, undoTotal / undoRounds, undoCpu / undoRounds, undoWorst);
     delete frame;
     return 0;
 }

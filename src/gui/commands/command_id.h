@@ -76,6 +76,9 @@ enum class Cmd : int {
     CompareFile = 32870,
     VerifyWrites = 32871,
     ChangedOnly = 32872,
+    // ... after a separator: the tree's edits undone and done again
+    Undo = 32873,
+    Redo = 32874,
     // "Команды" → "Внешний модем", after the group items: fleet runs
     FleetWindow = 32880,
     // "&Помощь"

@@ -135,6 +135,13 @@ constexpr CommandRow kCommands[] = {
      .prompt = "Показывать только параметры, значения которых отличаются от значений по умолчанию",
      .icon = nullptr, .handled = P, .tabs = Tabs({S}),
      .checked = [](const EnableState& s) { return s.changedOnly; }},
+    // Not while a job walks the tree.
+    {.id = Cmd::Undo, .text = "Отменить", .prompt = "Отменить последнее изменение настроек",
+     .icon = nullptr, .handled = P, .tabs = Tabs({S}),
+     .enabledIf = [](const EnableState& s) { return s.canUndo && !s.busy; }},
+    {.id = Cmd::Redo, .text = "Повторить", .prompt = "Повторить отменённое изменение настроек",
+     .icon = nullptr, .handled = P, .tabs = Tabs({S}),
+     .enabledIf = [](const EnableState& s) { return s.canRedo && !s.busy; }},
     {.id = Cmd::SendToModem, .text = "Передать команду модему", .prompt = nullptr, .icon = nullptr,
      .handled = P, .notGroup = true, .slot = Sl::Write, .tabs = Tabs({C})},
     {.id = Cmd::IntReadAll, .text = "Читать все", .prompt = nullptr, .icon = nullptr, .handled = P,

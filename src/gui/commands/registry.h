@@ -26,6 +26,8 @@ struct EnableState {
     int lastSymbol = 0;
     bool verifyWrites = false;   // "Проверять запись"
     bool changedOnly = false;    // "Только изменённые"
+    bool canUndo = false;        // the settings tree has a step to undo
+    bool canRedo = false;        // ... or to do again
 
     bool Slot(EnableSlot s) const { return flags[static_cast<std::size_t>(s)]; }
 };

@@ -8,6 +8,7 @@ constexpr MenuRow Sub(const char* title) { return {M::Sub, Cmd{}, title}; }
 constexpr MenuRow Item(Cmd c) { return {M::Item, c, nullptr}; }
 constexpr MenuRow kEnd{M::End, Cmd{}, nullptr};
 constexpr MenuRow kSep{M::Sep, Cmd{}, nullptr};
+constexpr MenuRow kRecent{M::Recent, Cmd{}, nullptr};
 
 constexpr MenuRow kDefaultMenu[] = {
     Sub("Настройка"),
@@ -51,6 +52,10 @@ constexpr MenuRow kDefaultMenu[] = {
     Item(Cmd::CompareFile),
     Item(Cmd::VerifyWrites),
     Item(Cmd::ChangedOnly),
+    kSep,
+    Item(Cmd::Undo),
+    Item(Cmd::Redo),
+    kRecent,
     kEnd,
     Sub("Управление модемом"),
     Item(Cmd::SendToModem),

@@ -12,7 +12,9 @@
 namespace zentavo::gui {
 
 // Menus as data: a submenu opens with Sub (its title) and closes with End.
-enum class M { Item, Sub, End, Sep };
+// Recent: the settings files last loaded or saved, after a separator (both
+// hidden while there are none).
+enum class M { Item, Sub, End, Sep, Recent };
 struct MenuRow {
     M kind;
     Cmd command;       // Item

@@ -4,6 +4,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -11,6 +17,7 @@
 #include <QToolBar>
 #include <vector>
 
+#include "app/recent_files.h"
 #include "app/resources.h"
 #include "commands/registry.h"
 #include "pages/settings_page.h"
@@ -24,6 +31,14 @@ namespace {
 const char* const kToolBarSection = "ToolBar";
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The one local file a drag brings; empty for anything else.
+QString DraggedFile(const QMimeData* m) {
+    if (!m || !m->hasUrls()) return {};
+    const QList<QUrl> urls = m->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    return urls.first().toLocalFile();
+}
 
 }  // namespace
 
@@ -45,6 +60,14 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     CreateToolBar();
     CreateStatusBar();
     CreateMenus();
+    if (QAction* undo = Action(Cmd::Undo)) undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    if (QAction* redo = Action(Cmd::Redo))
+        redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    if (auto* settings = m_View->PageOf<CSettingsPage>()) {
+        connect(settings, &CSettingsPage::recentChanged, this, &CMainFrame::RefreshRecent);
+        setAcceptDrops(true);
+    }
+    RefreshRecent();
     setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved()));
     connect(m_Space.get(), &Workspace::titleChanged, this,
             [this] { setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved())); });
@@ -160,6 +183,9 @@ void CMainFrame::CreateMenus() {
         case M::Sep:
             if (!stack.empty()) stack.back()->addSeparator();
             break;
+        case M::Recent:
+            if (!stack.empty()) AddRecentItems(stack.back());
+            break;
         case M::Item: {
             QAction* a = MakeAction(r.command);
             if (stack.empty())
@@ -181,6 +207,82 @@ void CMainFrame::UpdateCommandUI() {
         action->setCheckable(r->checkable);
         if (r->checkable) action->setChecked(r->checked);
     }
+    // A recent file is loaded as "Считать из файла" loads one.
+    if (QAction* load = Action(Cmd::MenuLoadFile))
+        for (QAction* a : m_RecentActions) a->setEnabled(load->isEnabled());
+}
+
+void CMainFrame::AddRecentItems(QMenu* menu) {
+    m_RecentSeparator = menu->addSeparator();
+    for (int i = 0; i < kRecentMax; ++i) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, a] {
+            auto* settings = m_View->PageOf<CSettingsPage>();
+            const QString path = a->data().toString();
+            if (settings && !path.isEmpty()) settings->OpenRecent(path);
+        });
+        menu->addAction(a);
+        m_RecentActions.push_back(a);
+    }
+}
+
+void CMainFrame::RefreshRecent() {
+    auto* settings = m_View->PageOf<CSettingsPage>();
+    const QStringList files = settings ? settings->Recent().Files() : QStringList();
+    if (m_RecentSeparator) m_RecentSeparator->setVisible(!files.isEmpty());
+    const QFontMetrics fm(font());
+    for (std::size_t i = 0; i < m_RecentActions.size(); ++i) {
+        QAction* a = m_RecentActions[i];
+        const bool used = static_cast<qsizetype>(i) < files.size();
+        a->setVisible(used);
+        a->setData(used ? QVariant(files[static_cast<qsizetype>(i)]) : QVariant());
+        if (!used) continue;
+        const QString native = QDir::toNativeSeparators(files[static_cast<qsizetype>(i)]);
+        // "&1 …/files/board.dat": the number picks it from the keyboard.
+        a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(fm.elidedText(native, Qt::ElideMiddle, 420)));
+        a->setStatusTip(native);
+    }
+}
+
+bool CMainFrame::DropAllowed() const {
+    if (!m_View->PageOf<CSettingsPage>()) return false;
+    // The rule of "Чтение из файла" as if the settings tab were open: a drop
+    // switches to it.
+    EnableState s = m_View->CurrentEnableState();
+    s.tab = TabNo(Tab::Settings);
+    const auto r = EnableRule(Cmd::LoadFile, s);
+    return r && r->enabled;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DraggedFile(e->mimeData()).isEmpty() && DropAllowed())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* e) {
+    if (!DraggedFile(e->mimeData()).isEmpty() && DropAllowed())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    const QString path = DraggedFile(e->mimeData());
+    if (path.isEmpty() || !DropAllowed()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    // The question and the boxes come once the drag is over, not inside it.
+    QTimer::singleShot(0, this, [this, path] {
+        auto* settings = m_View->PageOf<CSettingsPage>();
+        if (!settings || !DropAllowed()) return;
+        m_View->SetCurrentTab(Tab::Settings);
+        settings->LoadSettingsFileFrom(path);
+    });
 }
 
 void CMainFrame::RefreshBytes() {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "frame/frame_tables.h"
 #include "frame/placement.h"
@@ -46,14 +47,26 @@ public:
     void RestorePlacementAndShow();
     void StorePlacement();
 
+    // The recent settings files' items, in menu order (all eight; the unused
+    // ones hidden), and the separator before them.
+    const std::vector<QAction*>& RecentActions() const { return m_RecentActions; }
+    // A settings file dropped onto the window: loaded as "Считать из файла"
+    // loads one, once the drop is over.
+    bool DropAllowed() const;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateMenus();
     QAction* MakeAction(Cmd command);
+    void AddRecentItems(QMenu* menu);
+    void RefreshRecent();
     IConfigStore* m_Store;
     std::unique_ptr<QtPrompts> m_QtPrompts;  // unless the start options bring prompts
     std::unique_ptr<Workspace> m_Space;
@@ -65,6 +78,8 @@ private:
     QLabel* m_Message = nullptr;
     QProgressBar* m_ProgressBar = nullptr;
     std::map<Cmd, QAction*> m_Actions;
+    QAction* m_RecentSeparator = nullptr;
+    std::vector<QAction*> m_RecentActions;
     bool m_Stored = false;
 };
 

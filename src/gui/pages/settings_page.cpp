@@ -1,12 +1,16 @@
 #include "pages/settings_page.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
-#include <algorithm>
-#include <memory>
-
+#include <QShortcut>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QUndoStack>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "app/qt_text.h"
 #include "dialogs/compare_dialog.h"
@@ -20,19 +24,23 @@ namespace zentavo::gui {
 
 namespace {
 
-// Read all that clears the unsaved mark once the board's values are in.
-class ReadAllAfterEdits : public ReadAllJob {
+// A read that leaves the tree showing the board: `done` runs on the window
+// with the result once it is over. Any read that reached the board may have
+// put values in, whether or not it ran to its end.
+template <class Read>
+class ReadThenForget : public Read {
 public:
-    ReadAllAfterEdits(SettingsBoard& board, int row, Workspace& ws) : ReadAllJob(board, row), m_Space(ws) {}
+    ReadThenForget(SettingsBoard& board, int row, GuiHost& host, std::function<void(JobResult)> done)
+        : Read(board, row), m_Host(host), m_Done(std::move(done)) {}
     void Finish(JobContext& ctx, JobResult r) override {
-        ReadAllJob::Finish(ctx, r);
-        if (r != JobResult::Done) return;
-        // On the worker: the workspace is the window's, so hand it over.
-        m_Space.Host().Post([ws = &m_Space] { ws->SetUnsaved(false); });
+        Read::Finish(ctx, r);
+        // On the worker: the page is the window's, so hand it over.
+        m_Host.Post([done = m_Done, r] { done(r); });
     }
 
 private:
-    Workspace& m_Space;
+    GuiHost& m_Host;
+    std::function<void(JobResult)> m_Done;
 };
 
 }  // namespace
@@ -42,7 +50,8 @@ void CSettingsPage::StartOnRow() {
     m_Space.StartJob(std::make_shared<Job>(m_Space.Board(), m_TreeView->SelectedRow()));
 }
 
-CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "settingsPage") {
+CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
+    : CPage(ws, parent, "settingsPage"), m_Recent(ws.Config().Store()) {
     m_Group = new CGroupParts(
         ws.Config(), ws.Enable(), ws.Host(), ws.Runner(), ws.Board(),
         [&ws](bool save) {
@@ -68,6 +77,25 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
         return c.m_Ok ? QString() : QStringLiteral("Введите %1.").arg(Q(c.m_Allowed));
     };
     connect(m_TreeView->Model(), &ParamTreeModel::valueEdited, this, [this] { m_Space.SetUnsaved(true); });
+    m_Undo = new QUndoStack(this);
+    m_Undo->setUndoLimit(200);
+    connect(m_TreeView->Model(), &ParamTreeModel::cellEdited, this,
+            [this](int row, int column, const QString& before, const QString& after) {
+                m_Undo->push(new CellEditStep(*m_TreeView->Model(), row, column, before, after));
+            });
+    connect(m_Undo, &QUndoStack::indexChanged, this, &CSettingsPage::FollowClean);
+    connect(m_Undo, &QUndoStack::cleanChanged, this, &CSettingsPage::FollowClean);
+    connect(m_Undo, &QUndoStack::canUndoChanged, &ws, &Workspace::Changed);
+    connect(m_Undo, &QUndoStack::canRedoChanged, &ws, &Workspace::Changed);
+    // Ctrl+F while the page is on screen.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        QLineEdit* f = m_TreeView->FindField();
+        f->setFocus(Qt::ShortcutFocusReason);
+        f->selectAll();
+    });
+    m_TreeView->FindField();
     // Shown once the editor has closed, not from inside its commit.
     connect(m_TreeView->Model(), &ParamTreeModel::valueRefused, this,
             [this](const QString& text) { m_Space.Prompts().Message(text, MsgIcon::Warning, MsgButtons::Ok); },
@@ -85,11 +113,21 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
     });
     connect(&host, &GuiHost::sizeColumnsRequested, this, [this] { m_TreeView->SizeColumns(); });
 
-    On({Cmd::ReadSelected, Cmd::MenuReadSetting}, [this] { StartOnRow<ReadSelectedJob>(); });
+    On({Cmd::ReadSelected, Cmd::MenuReadSetting}, [this] {
+        m_Space.StartJob(std::make_shared<ReadThenForget<ReadSelectedJob>>(
+            m_Space.Board(), m_TreeView->SelectedRow(), m_Space.Host(), [this](JobResult r) {
+                if (r != JobResult::OpenFailed) ClearHistory();
+            }));
+    });
     On({Cmd::WriteSelected, Cmd::MenuWriteSetting}, [this] { StartOnRow<WriteSelectedJob>(); });
     On({Cmd::ReadAll, Cmd::MenuReadAll}, [this] {
         if (!KeepOrDropEdits()) return;
-        m_Space.StartJob(std::make_shared<ReadAllAfterEdits>(m_Space.Board(), m_TreeView->SelectedRow(), m_Space));
+        // Read all clears the unsaved mark once the board's values are in.
+        m_Space.StartJob(std::make_shared<ReadThenForget<ReadAllJob>>(
+            m_Space.Board(), m_TreeView->SelectedRow(), m_Space.Host(), [this](JobResult r) {
+                if (r == JobResult::Done) m_Space.SetUnsaved(false);
+                if (r != JobResult::OpenFailed) ClearHistory();
+            }));
     });
     On({Cmd::WriteAll, Cmd::MenuWriteAll}, [this] { StartOnRow<WriteAllJob>(); });
     On({Cmd::LoadFile, Cmd::MenuLoadFile}, [this] { LoadSettingsFileCmd(); });
@@ -97,7 +135,12 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
     On({Cmd::CompareFile}, [this] { CompareFileCmd(); });
     On({Cmd::VerifyWrites}, [this] { ToggleVerify(); });
     On({Cmd::ChangedOnly}, [this] { m_TreeView->SetMarkedOnly(!m_TreeView->MarkedOnly()); });
+    On({Cmd::Undo}, [this] { UndoCmd(); });
+    On({Cmd::Redo}, [this] { RedoCmd(); });
 }
+
+// The stack empties itself as it goes: nothing is to follow that.
+CSettingsPage::~CSettingsPage() { m_Undo->blockSignals(true); }
 
 QString CSettingsPage::TabText() const { return QStringLiteral("Настройка"); }
 
@@ -113,6 +156,8 @@ void CSettingsPage::AddEnableState(EnableState& s) const {
     s.groupState = m_Group->State();
     s.verifyWrites = m_Space.Board().m_VerifyWrites.load();
     s.changedOnly = m_TreeView->MarkedOnly();
+    s.canUndo = m_Undo->canUndo();
+    s.canRedo = m_Undo->canRedo();
 }
 
 void CSettingsPage::LayoutPage(int W, int H, int t) {
@@ -139,10 +184,12 @@ void CSettingsPage::RebuildTree() {
     tree.RefreshAll();
     m_TreeView->AfterBuild();
     m_TreeView->ApplyMarkedOnly();
+    // The steps name rows of the tree that is gone.
+    ClearHistory();
 }
 
 void CSettingsPage::RefilterSoon() {
-    if (!m_TreeView->MarkedOnly() || m_RefilterPending) return;
+    if (!m_TreeView->Filtering() || m_RefilterPending) return;
     m_RefilterPending = true;
     QTimer::singleShot(0, this, [this] {
         m_RefilterPending = false;
@@ -167,6 +214,7 @@ void CSettingsPage::CompareFileCmd() {
     file.SetDefaults();
     if (!LoadSettingsFile(QFile::encodeName(path).toStdString(), file, nullptr, &m_Space.Host(), true))
         return;
+    TreeValues before = TakeValues(m_Space.Settings());
     CCompareDialog dlg(m_Space.Settings(), file, path, this);
     connect(&dlg, &CCompareDialog::treeEdited, this, [this] {
         m_Space.SetUnsaved(true);
@@ -174,6 +222,11 @@ void CSettingsPage::CompareFileCmd() {
         m_TreeView->SizeColumns();
     });
     m_Space.Prompts().RunDialog(dlg);
+    // What the dialog copied into the tree is undone as one step.
+    if (m_Space.Unsaved() && !(TakeValues(m_Space.Settings()) == before)) {
+        PushValuesStep(QStringLiteral("копирование из файла"), std::move(before), m_Space.OpenFile());
+        m_Space.SetUnsaved(true);
+    }
 }
 
 bool CSettingsPage::KeepOrDropEdits() {
@@ -197,17 +250,91 @@ bool CSettingsPage::LoadSettingsFileCmd() {
         m_Space.Enable().SetAll();
         return false;
     }
+    return LoadPickedFile(path);
+}
+
+bool CSettingsPage::LoadSettingsFileFrom(const QString& path) {
+    if (!KeepOrDropEdits()) return false;
+    m_Space.Enable().ClearAll();
+    return LoadPickedFile(path);
+}
+
+bool CSettingsPage::OpenRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        m_Recent.Remove(path);
+        emit recentChanged();
+        m_Space.Prompts().Message(
+            QStringLiteral("Файл %1 не найден. Он убран из списка последних файлов.").arg(path),
+            MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    return LoadSettingsFileFrom(path);
+}
+
+bool CSettingsPage::LoadPickedFile(const QString& path) {
     m_Space.SetSettingsPath(QFile::encodeName(path).toStdString());
     SettingsTree& tree = m_Space.Settings();
+    TreeValues before = TakeValues(tree);
+    const QString fileBefore = m_Space.OpenFile();
     const bool ok = LoadSettingsFile(m_Space.SettingsPath(), tree.m_Image, &tree, &m_Space.Host(), false);
     if (ok) {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
         m_Space.SetOpenFile(path);
+        PushValuesStep(QStringLiteral("загрузка файла"), std::move(before), fileBefore);
+        m_Quiet = true;
+        m_Undo->setClean();
+        m_Quiet = false;
         m_Space.SetUnsaved(false);
+        Remember(path);
     }
     m_Space.Enable().SetAll();
     return ok;
+}
+
+void CSettingsPage::PushValuesStep(const QString& text, TreeValues before, QString fileBefore) {
+    const QString fileAfter = m_Space.OpenFile();
+    auto put = [this, fileBefore, fileAfter](const TreeValues& v, bool back) {
+        PutValues(m_Space.Settings(), v);
+        m_Space.SetOpenFile(back ? fileBefore : fileAfter);
+        ValuesChanged();
+    };
+    m_Quiet = true;
+    m_Undo->push(new TreeValuesStep(text, std::move(before), TakeValues(m_Space.Settings()), put));
+    m_Quiet = false;
+}
+
+void CSettingsPage::ValuesChanged() {
+    m_TreeView->Model()->TextsChanged();
+    m_TreeView->SizeColumns();
+}
+
+void CSettingsPage::FollowClean() {
+    if (!m_Quiet) m_Space.SetUnsaved(!m_Undo->isClean());
+}
+
+void CSettingsPage::UndoCmd() {
+    // Not under a running job's feet, nor under an open editor.
+    if (m_Space.JobRunning() || m_TreeView->IsEditing() || !m_Undo->canUndo()) return;
+    m_Undo->undo();
+}
+
+void CSettingsPage::RedoCmd() {
+    if (m_Space.JobRunning() || m_TreeView->IsEditing() || !m_Undo->canRedo()) return;
+    m_Undo->redo();
+}
+
+void CSettingsPage::ClearHistory() {
+    m_Quiet = true;
+    m_Undo->clear();
+    // Edits still unsaved: no step of the new history is the saved state.
+    if (m_Space.Unsaved()) m_Undo->resetClean();
+    m_Quiet = false;
+}
+
+void CSettingsPage::Remember(const QString& path) {
+    m_Recent.Add(path);
+    emit recentChanged();
 }
 
 void CSettingsPage::SaveSettingsFileCmd() {
@@ -222,7 +349,11 @@ void CSettingsPage::SaveSettingsFileCmd() {
     m_TreeView->Model()->TextsChanged();
     if (saved) {
         m_Space.SetOpenFile(path);
+        m_Quiet = true;
+        m_Undo->setClean();
+        m_Quiet = false;
         m_Space.SetUnsaved(false);
+        Remember(path);
     }
 }
 

@@ -87,21 +87,35 @@ Qt::ItemFlags ParamTreeModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+QString ParamTreeModel::Refusal(const TreeNode* n, int column, const QString& text) const {
+    return m_Refusal ? m_Refusal(n->m_Item, column, text) : QString();
+}
+
 bool ParamTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     TreeNode* n = NodeOf(index);
     if (!n || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    if (m_Refusal) {
-        const QString refusal = m_Refusal(n->m_Item, index.column(), value.toString());
-        if (!refusal.isEmpty()) {
-            emit valueRefused(refusal);
-            return false;
-        }
+    const QString refusal = Refusal(n, index.column(), value.toString());
+    if (!refusal.isEmpty()) {
+        emit valueRefused(refusal);
+        return false;
     }
     const std::string text = Cp(value.toString());
-    if (text == n->m_Item.SubText(static_cast<std::size_t>(index.column() - 1))) return true;
+    const std::string before = n->m_Item.SubText(static_cast<std::size_t>(index.column() - 1));
+    if (text == before) return true;
     m_Tree->SetItemText(n, index.column(), text);
     emit dataChanged(index, index);
     emit valueEdited();
+    emit cellEdited(m_Tree->RowOf(n), index.column(), Q(before), Q(text));
+    return true;
+}
+
+bool ParamTreeModel::ApplyText(int row, int column, const QString& text) {
+    const QModelIndex i = IndexOfRow(row);
+    const QModelIndex cell = index(i.row(), column, i.parent());
+    TreeNode* n = NodeOf(cell);
+    if (!n || !(flags(cell) & Qt::ItemIsEditable) || !Refusal(n, column, text).isEmpty()) return false;
+    m_Tree->SetItemText(n, column, Cp(text));
+    emit dataChanged(cell, cell);
     return true;
 }
 

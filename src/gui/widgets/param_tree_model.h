@@ -26,6 +26,10 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // A value cell's text set as an edit sets it (the same check, the same
+    // store), without the edit's signals: undo and redo. False when the cell
+    // has no editor or the check refuses the text.
+    bool ApplyText(int row, int column, const QString& text);
 
     TreeNode* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const TreeNode* node, int column = 0) const;
@@ -51,8 +55,12 @@ signals:
     void valueRefused(const QString& text);
     // The user changed a cell's text.
     void valueEdited();
+    // The same edit with its display row, column and both texts (undo).
+    void cellEdited(int row, int column, const QString& before, const QString& after);
 
 private:
+    // The text the cell takes, or the refusal (empty when taken).
+    QString Refusal(const TreeNode* n, int column, const QString& text) const;
     void EmitChanged(const QModelIndex& parent);
     ParamTree* m_Tree;
     std::vector<QIcon> m_Icons;

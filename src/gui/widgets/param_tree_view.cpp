@@ -2,18 +2,58 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
+#include "app/qt_text.h"
 #include "widgets/cell_delegate.h"
 
 namespace zentavo::gui {
 
+namespace {
+
+// The column titles with room above them for the search field: the field
+// covers the top of the header and the titles are drawn below it.
+class FindHeader : public QHeaderView {
+public:
+    explicit FindHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    void SetField(QWidget* field) {
+        m_Field = field;
+        updateGeometry();
+        PlaceField();
+    }
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        if (m_Field) s.rheight() += Top();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(p, rect.adjusted(0, Top(), 0, 0), logicalIndex);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QHeaderView::resizeEvent(e);
+        PlaceField();
+    }
+
+private:
+    int Top() const { return m_Field ? m_Field->sizeHint().height() : 0; }
+    void PlaceField() {
+        if (m_Field) m_Field->setGeometry(0, 0, width(), Top());
+    }
+    QWidget* m_Field = nullptr;
+};
+
+}  // namespace
+
 ParamTreeView::ParamTreeView(ParamTree* tree, bool editable, QWidget* parent)
     : QTreeView(parent), m_Model(new ParamTreeModel(tree, this)), m_Editable(editable) {
+    setHeader(new FindHeader(this));
     setModel(m_Model);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -28,6 +68,38 @@ ParamTreeView::ParamTreeView(ParamTree* tree, bool editable, QWidget* parent)
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) { SetExpanded(i, true); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { SetExpanded(i, false); });
+}
+
+QLineEdit* ParamTreeView::FindField() {
+    if (m_FindField) return m_FindField;
+    auto* h = static_cast<FindHeader*>(header());
+    m_FindField = new QLineEdit(h);
+    m_FindField->setObjectName(QStringLiteral("findField"));
+    m_FindField->setPlaceholderText(QStringLiteral("Найти настройку (Ctrl+F)"));
+    m_FindField->setClearButtonEnabled(true);
+    m_FindField->installEventFilter(this);
+    connect(m_FindField, &QLineEdit::textChanged, this, &ParamTreeView::SetFindText);
+    h->SetField(m_FindField);
+    m_FindField->show();
+    m_FindField->raise();
+    updateGeometries();
+    return m_FindField;
+}
+
+bool ParamTreeView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_FindField && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Escape && !m_FindField->text().isEmpty()) {
+            m_FindField->clear();
+            return true;
+        }
+        // Down, Enter and Esc on an empty field: on to the rows.
+        if (key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return QTreeView::eventFilter(watched, e);
 }
 
 void ParamTreeView::SetExpanded(const QModelIndex& index, bool expanded) {
@@ -59,15 +131,36 @@ void ParamTreeView::SetMarkedOnly(bool on) {
 }
 
 void ParamTreeView::ApplyMarkedOnly() {
-    for (int r = 0; r < m_Model->rowCount(); ++r) FilterRow(m_Model->index(r, 0));
+    for (int r = 0; r < m_Model->rowCount(); ++r) FilterRow(m_Model->index(r, 0), false);
 }
 
-bool ParamTreeView::FilterRow(const QModelIndex& index) {
-    bool shown = !m_MarkedOnly || m_Model->Marked(m_Model->NodeOf(index));
+void ParamTreeView::SetFindText(const QString& text) {
+    const QString find = text.trimmed();
+    if (find == m_Find) return;
+    m_Find = find;
+    ApplyMarkedOnly();
+}
+
+bool ParamTreeView::Matches(const TreeNode* n) const {
+    if (Q(n->m_Item.m_Name).contains(m_Find, Qt::CaseInsensitive)) return true;
+    for (const std::string& t : n->m_Item.m_SubTexts)
+        if (Q(t).contains(m_Find, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool ParamTreeView::FilterRow(const QModelIndex& index, bool under) {
+    const TreeNode* n = m_Model->NodeOf(index);
+    const bool found = under || m_Find.isEmpty() || Matches(n);
+    bool shown = found && (!m_MarkedOnly || m_Model->Marked(n));
+    const bool below = under || (found && !m_Find.isEmpty());
+    bool childShown = false;
     for (int r = 0; r < m_Model->rowCount(index); ++r)
-        if (FilterRow(m_Model->index(r, 0, index))) shown = true;
+        if (FilterRow(m_Model->index(r, 0, index), below)) childShown = true;
+    shown = shown || childShown;
     if (isRowHidden(index.row(), index.parent()) == shown)
         setRowHidden(index.row(), index.parent(), !shown);
+    // A found row inside a collapsed heading would stay out of sight.
+    if (childShown && !m_Find.isEmpty() && !isExpanded(index)) expand(index);
     return shown;
 }
 
