@@ -10,7 +10,7 @@ constexpr MenuRow kEnd{M::End, Cmd{}, nullptr};
 constexpr MenuRow kSep{M::Sep, Cmd{}, nullptr};
 
 constexpr MenuRow kDefaultMenu[] = {
-    Sub("Настройка"),
+    Sub("&Настройка"),
     Item(Cmd::PortSettings),
     Item(Cmd::Controller),
     Item(Cmd::PeriodicSettings),
@@ -22,6 +22,8 @@ constexpr MenuRow kDefaultMenu[] = {
     Item(Cmd::ProfileEthernet),
     Item(Cmd::ProfileEthernetMulti),
     Item(Cmd::ProfileWifi),
+    kSep,
+    Item(Cmd::ProfileIdentify),
     Sub("Файл"),
     Item(Cmd::ProfileOpen),
     Item(Cmd::ProfileSave),
@@ -39,7 +41,7 @@ constexpr MenuRow kDefaultMenu[] = {
     kEnd,
     kEnd,
 
-    Sub("Команды"),
+    Sub("&Команды"),
     Sub("Настройка модема"),
     Item(Cmd::MenuReadSetting),
     Item(Cmd::MenuWriteSetting),
@@ -112,8 +114,19 @@ constexpr ToolRow kToolBar[] = {
     {Cmd::GroupWrite, true},  {Cmd::ClearWindow, true}, {Cmd::HelpTb, false},
 };
 
-constexpr FrameFace kDefaultFace{kDefaultMenu, kToolBar, false};
-constexpr FrameFace kProductionFace{kProductionMenu, {}, true};
+// Ctrl+S is the described save; the menu's save items of each tab show it,
+// and F1 opens the manual as desktop programs do.
+constexpr ShortcutRow kShortcuts[] = {
+    {Cmd::Save, "Ctrl+S", KeyScope::Window},
+    {Cmd::MenuSaveFile, "Ctrl+S", KeyScope::Shown},
+    {Cmd::IntSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::ModSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::AtSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::Help, "F1", KeyScope::Window},
+};
+
+constexpr FrameFace kDefaultFace{kDefaultMenu, kToolBar, false, kShortcuts};
+constexpr FrameFace kProductionFace{kProductionMenu, {}, true, {}};
 constexpr const FrameFace* kFaces[] = {&kDefaultFace, &kProductionFace};
 
 }  // namespace

@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     CreateToolBar();
     CreateStatusBar();
     CreateMenus();
+    CreateShortcuts();
     setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved()));
     connect(m_Space.get(), &Workspace::titleChanged, this,
             [this] { setWindowTitle(TitleText(m_Space->OpenFile(), m_Space->Unsaved())); });
@@ -96,8 +97,15 @@ void CMainFrame::CreateToolBar() {
         m_ToolBar->addAction(MakeAction(r.command));
         if (r.separatorAfter) m_ToolBar->addSeparator();
     }
-    Action(Cmd::Save)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Action(Cmd::Save)->setShortcutContext(Qt::WindowShortcut);
+}
+
+void CMainFrame::CreateShortcuts() {
+    for (const ShortcutRow& r : m_Face->shortcuts) {
+        QAction* a = Action(r.command);
+        if (!a) continue;
+        a->setShortcut(QKeySequence(QString::fromLatin1(r.key), QKeySequence::PortableText));
+        a->setShortcutContext(r.scope == KeyScope::Window ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    }
 }
 
 void CMainFrame::CreateStatusBar() {

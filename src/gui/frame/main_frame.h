@@ -53,6 +53,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateMenus();
+    // The keys of the face's shortcut table, on the actions made so far.
+    void CreateShortcuts();
     QAction* MakeAction(Cmd command);
     IConfigStore* m_Store;
     std::unique_ptr<QtPrompts> m_QtPrompts;  // unless the start options bring prompts
