@@ -2,8 +2,9 @@
 # package-windows.sh [BUILD_DIR] — cross-builds for Windows (build-windows.sh,
 # default build-win) and makes zentavo-cli-<version>-win64.zip in the current
 # folder: zentavo-cli.exe (static, stripped), the examples (files\ with the
-# sequence files and a settings file, Profiles\) and a short read-me, with
-# CR LF line ends for Notepad.
+# sequence files and a settings file, Profiles\), the manual as
+# ZentavoHelp.chm (where chmcmd is found) and a short read-me, with CR LF
+# line ends for Notepad.
 set -euo pipefail
 out=$PWD
 cd "$(dirname "$0")/.."
@@ -17,6 +18,21 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name"
 x86_64-w64-mingw32-strip -o "$stage/$name/zentavo-cli.exe" "$dir/src/cli/zentavo-cli.exe"
 cp -r examples/. "$stage/$name/"
+# The user's manual as Windows help, from the same source as the HTML one,
+# where chmcmd (Debian's fp-utils) is at hand; the zip goes without it otherwise.
+help=
+if command -v chmcmd >/dev/null && command -v python3 >/dev/null; then
+  mkdir "$stage/chm"
+  python3 doc/manual/md2html.py doc/manual/index.md "$stage/chm/manual.html"
+  printf '%s\r\n' '[OPTIONS]' 'Compiled file=ZentavoHelp.chm' 'Default topic=manual.html' \
+    'Language=0x419 Russian' 'Title=Zentavo' '' '[FILES]' 'manual.html' >"$stage/chm/ZentavoHelp.hhp"
+  (cd "$stage/chm" && chmcmd ZentavoHelp.hhp >/dev/null)
+  cp "$stage/chm/ZentavoHelp.chm" "$stage/$name/"
+  help="ZentavoHelp.chm is the user's manual (the same text as the Linux
+package's manual.html)."
+else
+  echo "chmcmd or python3 not found: the zip goes without ZentavoHelp.chm" >&2
+fi
 cat <<TEXT | sed 's/$/\r/' >"$stage/$name/ReadMe.txt"
 Zentavo $version - zentavo-cli for Windows (64-bit)
 
@@ -34,6 +50,7 @@ Profiles holds an example command profile.
 Messages are printed in UTF-8; for Russian texts in the console use a
 font with Cyrillic letters (chcp 65001 is set by the program itself).
 --simulate is not available on Windows: run zentavo-boardsim on Linux.
+$help
 
 zentavo-cli читает и записывает настройки платы через COM-порт без окна.
 Справка по параметрам: zentavo-cli --help

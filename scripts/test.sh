@@ -46,4 +46,16 @@ export XDG_DATA_HOME="$scratch/data"
 "$scratch/usr/bin/zentavo-boardsim" --help >/dev/null
 desktop-file-validate "$scratch/usr/share/applications/zentavo.desktop"
 grep -q '<h1 id=' "$scratch/usr/share/doc/zentavo/manual.html"   # the user's manual ships
+# "Справка" finds it from the programs' folder: bin/ beside share/doc/zentavo/.
+test -f "$scratch/usr/bin/../share/doc/zentavo/manual.html"
+# A desktop's first start: the programs' folder not writable by the user, an
+# empty data folder; the window starts and seeds the full mode there.
+first=$(mktemp -d -p "$scratch")
+chmod 755 "$scratch" && chmod 777 "$first" && chmod a-w "$scratch/usr/bin"
+as_user=()
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+XDG_DATA_HOME="$first" HOME="$first" timeout 5 "${as_user[@]}" "$scratch/usr/bin/zentavo" \
+  || [ $? = 124 ]
+grep -q '^program type = default' "$first/zentavo/files/Zentavo.ini"
+chmod u+w "$scratch/usr/bin"
 echo "== all tests passed"

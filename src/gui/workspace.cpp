@@ -3,12 +3,25 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "commands/production.h"
+#include "config/data_folder.h"
 #include "app/qt_text.h"
 #include "storage/settings_file.h"
 
 namespace zentavo::gui {
+
+namespace {
+
+// The manual a build makes (doc/manual/manual.html in the build folder).
+#ifdef ZENTAVO_BUILT_MANUAL
+constexpr const char* kBuiltManual = ZENTAVO_BUILT_MANUAL;
+#else
+constexpr const char* kBuiltManual = "";
+#endif
+
+}  // namespace
 
 Workspace::Workspace(IConfigStore* store, const StartOptions& options, IPrompts& prompts)
     : m_Config(store, &m_Host), m_Prompts(prompts), m_Port(&m_Host) {
@@ -20,6 +33,8 @@ Workspace::Workspace(IConfigStore* store, const StartOptions& options, IPrompts&
     m_Config.ReadConfiguration(options.args, options.forceDefault);
     m_Enable.SetGroup(m_Config.m_Values.ManyPhonesCheck == 1);
     m_RunDevice = options.runDevice;
+    m_ExeFolder = options.exeFolder.empty() ? ExecutableFolder(options.argv0.c_str()) : options.exeFolder;
+    m_BuiltManual = options.builtManual.value_or(kBuiltManual);
     m_Config.m_SequenceFolder = options.sequenceFolder;
     m_SettingsPath = m_Config.DefaultSettingsPath();
 
@@ -61,6 +76,14 @@ void Workspace::WaitForJob() {
     if (m_Runner) m_Runner->Wait();
 }
 
+void Workspace::WhenIdle(std::function<void()> fn) {
+    if (!JobRunning()) {
+        fn();
+        return;
+    }
+    QTimer::singleShot(10, this, [this, fn = std::move(fn)]() mutable { WhenIdle(std::move(fn)); });
+}
+
 LinkSettings Workspace::CurrentLink() {
     std::lock_guard lock(m_LinkLock);
     LinkSettings s = m_Config.m_Link;
@@ -83,6 +106,10 @@ void Workspace::KeepRouting(const LinkSettings& found) {
     std::lock_guard lock(m_LinkLock);
     CopyRouting(found, m_Config.m_Link);
 }
+
+std::string Workspace::ManualPath() const { return ManualPathFor(m_ExeFolder, m_BuiltManual); }
+
+std::string Workspace::ManualPlace() const { return ManualCandidates(m_ExeFolder, m_BuiltManual).front(); }
 
 QString Workspace::PickFile(bool save, const QString& filter, const QString& suffix) {
     return m_Prompts.PickFile(save, filter, suffix, QFileInfo(Q(m_SettingsPath)).absolutePath());
@@ -109,6 +136,19 @@ void Workspace::SelectProfile(int type) {
     m_Config.m_Values.ProfileType = m_Profile.m_ProfileType;
     m_Config.m_Values.ProfileFileName = m_Profile.m_ProfileFileName;
     m_Config.WriteProfileKeys();
+}
+
+void Workspace::AdoptIdentifiedBoard(const IdentifiedBoard& board) {
+    KeepRouting(board.m_Routing);
+    SelectProfile(board.m_ProfileType);
+    const LinkSettings& r = board.m_Routing;
+    const QString where =
+        r.m_NoVorta != 0
+            ? QStringLiteral("напрямую, адрес %1").arg(r.m_Address)
+            : QStringLiteral("через системный блок %1, адрес %2").arg(r.m_VortaThroughAddr).arg(r.m_Address);
+    Message(QStringLiteral("Плата найдена (%1). Выбран профиль \"%2\".")
+                .arg(where, Q(BuiltInProfileName(board.m_ProfileType))),
+            MsgIcon::Information);
 }
 
 void Workspace::SaveProfile() {

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/prompts.h"
 #include "commands/enable_slots.h"
+#include "commands/identify_board.h"
 #include "commands/job_runner.h"
 #include "commands/settings_jobs.h"
 #include "config/program_config.h"
@@ -34,6 +36,11 @@ struct StartOptions {
     std::string openFile;           // a settings file to open at start (default mode)
     std::string sequenceFolder;     // the external modem's sequence files of this run
                                     // (empty: the program's "files")
+    // Where "Справка" looks for the manual: beside the programs in this
+    // folder (empty: the running executable's) and a build folder's copy
+    // (unset: the one of the build this program comes from).
+    std::string exeFolder;
+    std::optional<std::string> builtManual;
     // Boxes, file dialogs and modal dialogs go here when set (tests);
     // otherwise the toolkit's own over the main window.
     IPrompts* prompts = nullptr;
@@ -56,6 +63,10 @@ public:
     EnableSlots& Enable() { return m_Enable; }
     const EnableSlots& Enable() const { return m_Enable; }
     IPrompts& Prompts() { return m_Prompts; }
+    // The user's manual, as found now (empty: none), and the first place it
+    // is looked for (for the box that says it is missing).
+    std::string ManualPath() const;
+    std::string ManualPlace() const;
 
     bool ProductionFileLoaded() const { return m_ProductionFileLoaded; }
     const std::string& SettingsPath() const { return m_SettingsPath; }
@@ -91,6 +102,8 @@ public:
     bool StartJob(std::shared_ptr<IBoardJob> job);
     // Waits for a running job, keeping the interface thread serving it.
     void WaitForJob();
+    // Runs `fn` on the interface thread once no job runs (at once when none does).
+    void WhenIdle(std::function<void()> fn);
 
     // A file dialog (open or save) over the settings folder; empty: Cancel.
     QString PickFile(bool save, const QString& filter, const QString& suffix);
@@ -101,6 +114,10 @@ public:
     // The profile items: a built-in profile by type, or kFileProfile from a file.
     void SelectProfile(int type);
     void SaveProfile();
+    // What "Определить по плате" found: the routing kept for this run (not
+    // stored, as production keeps it), the profile of its kind selected,
+    // and a box that says both.
+    void AdoptIdentifiedBoard(const IdentifiedBoard& board);
     // The profile dialog's list: the tree again, the type kept as a file profile.
     void SetProfileList(const std::vector<bool>& rowsOn);
     // The AT terminator items: LastSymbol, written at once.
@@ -136,6 +153,8 @@ private:
     std::unique_ptr<JobRunner> m_Runner;
     std::mutex m_LinkLock;  // the dialogs write the link settings a worker copies
     std::string m_RunDevice;
+    std::string m_ExeFolder;
+    std::string m_BuiltManual;
     std::string m_SettingsPath;
     bool m_ProductionFileLoaded = false;
     bool m_Unsaved = false;

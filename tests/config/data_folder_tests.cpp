@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "config/data_folder.h"
+#include "install_dirs.h"
 #include "config/program_config.h"
 #include "params/cp1251.h"
 #include "support/child_process.h"
@@ -170,6 +173,130 @@ TEST_F(DataFolderTest, WhatTheProgramCreatesInThePerUserFolderIsTheUsersAlone) {
     EXPECT_EQ(ModeOf(data / "files" / "Log"), 0700u);
     EXPECT_EQ(ModeOf(data / "files" / "Zentavo.ini"), 0600u);
     EXPECT_EQ(ModeOf(data / "files" / "Log" / "LoadManyModemSettings-2024-01-01.txt"), 0600u);
+}
+
+// The mode file at a start: a desktop user's own folder gets the full mode
+// once, a station's file and a portable copy keep the described rule.
+TEST_F(DataFolderTest, TheModeFileDecidesTheFaceOfEachLayout) {
+    const std::string kSeeded =
+        "p-rogram type = production\r\n"
+        "program type = default\r\n"
+        "settings file name = files\\GSMModemSettings.dat\r\n";
+    const std::string kStation =
+        "program type = production\r\n"
+        "p-rogram type = default\r\n"
+        "settings file name = files\\Station.dat\r\n";
+    const std::string kWrittenForPortable =
+        "program type = production\r\n"
+        "p-rogram type = default\r\n"
+        "settings file name = files\\GSMModemSettings.dat\r\n";
+    struct Case {
+        const char* what;
+        DataLayout layout;
+        bool folderThere;        // the data folder exists before the start
+        const char* modeBefore;  // nullptr: no mode file
+        ProgramMode mode;
+        const std::string* modeAfter;
+    };
+    const Case cases[] = {
+        {"per-user, first start", DataLayout::PerUser, false, nullptr, ProgramMode::Default, &kSeeded},
+        {"per-user, folder of an older start", DataLayout::PerUser, true, nullptr,
+         ProgramMode::Default, &kSeeded},
+        {"per-user, a station's production file", DataLayout::PerUser, true, kStation.c_str(),
+         ProgramMode::Production, &kStation},
+        {"per-user, a file the user chose", DataLayout::PerUser, true, kSeeded.c_str(),
+         ProgramMode::Default, &kSeeded},
+        {"portable, no mode file", DataLayout::Portable, true, nullptr, ProgramMode::Production,
+         &kWrittenForPortable},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path data = m_Dir / ("case" + std::to_string(n++)) / "zentavo";
+        if (c.folderThere) fs::create_directories(data / "files");
+        if (c.modeBefore) std::ofstream(data / "files" / "Zentavo.ini", std::ios::binary) << c.modeBefore;
+        const DataFolderPlace place{data.string() + "/", c.layout};
+        std::string message;
+        ASSERT_TRUE(PrepareDataFolder(place, (m_Dir / "examples").string(), message)) << c.what;
+        EXPECT_EQ(message, "") << c.what;
+        if (c.layout == DataLayout::PerUser && !c.modeBefore) {
+            EXPECT_EQ(ModeOf(data / "files" / "Zentavo.ini"), 0600u) << c.what;
+        }
+        MemoryConfigStore store;
+        NullHost host;
+        CProgramConfig config(&store, &host);
+        config.SetProgramFolder(place.m_Folder);
+        config.ReadConfiguration("");
+        EXPECT_EQ(config.m_Mode, c.mode) << c.what;
+        EXPECT_EQ(ReadAll(data / "files" / "Zentavo.ini"), *c.modeAfter) << c.what;
+        // the next start finds the same
+        ASSERT_TRUE(PrepareDataFolder(place, (m_Dir / "examples").string(), message)) << c.what;
+        EXPECT_EQ(ReadAll(data / "files" / "Zentavo.ini"), *c.modeAfter) << c.what;
+    }
+}
+
+// A mode-file place that cannot take the file: the start goes on, said once.
+TEST_F(DataFolderTest, AModeFileThatCannotBeWrittenIsReportedOnce) {
+    // a folder where the file should be: left as it is, nothing to say here
+    const fs::path folderCase = m_Dir / "a" / "zentavo";
+    fs::create_directories(folderCase / "files" / "Zentavo.ini");
+    std::string message;
+    EXPECT_TRUE(PrepareDataFolder(PerUser(folderCase), "", message));
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(fs::is_directory(folderCase / "files" / "Zentavo.ini"));
+
+    // a plain file where "files" should be
+    const fs::path blocked = m_Dir / "b" / "zentavo";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "files", std::ios::binary) << "x";
+    EXPECT_FALSE(PrepareDataFolder(PerUser(blocked), "", message));
+    EXPECT_EQ(Cp1251ToUtf8(message), "Ошибка создания файла " + (blocked / "files" / "Zentavo.ini").string() +
+                                         " - Not a directory");
+    EXPECT_EQ(ReadAll(blocked / "files"), "x");
+}
+
+// The user's manual: the install layout beside the programs first, then the
+// configured install's, then a build folder's.
+TEST(ManualPath, TheFirstManualThatExistsIsTaken) {
+    test::TempFolder temp("manual");
+    const fs::path root = temp.Path();
+    const fs::path bin = root / "usr" / "bin";
+    const fs::path installed = root / "usr" / "share" / "doc" / "zentavo" / "manual.html";
+    const fs::path built = root / "build" / "doc" / "manual" / "manual.html";
+    fs::create_directories(bin);
+
+    const std::vector<std::string> order = ManualCandidates(bin.string() + "/", built.string());
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], installed.string());
+    EXPECT_EQ(order[1], kInstallManual);
+    EXPECT_EQ(order[2], built.string());
+    EXPECT_EQ(ManualCandidates(bin.string(), "").size(), 2u) << "no build folder: two places";
+
+    struct Case {
+        const char* what;
+        bool atInstalled, atBuilt;
+        std::string expected;
+    };
+    const bool systemCopy = fs::is_regular_file(kInstallManual);
+    const Case cases[] = {
+        {"none", false, false, systemCopy ? std::string(kInstallManual) : std::string()},
+        {"build folder only", false, true, systemCopy ? std::string(kInstallManual) : built.string()},
+        {"unpacked package", true, false, installed.string()},
+        {"both: the package's wins", true, true, installed.string()},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root / "usr" / "share");
+        fs::remove_all(root / "build");
+        for (auto [on, path] : {std::pair{c.atInstalled, installed}, std::pair{c.atBuilt, built}}) {
+            if (!on) continue;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << "<h1 id=\"x\">x</h1>";
+        }
+        EXPECT_EQ(ManualPathFor(bin.string(), built.string()), c.expected) << c.what;
+    }
+    // a folder of that name is no manual
+    fs::remove_all(root / "usr" / "share");
+    fs::create_directories(installed);
+    EXPECT_NE(ManualPathFor(bin.string() + "/", ""), installed.string());
 }
 
 #ifdef ZENTAVO_CLI_PATH

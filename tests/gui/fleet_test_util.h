@@ -96,7 +96,7 @@ inline QMenu* SubMenu(QMenuBar* bar, const QStringList& path) {
     for (const QString& title : path) {
         found = nullptr;
         for (QAction* a : actions)
-            if (a->menu() && a->text() == title) found = a->menu();
+            if (a->menu() && QString(a->text()).remove(QLatin1Char('&')) == title) found = a->menu();
         if (!found) return nullptr;
         actions = found->actions();
     }

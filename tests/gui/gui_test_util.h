@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +47,15 @@ public:
         return m_Keep;
     }
 
+    bool OpenUrl(const QUrl& url) override {
+        m_Urls.push_back(url);
+        return m_Opens;
+    }
+
     std::vector<Shown> m_Messages;
+    // Every URL the window asked the desktop to open, and its answer.
+    std::vector<QUrl> m_Urls;
+    bool m_Opens = true;
     // The unsaved-edits questions asked, and the answer every one gets.
     std::vector<QString> m_Asked;
     KeepEdits m_Keep = KeepEdits::Discard;
@@ -73,6 +83,8 @@ public:
         o.args = args;
         o.runDevice = runDevice;
         o.prompts = &m_Prompts;
+        o.exeFolder = m_ExeFolder;
+        o.builtManual = m_BuiltManual;
         return std::make_unique<CMainFrame>(&m_Store, o);
     }
     std::string Folder() const { return m_Folder; }
@@ -82,6 +94,9 @@ public:
     std::string m_Folder;
     MemoryConfigStore m_Store;
     RecordingPrompts m_Prompts;
+    // Where "Справка" looks (empty, unset: the test program's own places).
+    std::string m_ExeFolder;
+    std::optional<std::string> m_BuiltManual;
     std::vector<Shown>& m_Messages = m_Prompts.m_Messages;
 };
 

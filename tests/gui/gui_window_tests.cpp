@@ -141,7 +141,7 @@ private slots:
 
         QStringList menus;
         for (QAction* a : f->menuBar()->actions()) menus << a->text();
-        QCOMPARE(menus, (QStringList{QStringLiteral("Настройка"), QStringLiteral("Команды"),
+        QCOMPARE(menus, (QStringList{QStringLiteral("&Настройка"), QStringLiteral("&Команды"),
                                      QStringLiteral("&Помощь")}));
         struct Item {
             Cmd command;
@@ -172,29 +172,29 @@ private slots:
         CollectMenus({}, fx.Make()->menuBar()->actions(), menus);
         const std::map<QString, QList<int>> want = {
             {QString(), {-1, -1, -1}},
-            {QStringLiteral("Настройка"), {32789, 32790, 32825, -1, -1}},
-            {QStringLiteral("Настройка/Профиль"),
-             {32840, 32833, 32861, 32832, 32834, 32862, 32856, -1, 0, 32839}},
-            {QStringLiteral("Настройка/Профиль/Файл"), {32841, 32843}},
-            {QStringLiteral("Настройка/Внешний модем"), {32846, 32845, 32822, -1}},
-            {QStringLiteral("Настройка/Внешний модем/Настройка загрузки группы модемов"), {32844}},
-            {QStringLiteral("Команды"), {-1, -1, -1, -1, -1, -1}},
-            {QStringLiteral("Команды/Настройка модема"),
+            {QStringLiteral("&Настройка"), {32789, 32790, 32825, -1, -1}},
+            {QStringLiteral("&Настройка/Профиль"),
+             {32840, 32833, 32861, 32832, 32834, 32862, 32856, 0, 32890, -1, 0, 32839}},
+            {QStringLiteral("&Настройка/Профиль/Файл"), {32841, 32843}},
+            {QStringLiteral("&Настройка/Внешний модем"), {32846, 32845, 32822, -1}},
+            {QStringLiteral("&Настройка/Внешний модем/Настройка загрузки группы модемов"), {32844}},
+            {QStringLiteral("&Команды"), {-1, -1, -1, -1, -1, -1}},
+            {QStringLiteral("&Команды/Настройка модема"),
              // undo and redo after a separator; then the recent files' separator and
              // their eight items (no number)
              {32776, 32777, 32778, 32779, 32805, 32806, 0, 32870, 32871, 32872, 0, 32873, 32874,
               0, 0, 0, 0, 0, 0, 0, 0, 0}},
-            {QStringLiteral("Команды/Управление модемом"), {32783}},
-            {QStringLiteral("Команды/Интегральный буфер"), {32829, 32796, 32797, 32798}},
-            {QStringLiteral("Команды/Буфер модема"), {32799, 32800, 32801}},
-            {QStringLiteral("Команды/AT команды"), {32809, 32810, -1, 32811, 32802}},
-            {QStringLiteral("Команды/AT команды/Завершить символом"), {32792, 32793, 32794, 32860}},
+            {QStringLiteral("&Команды/Управление модемом"), {32783}},
+            {QStringLiteral("&Команды/Интегральный буфер"), {32829, 32796, 32797, 32798}},
+            {QStringLiteral("&Команды/Буфер модема"), {32799, 32800, 32801}},
+            {QStringLiteral("&Команды/AT команды"), {32809, 32810, -1, 32811, 32802}},
+            {QStringLiteral("&Команды/AT команды/Завершить символом"), {32792, 32793, 32794, 32860}},
 #ifdef ZENTAVO_HAVE_FLEET
-            {QStringLiteral("Команды/Внешний модем"), {32818, 32819, 32820, -1, 0, 32880}},
+            {QStringLiteral("&Команды/Внешний модем"), {32818, 32819, 32820, -1, 0, 32880}},
 #else
-            {QStringLiteral("Команды/Внешний модем"), {32818, 32819, 32820, -1}},
+            {QStringLiteral("&Команды/Внешний модем"), {32818, 32819, 32820, -1}},
 #endif
-            {QStringLiteral("Команды/Внешний модем/Загрузка группы модемов"),
+            {QStringLiteral("&Команды/Внешний модем/Загрузка группы модемов"),
              {32850, 32851, 32852, 32853}},
             {QStringLiteral("&Помощь"), {57664, 32808}},
         };

@@ -304,6 +304,7 @@ const uint8_t* CBoardCommands::Reply() const {
 void CBoardCommands::CheckReadError(const char* name) {
     if (ReplyError() == 0) return;
     ++m_BoardErrorCount;
+    if (m_TakeReadError && m_TakeReadError(ReplyError(), Cp(name))) return;
     m_Port.BoardErrorText(ReplyError(), Cp(name));
 }
 
@@ -529,7 +530,8 @@ int CBoardCommands::ReadEthernetClient() {
         char text[160];
         std::snprintf(text, sizeof text, "Неправильный индекс. Индекс в запросе: %d. Индекс в ответе: %d",
                       k, d[0]);
-        m_Port.BoardErrorText(ReplyError(), Cp(text));
+        if (!m_TakeReadError || !m_TakeReadError(ReplyError(), Cp(text)))
+            m_Port.BoardErrorText(ReplyError(), Cp(text));
     }
     std::memcpy(&m_Image.m_Data[EthClient(k)], d, kEthClientSize);
     return 0;

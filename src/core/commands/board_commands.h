@@ -68,6 +68,12 @@ public:
     std::atomic<bool> m_BoardError{false};
     // Every board error code seen (reads, writes, control); jobs reset it.
     std::atomic<int> m_BoardErrorCount{0};
+    // Asked first about a read's board error code (the command's name in
+    // Windows-1251, or the index mismatch that follows it in 73): true takes
+    // it, and no box of its own is shown; it is counted either way. The
+    // block is m_CurrentGroup. The window's read all gathers "unknown command"
+    // answers into one box with it.
+    std::function<bool(uint8_t code, const std::string& name)> m_TakeReadError;
     // Optional sink of the group log lines.
     IGroupLog* m_GroupLog = nullptr;
     // Called by the identifier request (86) before it builds its request, so

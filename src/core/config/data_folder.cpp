@@ -1,12 +1,17 @@
 #include "config/data_folder.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "config/program_config.h"
 #include "install_dirs.h"
 #include "storage/atomic_file.h"
+#include "storage/file_open.h"
 
 namespace zentavo {
 
@@ -59,6 +64,38 @@ bool CopyExamples(const fs::path& from, const fs::path& to, std::error_code& ec)
 
 }  // namespace
 
+namespace {
+
+std::string Utf8Of(const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+}  // namespace
+
+bool SeedModeFile(const fs::path& dataFolder, std::string& message) {
+    std::error_code ec;
+    const fs::path files = dataFolder / "files";
+    const fs::path mode = files / "Zentavo.ini";
+    // Whatever is there (a station's production file, even a folder) stays.
+    if (fs::exists(mode, ec) || fs::is_symlink(mode, ec)) return true;
+    if (fs::create_directory(files, ec)) fs::permissions(files, kPrivateFolder, ec);
+    ec.clear();
+    std::FILE* f = OpenFile(Utf8Of(mode), "wb");
+    if (!f) {
+        message = FileMessage("Ошибка создания файла ", Utf8Of(mode), std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fputs(kDesktopModeFile, f) >= 0;
+    const bool closed = std::fclose(f) == 0;
+    fs::permissions(mode, kPrivateFile, ec);
+    if (!written || !closed) {
+        message = FileMessage("Ошибка записи в файл ", Utf8Of(mode), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 DataFolderPlace ChooseDataFolder(const DataFolderFacts& facts) {
     DataFolderPlace place;
     place.m_Folder = WithSep(facts.m_ExeFolder);
@@ -95,29 +132,48 @@ std::string ExamplesFolderFor(const std::string& exeFolder) {
     return {};
 }
 
+std::vector<std::string> ManualCandidates(const std::string& exeFolder,
+                                          const std::string& builtManual) {
+    std::vector<std::string> c;
+    c.push_back((fs::path(WithSep(exeFolder)) / kManualFromBin).lexically_normal().string());
+    c.emplace_back(kInstallManual);
+    if (!builtManual.empty()) c.push_back(builtManual);
+    if (std::string help = PlatformHelpFile(WithSep(exeFolder)); !help.empty())
+        c.push_back(std::move(help));
+    return c;
+}
+
+std::string ManualPathFor(const std::string& exeFolder, const std::string& builtManual) {
+    std::error_code ec;
+    for (const std::string& path : ManualCandidates(exeFolder, builtManual))
+        if (fs::is_regular_file(path, ec)) return path;
+    return {};
+}
+
 bool PrepareDataFolder(const DataFolderPlace& place, const std::string& examplesFolder,
                        std::string& message) {
     message.clear();
     if (place.m_Layout != DataLayout::PerUser) return true;
     std::error_code ec;
     const fs::path folder = fs::path(place.m_Folder).parent_path();  // the trailing separator off
-    if (fs::is_directory(folder, ec)) return true;
-    // Its parents (~/.local/share) are ordinary folders of the user.
-    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
-    ec.clear();
-    if (!fs::create_directory(folder, ec) || ec) {
-        if (!ec) ec = std::make_error_code(std::errc::file_exists);
-        message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
-        return false;
+    if (!fs::is_directory(folder, ec)) {
+        // Its parents (~/.local/share) are ordinary folders of the user.
+        if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+        ec.clear();
+        if (!fs::create_directory(folder, ec) || ec) {
+            if (!ec) ec = std::make_error_code(std::errc::file_exists);
+            message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
+            return false;
+        }
+        fs::permissions(folder, kPrivateFolder, ec);
+        if (ec) {
+            message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
+            return false;
+        }
+        // Examples are a convenience: a copy that fails leaves the folder usable.
+        if (!examplesFolder.empty()) CopyExamples(examplesFolder, folder, ec);
     }
-    fs::permissions(folder, kPrivateFolder, ec);
-    if (ec) {
-        message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
-        return false;
-    }
-    // Examples are a convenience: a copy that fails leaves the folder usable.
-    if (!examplesFolder.empty()) CopyExamples(examplesFolder, folder, ec);
-    return true;
+    return SeedModeFile(folder, message);
 }
 
 DataFolderPlace SetUpDataFolder(const char* argv0, std::string& message) {

@@ -24,4 +24,7 @@ bool FolderWritable(const std::string& folder) {
 
 void KeepNewFilesPrivate() { ::umask(077); }
 
+// Linux has no help format of its own: the HTML manual serves.
+std::string PlatformHelpFile(const std::string&) { return {}; }
+
 }  // namespace zentavo

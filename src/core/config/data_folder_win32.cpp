@@ -43,4 +43,8 @@ bool FolderWritable(const std::string& folder) {
 // A user's own folders are private by their ACL already.
 void KeepNewFilesPrivate() {}
 
+std::string PlatformHelpFile(const std::string& exeFolder) {
+    return exeFolder + "ZentavoHelp.chm";
+}
+
 }  // namespace zentavo

@@ -1,10 +1,12 @@
 #include "app/prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace zentavo::gui {
 
@@ -63,5 +65,7 @@ KeepEdits QtPrompts::AskUnsaved(const QString& text) {
     if (box.clickedButton() == discard) return KeepEdits::Discard;
     return KeepEdits::Cancel;
 }
+
+bool QtPrompts::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace zentavo::gui

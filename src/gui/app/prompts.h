@@ -7,6 +7,7 @@
 #include "base/host.h"
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace zentavo::gui {
@@ -27,6 +28,10 @@ public:
     virtual bool RunDialog(QDialog& dialog) = 0;
     // Save, discard or keep (cancel) the edits `text` speaks of.
     virtual KeepEdits AskUnsaved(const QString& text) = 0;
+    // Opens a file or page with the desktop's own program (the manual in the
+    // browser); false when nothing could open it. Prompts that never leave
+    // the program (silent batch work) open nothing.
+    virtual bool OpenUrl(const QUrl& /*url*/) { return false; }
 };
 
 // The toolkit's own boxes and dialogs, over the window given (or over the
@@ -42,6 +47,7 @@ public:
                      const QString& folder) override;
     bool RunDialog(QDialog& dialog) override;
     KeepEdits AskUnsaved(const QString& text) override;
+    bool OpenUrl(const QUrl& url) override;
 
 private:
     QWidget* m_Parent;

@@ -40,6 +40,8 @@ enum class Cmd : int {
     ConnSettings = 32845,
     WaitTimes = 32822,
     GroupMode = 32844,
+    // "Настройка" → "Профиль": the profile of the board on the line
+    ProfileIdentify = 32890,
     // "Команды"
     MenuReadSetting = 32776,
     MenuWriteSetting = 32777,

@@ -45,6 +45,7 @@ constexpr GlobalHandler kGlobal[] = {
     {Cmd::ProfileEthernet, Profile<4>},
     {Cmd::ProfileEthernetMulti, Profile<5>},
     {Cmd::ProfileWifi, Profile<6>},
+    {Cmd::ProfileIdentify, ProfileIdentifyCmd},
     {Cmd::ProfileOpen, Profile<kFileProfile>},
     {Cmd::ProfileSave, [](GlobalContext& c) { c.ws.SaveProfile(); }},
     {Cmd::ProfileDialog, ProfileDialogCmd},

@@ -36,6 +36,10 @@ void ControllerCmd(GlobalContext& c);
 void PeriodicSettingsCmd(GlobalContext& c);
 void ProfileDialogCmd(GlobalContext& c);
 void AboutCmd(GlobalContext& c);
+// "Определить по плате" (identify_command.cpp); the read all's box offers
+// the same. False when a job runs.
+void ProfileIdentifyCmd(GlobalContext& c);
+bool StartBoardIdentification(Workspace& ws);
 void HelpCmd(GlobalContext& c);
 void PhoneNumberCmd(GlobalContext& c);
 void ConnectionSettingsCmd(GlobalContext& c);

@@ -1,10 +1,8 @@
 // The global commands of the "Настройка" and "&Помощь" menus: the port,
 // controller, periodic-reading and profile dialogs, About and help.
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -107,10 +105,13 @@ void AboutCmd(GlobalContext& c) {
     c.ws.Prompts().RunDialog(dlg);
 }
 
+// The user's manual in the desktop's browser (on Windows the compiled help
+// beside the programs, where the HTML one is not found).
 void HelpCmd(GlobalContext& c) {
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("ZentavoHelp.chm"));
-    // Where no viewer for the help file exists, say so instead of failing silently.
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const std::string found = c.ws.ManualPath();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(found.empty() ? c.ws.ManualPlace() : found));
+    // Where no manual or no viewer for it exists, say so instead of failing silently.
+    if (found.empty() || !c.ws.Prompts().OpenUrl(QUrl::fromLocalFile(path)))
         c.ws.Message(QStringLiteral("Не удалось открыть файл справки %1: нет файла или программы "
                                     "для его просмотра.")
                          .arg(path),

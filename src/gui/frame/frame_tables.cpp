@@ -11,7 +11,7 @@ constexpr MenuRow kSep{M::Sep, Cmd{}, nullptr};
 constexpr MenuRow kRecent{M::Recent, Cmd{}, nullptr};
 
 constexpr MenuRow kDefaultMenu[] = {
-    Sub("Настройка"),
+    Sub("&Настройка"),
     Item(Cmd::PortSettings),
     Item(Cmd::Controller),
     Item(Cmd::PeriodicSettings),
@@ -23,6 +23,8 @@ constexpr MenuRow kDefaultMenu[] = {
     Item(Cmd::ProfileEthernet),
     Item(Cmd::ProfileEthernetMulti),
     Item(Cmd::ProfileWifi),
+    kSep,
+    Item(Cmd::ProfileIdentify),
     Sub("Файл"),
     Item(Cmd::ProfileOpen),
     Item(Cmd::ProfileSave),
@@ -40,7 +42,7 @@ constexpr MenuRow kDefaultMenu[] = {
     kEnd,
     kEnd,
 
-    Sub("Команды"),
+    Sub("&Команды"),
     Sub("Настройка модема"),
     Item(Cmd::MenuReadSetting),
     Item(Cmd::MenuWriteSetting),
@@ -117,8 +119,23 @@ constexpr ToolRow kToolBar[] = {
     {Cmd::GroupWrite, true},  {Cmd::ClearWindow, true}, {Cmd::HelpTb, false},
 };
 
-constexpr FrameFace kDefaultFace{kDefaultMenu, kToolBar, false};
-constexpr FrameFace kProductionFace{kProductionMenu, {}, true};
+// Ctrl+S is the described save; the menu's save items of each tab show it,
+// F1 opens the manual and the tree's edits undo and redo as desktop
+// programs do.
+constexpr ShortcutRow kShortcuts[] = {
+    {Cmd::Save, "Ctrl+S", KeyScope::Window},
+    {Cmd::MenuSaveFile, "Ctrl+S", KeyScope::Shown},
+    {Cmd::IntSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::ModSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::AtSave, "Ctrl+S", KeyScope::Shown},
+    {Cmd::Help, "F1", KeyScope::Window},
+    {Cmd::Undo, "Ctrl+Z", KeyScope::Window},
+    {Cmd::Redo, "Ctrl+Shift+Z", KeyScope::Window},
+    {Cmd::Redo, "Ctrl+Y", KeyScope::Window},
+};
+
+constexpr FrameFace kDefaultFace{kDefaultMenu, kToolBar, false, kShortcuts};
+constexpr FrameFace kProductionFace{kProductionMenu, {}, true, {}};
 constexpr const FrameFace* kFaces[] = {&kDefaultFace, &kProductionFace};
 
 }  // namespace

@@ -26,11 +26,23 @@ struct ToolRow {
     bool separatorAfter;
 };
 
+// A key of a command. Window: the key runs it wherever the window has the
+// focus. Shown: an alias of a Window key's command on another tab (the
+// menu's "Записать в файл" items of Save): the menu shows the key, which
+// acts only inside the open menu, so that the window's key stays one.
+enum class KeyScope { Window, Shown };
+struct ShortcutRow {
+    Cmd command;
+    const char* key;  // in QKeySequence's portable text
+    KeyScope scope;
+};
+
 // What a program mode shows around the view.
 struct FrameFace {
     std::span<const MenuRow> menu;
     std::span<const ToolRow> toolBar;  // empty: the toolbar stays empty
     bool clampPlacement;               // production: the fixed window size range, never min/max
+    std::span<const ShortcutRow> shortcuts;
 };
 
 const FrameFace& FaceFor(ProgramMode mode);

@@ -60,9 +60,7 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     CreateToolBar();
     CreateStatusBar();
     CreateMenus();
-    if (QAction* undo = Action(Cmd::Undo)) undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    if (QAction* redo = Action(Cmd::Redo))
-        redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    CreateShortcuts();
     if (auto* settings = m_View->PageOf<CSettingsPage>()) {
         connect(settings, &CSettingsPage::recentChanged, this, &CMainFrame::RefreshRecent);
         setAcceptDrops(true);
@@ -119,8 +117,18 @@ void CMainFrame::CreateToolBar() {
         m_ToolBar->addAction(MakeAction(r.command));
         if (r.separatorAfter) m_ToolBar->addSeparator();
     }
-    Action(Cmd::Save)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Action(Cmd::Save)->setShortcutContext(Qt::WindowShortcut);
+}
+
+void CMainFrame::CreateShortcuts() {
+    for (const ShortcutRow& r : m_Face->shortcuts) {
+        QAction* a = Action(r.command);
+        if (!a) continue;
+        // A command may have more than one key (redo: Ctrl+Shift+Z and Ctrl+Y).
+        QList<QKeySequence> keys = a->shortcuts();
+        keys.append(QKeySequence(QString::fromLatin1(r.key), QKeySequence::PortableText));
+        a->setShortcuts(keys);
+        a->setShortcutContext(r.scope == KeyScope::Window ? Qt::WindowShortcut : Qt::WidgetShortcut);
+    }
 }
 
 void CMainFrame::CreateStatusBar() {

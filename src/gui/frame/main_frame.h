@@ -64,6 +64,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateMenus();
+    // The keys of the face's shortcut table, on the actions made so far.
+    void CreateShortcuts();
     QAction* MakeAction(Cmd command);
     void AddRecentItems(QMenu* menu);
     void RefreshRecent();

@@ -11,8 +11,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/qt_text.h"
+#include "commands/global_commands.h"
+#include "link/board_frame.h"
+#include "params/cp1251.h"
 #include "dialogs/compare_dialog.h"
 #include "pages/group_parts.h"
 #include "params/value_check.h"
@@ -30,8 +35,9 @@ namespace {
 template <class Read>
 class ReadThenForget : public Read {
 public:
-    ReadThenForget(SettingsBoard& board, int row, GuiHost& host, std::function<void(JobResult)> done)
-        : Read(board, row), m_Host(host), m_Done(std::move(done)) {}
+    template <class... Args>
+    ReadThenForget(GuiHost& host, std::function<void(JobResult)> done, Args&&... args)
+        : Read(std::forward<Args>(args)...), m_Host(host), m_Done(std::move(done)) {}
     void Finish(JobContext& ctx, JobResult r) override {
         Read::Finish(ctx, r);
         // On the worker: the page is the window's, so hand it over.
@@ -41,6 +47,54 @@ public:
 private:
     GuiHost& m_Host;
     std::function<void(JobResult)> m_Done;
+};
+
+// The board's "unknown command" answer (its error code 1).
+constexpr uint8_t kUnknownCommandCode = 1;
+
+// Read all in which the blocks the board does not know (those of another
+// board kind, when the profile is not the board's) are gathered into one box
+// at the end, which offers "Определить по плате", instead of a box each; they are counted as
+// every board error is, and each goes to the host's log.
+class ReadAllGathering : public ReadAllJob {
+public:
+    ReadAllGathering(SettingsBoard& board, int row, Workspace& ws) : ReadAllJob(board, row), m_Space(ws) {}
+    JobResult Run(JobContext& ctx) override {
+        CBoardCommands& commands = m_Board.m_Commands;
+        commands.m_TakeReadError = [this, &ctx, &commands](uint8_t code, const std::string& name) {
+            if ((code & frame::kErrorMask) != kUnknownCommandCode) return false;
+            // A block is named once, by its first command (an indexed block
+            // asks more than once; the index check follows the error).
+            const int group = commands.m_CurrentGroup;
+            if (std::find(m_Groups.begin(), m_Groups.end(), group) == m_Groups.end()) {
+                m_Groups.push_back(group);
+                m_Unknown.push_back(name);
+            }
+            const bool silent = ctx.m_Port.ExchangeSilent(true);
+            ctx.m_Host.LogLine(ctx.m_Port.BoardErrorText(code, name));
+            ctx.m_Port.SetSilent(silent);
+            return true;
+        };
+        const JobResult r = ReadAllJob::Run(ctx);
+        commands.m_TakeReadError = nullptr;
+        return r;
+    }
+    void Finish(JobContext& ctx, JobResult r) override {
+        ReadAllJob::Finish(ctx, r);
+        if (m_Unknown.empty()) return;
+        std::string text = Utf8ToCp1251("Плата ответила \"Неизвестная/запрещенная команда\" на чтение "
+                                        "блоков настроек (" + std::to_string(m_Unknown.size()) + "):\n");
+        for (const std::string& name : m_Unknown) text += "  " + name + "\n";
+        text += Utf8ToCp1251("\nВероятно, выбранный профиль относится к плате другого типа. "
+                             "Определить по плате и выбрать её профиль?");
+        if (ctx.m_Host.ShowMessage(text, MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes) return;
+        m_Space.Host().Post([ws = &m_Space] { ws->WhenIdle([ws] { StartBoardIdentification(*ws); }); });
+    }
+
+private:
+    Workspace& m_Space;
+    std::vector<int> m_Groups;           // the blocks the board did not know
+    std::vector<std::string> m_Unknown;  // their command names, Windows-1251
 };
 
 }  // namespace
@@ -115,19 +169,19 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
 
     On({Cmd::ReadSelected, Cmd::MenuReadSetting}, [this] {
         m_Space.StartJob(std::make_shared<ReadThenForget<ReadSelectedJob>>(
-            m_Space.Board(), m_TreeView->SelectedRow(), m_Space.Host(), [this](JobResult r) {
+            m_Space.Host(), [this](JobResult r) {
                 if (r != JobResult::OpenFailed) ClearHistory();
-            }));
+            }, m_Space.Board(), m_TreeView->SelectedRow()));
     });
     On({Cmd::WriteSelected, Cmd::MenuWriteSetting}, [this] { StartOnRow<WriteSelectedJob>(); });
     On({Cmd::ReadAll, Cmd::MenuReadAll}, [this] {
         if (!KeepOrDropEdits()) return;
         // Read all clears the unsaved mark once the board's values are in.
-        m_Space.StartJob(std::make_shared<ReadThenForget<ReadAllJob>>(
-            m_Space.Board(), m_TreeView->SelectedRow(), m_Space.Host(), [this](JobResult r) {
+        m_Space.StartJob(std::make_shared<ReadThenForget<ReadAllGathering>>(
+            m_Space.Host(), [this](JobResult r) {
                 if (r == JobResult::Done) m_Space.SetUnsaved(false);
                 if (r != JobResult::OpenFailed) ClearHistory();
-            }));
+            }, m_Space.Board(), m_TreeView->SelectedRow(), m_Space));
     });
     On({Cmd::WriteAll, Cmd::MenuWriteAll}, [this] { StartOnRow<WriteAllJob>(); });
     On({Cmd::LoadFile, Cmd::MenuLoadFile}, [this] { LoadSettingsFileCmd(); });
