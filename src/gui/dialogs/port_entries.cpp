@@ -133,6 +133,12 @@ int EntryOfDevice(QComboBox* list, const QString& device) {
 PortListWatcher::PortListWatcher(QComboBox* list, QString devRoot, QString sysRoot)
     : QObject(list), m_List(list), m_DevRoot(std::move(devRoot)), m_SysRoot(std::move(sysRoot)) {
     setObjectName(QStringLiteral("portListWatcher"));
+    // A stable name is long: the box keeps a sensible width and its list
+    // opens as wide as its entries, none cut short.
+    m_List->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_List->setMinimumContentsLength(kBoxChars);
+    m_List->view()->setTextElideMode(Qt::ElideNone);
+    FitView();
     m_Shown = SerialDeviceEntries(m_DevRoot, m_SysRoot);
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &PortListWatcher::Refresh);
@@ -161,7 +167,13 @@ bool PortListWatcher::Refresh() {
     // The chosen device stays chosen, by its name even while it is away.
     if (pos >= kComPortCount) m_List->setCurrentIndex(EntryOfDevice(m_List, device));
     if (!typed.isEmpty()) m_List->setEditText(typed);
+    FitView();
     return true;
+}
+
+void PortListWatcher::FitView() {
+    QAbstractItemView* view = m_List->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() + kViewMargin);
 }
 
 }  // namespace zentavo::gui

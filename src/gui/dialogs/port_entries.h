@@ -55,6 +55,9 @@ public:
     }
 
 private:
+    static constexpr int kBoxChars = 36;   // the box's width, in characters
+    static constexpr int kViewMargin = 24; // room for the list's scroll bar
+    void FitView();
     QComboBox* m_List;
     QString m_DevRoot;
     QString m_SysRoot;
