@@ -110,7 +110,9 @@ TEST_F(AdapterReplug, PeriodicReadingOpensTheAdapterAgainWhenItIsBack) {
     Pull();
     EXPECT_TRUE(ListSerialAdapters(m_Folder.File("serial/by-id"), m_Folder.File("sys")).empty());
     const std::string gone = Utf8ToCp1251("Ошибка обмена: ");
-    ASSERT_TRUE(test::WaitUntil([&] { return m_Window.Has(AdapterGoneHint()); }));
+    const std::string failedOpenLine =
+        gone + "CreateFile " + m_Link.PortName + " failed with error 2 " + std::strerror(2);
+    ASSERT_TRUE(test::WaitUntil([&] { return m_Window.Has(failedOpenLine); }));
     EXPECT_TRUE(m_State.m_Periodic.load());
 
     // Back under a new device (the old number taken meanwhile, as a new
@@ -133,10 +135,16 @@ TEST_F(AdapterReplug, PeriodicReadingOpensTheAdapterAgainWhenItIsBack) {
     const auto at = [&](const std::string& l) {
         return std::find(lines.begin(), lines.end(), l) - lines.begin();
     };
-    // In order: the record, the exchange that failed, the open that failed
-    // (with the cure on its own line), the record after the replug.
+    // In order: the record, the exchange that failed and the open that
+    // failed (each with the cure on its own line), the record after the replug.
+    const auto failedExchange = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(gone, 0) == 0;
+    });
+    ASSERT_NE(failedExchange, lines.end());
+    EXPECT_EQ(failedExchange->find("CreateFile"), std::string::npos) << *failedExchange;
+    EXPECT_EQ(*(failedExchange + 1), AdapterGoneHint());
     const auto failedOpen = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.rfind(gone + "CreateFile " + m_Link.PortName + " failed with error 2", 0) == 0;
+        return l == failedOpenLine;
     });
     ASSERT_NE(failedOpen, lines.end());
     EXPECT_EQ(*(failedOpen + 1), AdapterGoneHint());

@@ -82,7 +82,7 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
             const ModemExchange r = m_Commands.ReadRecord(requested, record);
             if (r == ModemExchange::Failed) {
                 if (!Periodic()) return End::ExchangeFailed;
-                m_Window.AppendLine(TimePrefix() + Utf8ToCp1251("Ошибка обмена: ") + m_Port.Message());
+                OutputFailure(m_Port.Message());
                 if (!m_Port.IsOpen()) {
                     // The device went away (an adapter pulled out): every
                     // request would fail at once, so wait a period and try
