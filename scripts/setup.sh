@@ -14,6 +14,7 @@ PKGS+=(dpkg-dev file desktop-file-utils)
 # The manual pages' check in the tests (groff -ww).
 PKGS+=(groff-base)
 PKGS+=(python3)   # makes the HTML manual (doc/manual/md2html.py)
+PKGS+=(nlohmann-json3-dev)   # zentavo-cli's --json documents
 # The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
 # package-windows.sh); GoogleTest's sources come with googletest above.
 PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip unzip)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "board_line.h"
+#include "cli_json.h"
 #include "commands.h"
 #include "commands/settings_jobs.h"
 #include "exit_codes.h"
@@ -22,8 +23,13 @@ bool LoadImage(const std::string& path, IHost& host, SettingsImage& image) {
     return LoadSettingsFile(path, image, nullptr, &host, true);
 }
 
-// One line a key: section, key, first value, second value, tab-separated.
-int Print(const std::vector<SettingsDifference>& diffs) {
+// One line a key: section, key, first value, second value, tab-separated;
+// or, with --json, one document.
+int Print(const Options& o, const std::vector<SettingsDifference>& diffs) {
+    if (o.m_Json) {
+        const int written = WriteJson(o, DiffJson(diffs));
+        return written != kExitOk ? written : diffs.empty() ? kExitOk : kExitDiffer;
+    }
     for (const SettingsDifference& d : diffs)
         std::cout << d.m_Section << '\t' << d.m_Key << '\t' << Cp1251ToUtf8(d.m_Here) << '\t'
                   << Cp1251ToUtf8(d.m_There) << '\n';
@@ -45,7 +51,7 @@ int RunDiff(const Options& o) {
     if (!o.m_DiffBoard) {
         SettingsImage other;
         if (!LoadImage(o.m_DiffOther, host, other)) return kExitFile;
-        return Print(DiffSettings(file, other, o.m_ShowSecrets));
+        return Print(o, DiffSettings(file, other, o.m_ShowSecrets));
     }
 
     SettingsTree tree;
@@ -65,7 +71,7 @@ int RunDiff(const Options& o) {
     for (int i = 0; i < tree.RowCount(); ++i)
         if (const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i)))
             rows.push_back(item->m_ParamId);
-    const int printed = Print(DiffSettings(tree.m_Image, file, o.m_ShowSecrets, &rows));
+    const int printed = Print(o, DiffSettings(tree.m_Image, file, o.m_ShowSecrets, &rows));
     return status != kExitOk && printed != kExitFile ? status : printed;
 }
 

@@ -380,8 +380,20 @@ constexpr OptionRow kOptions[] = {
              "отличия выводятся построчно"},
     {.name = "--show-passwords", .kind = OptionKind::Flag,
      .store = [](O& o, S, long long) { o.m_ShowSecrets = true; },
-     .place = Place::OwnCommand, .commands = {Command::Diff},
-     .help = "diff: показывать пароли"},
+     .place = Place::OnlyWith, .commands = {Command::Diff}, .with = "--json",
+     .check = Check::Json, .help = "diff, read-all --json, read --json: показывать пароли"},
+    // Outside the fleet's rows: read-all, read and diff have it in every build.
+    {.name = "--json", .kind = OptionKind::Flag,
+     .store = [](O& o, S, long long) { o.m_Json = true; },
+     .place = Place::OnlyWith,
+     .commands = {Command::ReadAll, Command::Read, Command::Diff, Command::Fleet},
+     .actions = ActionBit(FleetAction::Status) | ActionBit(FleetAction::History) |
+                ActionBit(FleetAction::Export),
+     .check = Check::Json,
+     .help = "read-all, read, diff: один документ JSON (раздел,\n"
+             "ключ, значение; пароли скрыты без --show-passwords)\n"
+             "вместо файла настроек или строк; fleet status,\n"
+             "history, export: вывод в JSON"},
 #ifdef ZENTAVO_HAVE_FLEET
     {.name = "--ports", .kind = OptionKind::Text, .value = "ПОРТЫ",
      .store = [](O& o, S v, long long) { o.m_Ports = v; },
@@ -440,12 +452,6 @@ constexpr OptionRow kOptions[] = {
      .place = Place::OwnCommand, .commands = {Command::Fleet},
      .actions = ActionBit(FleetAction::Restore),
      .help = "fleet restore: снимок, снятый до рассылки ИМЯ"},
-    {.name = "--json", .kind = OptionKind::Flag,
-     .store = [](O& o, S, long long) { o.m_Json = true; },
-     .place = Place::OnlyWith, .commands = {Command::Fleet},
-     .actions = ActionBit(FleetAction::Status) | ActionBit(FleetAction::History) |
-                ActionBit(FleetAction::Export),
-     .check = Check::Json, .help = "fleet status, history, export: вывод в JSON"},
     {.name = "--csv", .kind = OptionKind::Flag,
      .store = [](O& o, S, long long) { o.m_Csv = true; },
      .place = Place::OwnCommand, .commands = {Command::Fleet},

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board_line.h"
+#include "cli_json.h"
 #include "commands.h"
 #include "commands/settings_jobs.h"
 #include "exit_codes.h"
@@ -57,6 +59,17 @@ int WriteOut(const Options& o, SettingsTree& tree) {
         return kExitFile;
     }
     return kExitOk;
+}
+
+// The ParamIds the board answered for: the profile's rows, or the group's.
+std::vector<int> ReadParams(const Options& o, const SettingsTree& tree) {
+    std::vector<int> ids;
+    for (int i = 0; i < tree.RowCount(); ++i) {
+        const ParamItem* item = ParamTree::ItemOf(tree.NodeAtRow(i));
+        if (item && (o.m_Command == Command::ReadAll || item->m_GroupId == o.m_GroupId))
+            ids.push_back(item->m_ParamId);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -134,7 +147,10 @@ int RunSettings(const Options& given) {
     if (r != JobResult::Done) return status;
 
     if (o.m_Command == Command::ReadAll || o.m_Command == Command::Read) {
-        if (const int written = WriteOut(o, tree); written != kExitOk) return written;
+        const int written =
+            o.m_Json ? WriteJson(o, SettingsJson(tree.m_Image, ReadParams(o, tree), o.m_ShowSecrets))
+                     : WriteOut(o, tree);
+        if (written != kExitOk) return written;
     }
     return status;
 }

@@ -127,6 +127,21 @@ TEST(CliArgs, OptionsReachTheirFields) {
     EXPECT_EQ(o.m_ControlRow, 3);
 }
 
+TEST(CliArgs, JsonGoesWithReadsAndDiffs) {
+    const std::vector<std::string> lines[] = {
+        {"--simulate", "read-all", "--json"},
+        {"--simulate", "--json", "--show-passwords", "read", "7", "-o", "r.json"},
+        {"diff", "--json", "a", "b"},
+        {"--simulate", "diff", "--board", "--json", "--show-passwords", "a"},
+    };
+    for (const auto& line : lines) {
+        Options o;
+        std::string error;
+        EXPECT_TRUE(ParseArgs(line, o, error)) << error;
+        EXPECT_TRUE(o.m_Json) << line[1];
+    }
+}
+
 TEST(CliArgs, ModemOptionsReachTheirFields) {
     Options o;
     std::string error;
@@ -205,6 +220,9 @@ TEST(CliArgs, UsageErrorsSayExactlyWhy) {
         {{"--port", "x", "diff", "a", "b"},
          "diff двух файлов не работает с модемом: --port и --simulate не нужны"},
         {{"read-all"}, "не задан порт (--port или --simulate)"},
+        {{"--simulate", "--json", "write-all", "f"}, "--json допустим только с read-all, read и diff"},
+        {{"--simulate", "--show-passwords", "read", "7"},
+         "--show-passwords допустим только с diff и --json"},
     };
     for (const auto& c : cases) {
         std::string joined;

@@ -404,6 +404,117 @@ TEST_F(CliE2E, SettingsValuesAreCheckedAndUtf8FilesReadAsTheirTwins) {
     }
 }
 
+// --json: one document for scripts, in file order, the password masked
+// unless asked; the settings file and the tab lines stay the default.
+TEST_F(CliE2E, JsonDocumentsOfAReadAndADiff) {
+    m_Sim.WithBoard([](sim::SimBoard& b) {
+        b.m_Image.SetDefaults();
+        ConvertValue(b.m_Image, ConvertDir::ToImage, 8, Utf8ToCp1251("инет.ru"));
+        ConvertValue(b.m_Image, ConvertDir::ToImage, 9, "gsm \"a\\b\"");
+        ConvertValue(b.m_Image, ConvertDir::ToImage, 10, "s3cret");
+    });
+    const std::string out = Temp("cli_json_out.txt");
+    Outcome o = Cli(On({"read", "7", "--json"}), out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(ReadAll(out),
+              "{\n"
+              "  \"settings\": [\n"
+              "    {\n"
+              "      \"section\": \"ApnParameters\",\n"
+              "      \"key\": \"Server\",\n"
+              "      \"value\": \"инет.ru\"\n"
+              "    },\n"
+              "    {\n"
+              "      \"section\": \"ApnParameters\",\n"
+              "      \"key\": \"Username\",\n"
+              "      \"value\": \"gsm \\\"a\\\\b\\\"\"\n"
+              "    },\n"
+              "    {\n"
+              "      \"section\": \"ApnParameters\",\n"
+              "      \"key\": \"Password\",\n"
+              "      \"value\": \"••••\"\n"
+              "    }\n"
+              "  ]\n"
+              "}\n");
+    o = Cli(On({"read", "7", "--json", "--show-passwords", "-o", Temp("cli_json_file.txt")}));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(ReadAll(Temp("cli_json_file.txt")).find("\"value\": \"s3cret\"\n"), std::string::npos);
+    // read-all: every key of the profile's rows, nothing else on standard output.
+    o = Cli(On({"--profile", "1", "read-all", "--json"}), out);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string all = ReadAll(out);
+    EXPECT_EQ(all.rfind("{\n  \"settings\": [\n    {\n      \"section\": \"Parameters\",\n"
+                        "      \"key\": \"ModemRestartPeriodMinutes\",\n      \"value\": \"1440\"\n",
+                        0),
+              0u)
+        << all;
+    EXPECT_EQ(all.substr(all.size() - 6), "  ]\n}\n");
+    EXPECT_NE(all.find("\"value\": \"••••\""), std::string::npos);
+
+    SettingsImage a;
+    a.SetDefaults();
+    SettingsImage b = a;
+    ConvertValue(b, ConvertDir::ToImage, 1, "720");
+    ConvertValue(b, ConvertDir::ToImage, 10, "s3cret");
+    const std::string fa = Temp("cli_json_a.dat");
+    const std::string fb = Temp("cli_json_b.dat");
+    ASSERT_TRUE(CSettingsFile(a).WriteSettingsText(fa));
+    ASSERT_TRUE(CSettingsFile(b).WriteSettingsText(fb));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string document;
+    } diffs[] = {
+        {{"diff", "--json", fa, fb}, 8,
+         "{\n"
+         "  \"differences\": [\n"
+         "    {\n"
+         "      \"section\": \"Parameters\",\n"
+         "      \"key\": \"ModemRestartPeriodMinutes\",\n"
+         "      \"value1\": \"1440\",\n"
+         "      \"value2\": \"720\"\n"
+         "    },\n"
+         "    {\n"
+         "      \"section\": \"ApnParameters\",\n"
+         "      \"key\": \"Password\",\n"
+         "      \"value1\": \"••••\",\n"
+         "      \"value2\": \"••••\"\n"
+         "    }\n"
+         "  ]\n"
+         "}\n"},
+        {{"diff", "--json", "--show-passwords", fb, fa}, 8,
+         "{\n"
+         "  \"differences\": [\n"
+         "    {\n"
+         "      \"section\": \"Parameters\",\n"
+         "      \"key\": \"ModemRestartPeriodMinutes\",\n"
+         "      \"value1\": \"720\",\n"
+         "      \"value2\": \"1440\"\n"
+         "    },\n"
+         "    {\n"
+         "      \"section\": \"ApnParameters\",\n"
+         "      \"key\": \"Password\",\n"
+         "      \"value1\": \"s3cret\",\n"
+         "      \"value2\": \"\"\n"
+         "    }\n"
+         "  ]\n"
+         "}\n"},
+        {{"diff", "--json", fa, fa}, 0, "{\n  \"differences\": []\n}\n"},
+    };
+    for (const auto& c : diffs) {
+        o = Cli(c.args, out);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(ReadAll(out), c.document);
+    }
+    // The board against a file: the board's value first.
+    m_Sim.WithBoard([](sim::SimBoard& bd) { bd.m_Image.SetU16(0, 99); });
+    o = Cli(On({"--profile", "1", "diff", "--board", "--json", fa}), out);
+    EXPECT_EQ(o.status, 8) << o.err;
+    EXPECT_NE(ReadAll(out).find("\"value1\": \"99\",\n      \"value2\": \"1440\"\n"),
+              std::string::npos)
+        << ReadAll(out);
+}
+
 TEST_F(CliE2E, DiffOfTwoFilesAndOfTheBoardAgainstAFile) {
     SettingsImage a;
     a.SetDefaults();

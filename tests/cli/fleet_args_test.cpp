@@ -163,8 +163,8 @@ TEST(FleetArgs, UsageErrorsSayExactlyWhy) {
         {{"fleet", "stop", "n", "--wait-answer", "5"},
          "--wait-answer допустим только с fleet start, fleet resume и fleet restore"},
         // The other commands name only their own kind.
-        {{"--port", "x", "--json", "read-all"},
-         "--json допустим только с fleet status, fleet history и fleet export"},
+        {{"--port", "x", "--json", "write-all", "f"},
+         "--json допустим только с read-all, read и diff"},
         {{"--port", "x", "--store", "f.db", "read-all"}, "--store допустим только с fleet"},
         {{"--port", "x", "--files", "d", "read-all"},
          "--files допустим только с connect, hangup, abort и group"},

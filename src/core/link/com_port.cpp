@@ -9,6 +9,7 @@
 
 #include "base/system_text.h"
 #include "link/board_frame.h"
+#include "link/serial_names.h"
 #include "params/cp1251.h"
 
 namespace zentavo {
@@ -109,6 +110,7 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
     }
     m_IntervalTimeout = intervalTimeout;
     m_TotalTimeout = totalTimeout;
+    m_Device = device;
     char buf[512];
     std::snprintf(buf, sizeof buf, Utf8ToCp1251(kPortOpened).c_str(), device.c_str(),
                   static_cast<int>(baudRate));
@@ -307,6 +309,8 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
         // The device went away: more tries would only bury why.
         if (!m_Transport->IsOpen()) break;
     }
+    // An adapter opened by its stable name that went away was pulled out.
+    if (!m_Transport->IsOpen() && IsStableName(m_Device)) m_Message += "\n" + AdapterGoneHint();
     ShowError();
     return PortResult::Failed;
 }

@@ -99,6 +99,7 @@ private:
     std::atomic<bool> m_Silent{false};
     bool m_NeedReply = false;
     std::string m_Message;  // cp1251
+    std::string m_Device;   // the device of the last open that succeeded
     uint8_t m_Answer[frame::kMaxLength] = {};
     uint8_t m_Request[frame::kMaxLength] = {};
     uint32_t m_ExpectedAddr = 0;

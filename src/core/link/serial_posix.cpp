@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "link/device_access.h"
+#include "link/serial_names.h"
 #include "link/serial_speed_posix.h"
 #include "link/transport.h"
 
@@ -68,6 +69,10 @@ public:
             if (e == EACCES) {
                 failure.push_back('\n');
                 failure += PermissionHint(device);
+            }
+            if (e == ENOENT && IsStableName(device)) {
+                failure.push_back('\n');
+                failure += AdapterGoneHint();
             }
             return false;
         }

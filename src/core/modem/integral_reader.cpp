@@ -82,13 +82,19 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
             const ModemExchange r = m_Commands.ReadRecord(requested, record);
             if (r == ModemExchange::Failed) {
                 if (!Periodic()) return End::ExchangeFailed;
-                m_Window.AppendLine(TimePrefix() + Utf8ToCp1251("Ошибка обмена: ") + m_Port.Message());
+                OutputFailure(m_Port.Message());
                 if (!m_Port.IsOpen()) {
                     // The device went away (an adapter pulled out): every
                     // request would fail at once, so wait a period and try
-                    // to open it again rather than spin.
+                    // to open it again rather than spin. A port stored by
+                    // its stable name finds the adapter under whatever
+                    // device it comes back as; while it stays away, each
+                    // period says why.
                     Pause();
-                    if (Periodic()) m_Port.Open(m_Commands.m_Link);
+                    while (Periodic() && !m_Port.Open(m_Commands.m_Link)) {
+                        OutputFailure(m_Port.Message());
+                        Pause();
+                    }
                 }
                 continue;
             }
@@ -132,6 +138,21 @@ void CIntegralBufferReader::Output(const std::string& line) {
     if (std::fwrite(line.data(), 1, line.size(), m_Log) != line.size() ||
         std::fwrite("\r\n", 1, 2, m_Log) != 2)
         LogFailed();
+}
+
+void CIntegralBufferReader::OutputFailure(const std::string& text) {
+    // A failure of several lines (the system's words, then the cure) as
+    // several window lines, each with its time.
+    std::string line = Utf8ToCp1251("Ошибка обмена: ");
+    for (char c : text) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        m_Window.AppendLine(TimePrefix() + line);
+        line.clear();
+    }
+    m_Window.AppendLine(TimePrefix() + line);
 }
 
 void CIntegralBufferReader::LogFailed() {

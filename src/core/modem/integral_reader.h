@@ -74,6 +74,8 @@ private:
     void Pause();
     void CloseLog();
     void LogFailed();
+    // "Ошибка обмена: " and the text, a window line for each of its lines.
+    void OutputFailure(const std::string& text);
 
     CModemCommands& m_Commands;
     CComPort& m_Port;

@@ -43,6 +43,8 @@ PortSettingsDialog::PortSettingsDialog(const LinkSettings& s, QWidget* parent)
     m_Port->setInsertPolicy(QComboBox::NoInsert);
     m_Port->setCurrentIndex(s.PortName.empty() ? PortPresetFull(s.ComPort)
                                                : EntryOfDevice(m_Port, Q(s.PortName)));
+    // Adapters plugged in or pulled out while the dialog is open.
+    new PortListWatcher(m_Port);
     m_Speed = FixedList(this, PortField::Speed, s.BaudRate);
     m_DataBits = FixedList(this, PortField::DataBits, s.ByteSize);
     m_StopBits = FixedList(this, PortField::StopBits, s.StopBits);

@@ -22,6 +22,8 @@ PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
     AddPortEntries(m_Port);
     m_Port->setCurrentIndex(s.PortName.empty() ? PortPresetProduction(s.ComPort)
                                                : EntryOfDevice(m_Port, Q(s.PortName)));
+    // Adapters plugged in or pulled out while the dialog is open.
+    new PortListWatcher(m_Port);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Порт"), m_Port);
     auto* v = new QVBoxLayout(this);

@@ -26,9 +26,24 @@ public:
     void SetText(const std::string& cp1251);
     const CHistoryCombo& History() const { return m_History; }
 
+    // A terminal's keys (the AT command box): Enter gives entered(); Up
+    // recalls older entries, Down newer ones and, past the newest, the text
+    // that was being typed. Other boxes keep the drop-down's own keys.
+    void UseTerminalKeys();
+
+signals:
+    void entered();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Show();
+    // Up (+1, older) or Down (-1, newer) through the items.
+    void Walk(int step);
     CHistoryCombo m_History;
+    int m_Walk = -1;  // the item shown by Up/Down; -1: the typed text
+    QString m_Draft;  // the typed text, kept while walking
 };
 
 }  // namespace zentavo::gui

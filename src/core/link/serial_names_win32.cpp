@@ -1,0 +1,16 @@
+#include "link/serial_names.h"
+
+#include "params/cp1251.h"
+
+namespace zentavo {
+
+// Windows names its ports COMn itself; there is no folder of links.
+std::vector<SerialAdapter> ListSerialAdapters(const std::string&, const std::string&) { return {}; }
+
+bool IsStableName(const std::string&) { return false; }
+
+std::string AdapterGoneHint() {
+    return Utf8ToCp1251("Адаптер отключён: он будет открыт снова по этому имени, когда его подключат");
+}
+
+}  // namespace zentavo
