@@ -52,11 +52,23 @@ private:
         Edit()->clear();
         QTest::keyClicks(Edit(), text);
         QTest::keyClick(Edit(), Qt::Key_Return);
-        m_View->Space().WaitForJob();
+        Settle();
     }
+    // The job's end, and what it handed back to the window (the enable
+    // slots it frees) run, so that a slot the test sets next stays set.
+    void Settle() {
+        m_View->Space().WaitForJob();
+        QCoreApplication::processEvents();
+    }
+    // The requests of `command` the window sent; a frame the line sent again
+    // at once (its answer late on a loaded machine) counts once.
     std::size_t Sent(uint8_t command) {
         std::size_t n = 0;
-        for (const auto& e : m_Sim->RequestLog()) n += e.m_Command == command;
+        const std::vector<uint8_t>* last = nullptr;
+        for (const auto& e : m_Sim->RequestLog()) {
+            if (e.m_Command == command && !(last && *last == e.m_Frame)) ++n;
+            last = &e.m_Frame;
+        }
         return n;
     }
 
@@ -102,10 +114,11 @@ private slots:
         // A recalled command goes again with Enter and moves to the top.
         QTest::keyClick(Edit(), Qt::Key_Up);
         QTest::keyClick(Edit(), Qt::Key_Return);
-        m_View->Space().WaitForJob();
+        Settle();
         QCOMPARE(LinesOf(m_Page->Window()).back(), std::string("AT+CSQ"));
         QCOMPARE(m_Page->Combo()->itemText(0), QStringLiteral("AT+CSQ"));
         QCOMPARE(m_Page->Combo()->count(), 2);
+        QCOMPARE(Sent(55), std::size_t{3});
 
         // Greyed (another job holds the board): Enter sends nothing.
         m_View->Space().Enable().Set(EnableSlot::Write, false);

@@ -47,8 +47,10 @@ void HistoryComboBox::SetText(const std::string& cp1251) {
 
 void HistoryComboBox::UseTerminalKeys() {
     QLineEdit* edit = lineEdit();
+    // Enter is taken in the filter, not from returnPressed: the box hands a
+    // Return its line edit did not take back to the line edit, which would
+    // send the command a second time.
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::returnPressed, this, &HistoryComboBox::entered);
     // Typing leaves the walk: the next Up starts again from the newest.
     connect(edit, &QLineEdit::textEdited, this, [this] { m_Walk = -1; });
 }
@@ -60,6 +62,10 @@ bool HistoryComboBox::eventFilter(QObject* watched, QEvent* event) {
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             Walk(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            emit entered();
             return true;
         }
     }
