@@ -97,7 +97,6 @@ protected:
 };
 
 TEST_F(AdapterReplug, PeriodicReadingOpensTheAdapterAgainWhenItIsBack) {
-    const std::string first = m_Sim->SlavePath();
     ASSERT_EQ(ListSerialAdapters(m_Folder.File("serial/by-id"), m_Folder.File("sys")).size(), 1u);
     Record("before");
     m_State.m_Periodic = true;
@@ -117,11 +116,13 @@ TEST_F(AdapterReplug, PeriodicReadingOpensTheAdapterAgainWhenItIsBack) {
 
     // Back under a new device (the old number taken meanwhile, as a new
     // ttyUSB number): the next period opens it by the same name.
+    // (Holding a pseudo-terminal makes the new line's number differ from the
+    // old one; tests of other processes take and free numbers too, so the
+    // number itself is not checked: the stable name is what must hold.)
     test::Pty other;
     PlugIn();
-    EXPECT_NE(m_Sim->SlavePath(), first);
     Record("after");
-    ASSERT_TRUE(test::WaitUntil([&] { return m_Window.Has("<after"); }, std::chrono::seconds(5)))
+    ASSERT_TRUE(test::WaitUntil([&] { return m_Window.Has("<after"); }))
         << [&] { std::string all; for (auto& l : m_Window.Get()) all += Cp1251ToUtf8(l) + "|\n"; return all; }();
     m_State.m_Periodic = false;
     m_Runner.Wait();
