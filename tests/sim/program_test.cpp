@@ -169,10 +169,12 @@ TEST(BoardSimProgram, AVanishingModemTakesItsLineAwayAndBringsItBack) {
     PoolProcess sim;
     const std::vector<std::string> paths =
         sim.Start({"--external-modem", "--modems", "2", "--link", link, "--echo-off", "--modem-fault",
-                   "2:vanish:200:300", "--remote", "+7001"},
+                   "2:vanish:1500:300", "--remote", "+7001"},
                   2);
     ASSERT_EQ(paths.size(), 2u);
-    // Either the line is already gone, or it hangs up under us.
+    // The line goes 1.5 s after the start (room for a loaded machine to open
+    // it before: once it is back, its number may be the old one's) and hangs
+    // up under us; should it be gone already, the open fails.
     const int fd = ::open(paths[1].c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         EXPECT_TRUE(test::WaitUntil([&] {
