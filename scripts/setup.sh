@@ -18,6 +18,7 @@ PKGS+=(nlohmann-json3-dev)   # zentavo-cli's --json documents
 # The Windows build and its tests under Wine (build-windows.sh, test-windows.sh,
 # package-windows.sh); GoogleTest's sources come with googletest above.
 PKGS+=(g++-mingw-w64-x86-64-posix wine64 zip unzip)
+PKGS+=(fp-utils)   # chmcmd: the Windows zip's ZentavoHelp.chm
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
