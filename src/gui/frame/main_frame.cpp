@@ -263,12 +263,8 @@ bool CMainFrame::DropAllowed() const {
     return r && r->enabled;
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
-    if (!DraggedFile(e->mimeData()).isEmpty() && DropAllowed())
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+// An enter is the first move: the same answer.
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void CMainFrame::dragMoveEvent(QDragMoveEvent* e) {
     if (!DraggedFile(e->mimeData()).isEmpty() && DropAllowed())

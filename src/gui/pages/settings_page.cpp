@@ -336,9 +336,7 @@ bool CSettingsPage::LoadPickedFile(const QString& path) {
         m_TreeView->SizeColumns();
         m_Space.SetOpenFile(path);
         PushValuesStep(QStringLiteral("загрузка файла"), std::move(before), fileBefore);
-        m_Quiet = true;
-        m_Undo->setClean();
-        m_Quiet = false;
+        Quietly([this] { m_Undo->setClean(); });
         m_Space.SetUnsaved(false);
         Remember(path);
     }
@@ -353,14 +351,18 @@ void CSettingsPage::PushValuesStep(const QString& text, TreeValues before, QStri
         m_Space.SetOpenFile(back ? fileBefore : fileAfter);
         ValuesChanged();
     };
-    m_Quiet = true;
-    m_Undo->push(new TreeValuesStep(text, std::move(before), TakeValues(m_Space.Settings()), put));
-    m_Quiet = false;
+    Quietly([&] { m_Undo->push(new TreeValuesStep(text, std::move(before), TakeValues(m_Space.Settings()), put)); });
 }
 
 void CSettingsPage::ValuesChanged() {
     m_TreeView->Model()->TextsChanged();
     m_TreeView->SizeColumns();
+}
+
+void CSettingsPage::Quietly(const std::function<void()>& change) {
+    m_Quiet = true;
+    change();
+    m_Quiet = false;
 }
 
 void CSettingsPage::FollowClean() {
@@ -379,11 +381,11 @@ void CSettingsPage::RedoCmd() {
 }
 
 void CSettingsPage::ClearHistory() {
-    m_Quiet = true;
-    m_Undo->clear();
-    // Edits still unsaved: no step of the new history is the saved state.
-    if (m_Space.Unsaved()) m_Undo->resetClean();
-    m_Quiet = false;
+    Quietly([this] {
+        m_Undo->clear();
+        // Edits still unsaved: no step of the new history is the saved state.
+        if (m_Space.Unsaved()) m_Undo->resetClean();
+    });
 }
 
 void CSettingsPage::Remember(const QString& path) {
@@ -403,9 +405,7 @@ void CSettingsPage::SaveSettingsFileCmd() {
     m_TreeView->Model()->TextsChanged();
     if (saved) {
         m_Space.SetOpenFile(path);
-        m_Quiet = true;
-        m_Undo->setClean();
-        m_Quiet = false;
+        Quietly([this] { m_Undo->setClean(); });
         m_Space.SetUnsaved(false);
         Remember(path);
     }

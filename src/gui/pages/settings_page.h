@@ -2,6 +2,8 @@
 // "Настройка": the settings tree, and in group mode the phone list on the
 // left and the log list along the bottom. Reads and writes the selected
 // block or all blocks, loads and saves settings files.
+#include <functional>
+
 #include "app/recent_files.h"
 #include "pages/page.h"
 #include "widgets/param_tree_undo.h"
@@ -79,6 +81,8 @@ private:
     bool m_RefilterPending = false;
     QUndoStack* m_Undo = nullptr;
     bool m_Quiet = false;  // the stack changes without moving the unsaved mark
+    // Runs `change` of the undo stack with the unsaved mark left as it is.
+    void Quietly(const std::function<void()>& change);
     RecentFiles m_Recent;
     ParamTreeView* m_TreeView = nullptr;
     CGroupParts* m_Group = nullptr;
