@@ -1,5 +1,7 @@
 #include "params/cp1251.h"
 
+#include "base/translate.h"
+
 #include <array>
 #include <cstdint>
 
@@ -135,5 +137,7 @@ std::string Cp1251ToUtf8(std::string_view in) {
     }
     return out;
 }
+
+std::string TrCp(const char* context, const char* source) { return Utf8ToCp1251(Tr(context, source)); }
 
 }  // namespace zentavo

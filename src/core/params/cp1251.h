@@ -17,4 +17,8 @@ bool IsUtf8(std::string_view text);
 // Every byte has a meaning except 0x98, which becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
+// Tr (base/translate.h) of a UTF-8 source, given in Windows-1251: for the
+// messages the core keeps in that code.
+std::string TrCp(const char* context, const char* source);
+
 }  // namespace zentavo

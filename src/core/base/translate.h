@@ -1,0 +1,31 @@
+#pragma once
+// Messages of the core reach the window in its language. The core speaks
+// Russian (the command line keeps it); the window installs a translator at
+// start, before any worker runs, and every message's format goes through Tr
+// before it is filled, so a catalog holds whole formats, never filled text.
+//
+//   Inform(host, Tr("core", "Данные считаны из модема"));
+//   Format(Tr("core", "Файл %s не является файлом настроек модема"), path)
+//
+// Tr(context, source) is what lupdate reads (-tr-function-alias
+// translate+=Tr); TrNoop marks a table's text for the catalog where the
+// table must keep the Russian words (files, the line) and the window looks
+// the text up itself. Both take and give UTF-8; TrCp (params/cp1251.h)
+// gives Windows-1251 for the messages the core keeps in that code.
+#include <string>
+
+namespace zentavo {
+
+// Looks up source in context; returns the translation, or source when there
+// is none. The function must be safe to call from any thread.
+using TranslateFn = std::string (*)(const char* context, const char* source);
+
+// Installed once by the window before its workers start; nullptr restores
+// the Russian source words (the command line never installs one).
+void SetTranslator(TranslateFn fn);
+
+std::string Tr(const char* context, const char* source);
+
+#define ZENTAVO_TR_NOOP(context, source) source
+
+}  // namespace zentavo
