@@ -5,14 +5,16 @@
 // before it is filled, so a catalog holds whole formats, never filled text.
 //
 //   Inform(host, Tr("core", "Данные считаны из модема"));
-//   Format(Tr("core", "Файл %s не является файлом настроек модема"), path)
+//   Fill(Tr("core", "Файл %1 не является файлом настроек модема"), {path})
 //
 // Tr(context, source) is what lupdate reads (-tr-function-alias
 // translate+=Tr); TrNoop marks a table's text for the catalog where the
 // table must keep the Russian words (files, the line) and the window looks
 // the text up itself. Both take and give UTF-8; TrCp (params/cp1251.h)
 // gives Windows-1251 for the messages the core keeps in that code.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace zentavo {
 
@@ -25,6 +27,11 @@ using TranslateFn = std::string (*)(const char* context, const char* source);
 void SetTranslator(TranslateFn fn);
 
 std::string Tr(const char* context, const char* source);
+
+// Fills the numbered places %1 … %9 of a (translated) format with args; a
+// place without an argument, and every other character, stays as it is.
+// Unlike printf a translation with other places cannot misread memory.
+std::string Fill(std::string_view format, std::initializer_list<std::string_view> args);
 
 #define ZENTAVO_TR_NOOP(context, source) source
 
