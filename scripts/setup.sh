@@ -7,6 +7,9 @@ PKGS=(build-essential cmake ninja-build pkg-config
       clang libclang-rt-dev
       qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev
       xvfb)
+# The window's English: lupdate/lrelease and their CMake functions; Qt's own
+# catalogs (qtbase_ru, …) for its standard dialogs.
+PKGS+=(qt6-l10n-tools qt6-tools-dev qt6-translations-l10n)
 # The fleet runs' store; the shared store's client, and a server the tests start.
 PKGS+=(libsqlite3-dev libpq-dev postgresql)
 # Installing and packaging: scripts/package.sh and the package stage of test.sh.

@@ -8,7 +8,7 @@
 //   Fill(Tr("core", "Файл %1 не является файлом настроек модема"), {path})
 //
 // Tr(context, source) is what lupdate reads (-tr-function-alias
-// translate+=Tr); TrNoop marks a table's text for the catalog where the
+// translate+=Tr); ZENTAVO_TR_NOOP marks a table's text for the catalog where the
 // table must keep the Russian words (files, the line) and the window looks
 // the text up itself. Both take and give UTF-8; TrCp (params/cp1251.h)
 // gives Windows-1251 for the messages the core keeps in that code.

@@ -10,6 +10,7 @@
 //   zentavo --version, --help
 #include <QApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #endif
 #include "frame/main_frame.h"
 #include "params/cp1251.h"
+#include "app/language.h"
 #include "app/qt_config_store.h"
 
 namespace {
@@ -120,6 +122,12 @@ int main(int argc, char** argv) {
 #endif
     QApplication::setOrganizationName(QStringLiteral("Kestrima"));
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
+    auto T = [](const char* source) { return QCoreApplication::translate("main", source); };
+
+    // The language before the first window text and before any worker starts.
+    zentavo::gui::QtConfigStore store;
+    zentavo::gui::InstallLanguage(zentavo::gui::EffectiveLanguage(zentavo::gui::StoredLanguage(&store),
+                                                                  QLocale::system().uiLanguages()));
 
     zentavo::gui::StartOptions options;
     options.argv0 = argc > 0 ? argv[0] : "";
@@ -150,7 +158,6 @@ int main(int argc, char** argv) {
     }
     options.args = zentavo::JoinArguments(static_cast<int>(rest.size()), rest.data());
 
-    zentavo::gui::QtConfigStore store;
     std::unique_ptr<zentavo::gui::DemoBoard> board;
     if (demo) {
         board = std::make_unique<zentavo::gui::DemoBoard>();
@@ -163,14 +170,14 @@ int main(int argc, char** argv) {
             store.GetInt(zentavo::kConfigSection, "m_Address", static_cast<int32_t>(d.m_Address)));
         if (!board->Start(through, address, error) || !board->StartModem(error)) {
             QMessageBox::critical(nullptr, QStringLiteral("Zentavo"),
-                                  QStringLiteral("Не удалось запустить имитатор платы: %1")
+                                  T(QT_TRANSLATE_NOOP("main", "Не удалось запустить имитатор платы: %1"))
                                       .arg(QString::fromStdString(error)));
             return 1;
         }
         const QString boardPath = QString::fromStdString(board->DevicePath());
         const QString modemPath = QString::fromStdString(board->ModemDevicePath());
-        zentavo::gui::AddRunDeviceEntry(boardPath + QStringLiteral(" - имитатор платы"));
-        zentavo::gui::AddRunDeviceEntry(modemPath + QStringLiteral(" - имитатор внешнего модема"));
+        zentavo::gui::AddRunDeviceEntry(boardPath + T(QT_TRANSLATE_NOOP("main", " - имитатор платы")));
+        zentavo::gui::AddRunDeviceEntry(modemPath + T(QT_TRANSLATE_NOOP("main", " - имитатор внешнего модема")));
 #ifdef ZENTAVO_HAVE_FLEET
         // Four modems over one phone book for fleet runs; the rest of the demo
         // works without them.
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
             for (const std::string& path : board->PoolDevicePaths()) {
                 const QString device = QString::fromStdString(path);
                 zentavo::gui::AddRunDeviceEntry(
-                    device + QStringLiteral(" - имитатор модема парка %1").arg(++n));
+                    device + T(QT_TRANSLATE_NOOP("main", " - имитатор модема парка %1")).arg(++n));
                 fleet.m_Ports << device;
             }
             fleet.m_PhoneList = QString::fromStdString(board->PoolPhoneListPath());
