@@ -82,6 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the SVG icon plugins at run time, where the library scan cannot see them.
 if(TARGET zentavo)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+  # Qt's own catalogs: its standard dialogs and buttons in the window's language.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrima.example/zentavo")
 set(CPACK_STRIP_FILES ON)

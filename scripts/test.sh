@@ -48,6 +48,8 @@ desktop-file-validate "$scratch/usr/share/applications/zentavo.desktop"
 grep -q '<h1 id=' "$scratch/usr/share/doc/zentavo/manual.html"   # the user's manual ships
 # "Справка" finds it from the programs' folder: bin/ beside share/doc/zentavo/.
 test -f "$scratch/usr/bin/../share/doc/zentavo/manual.html"
+# The English catalogs, where the window looks first (bin/../share/zentavo/translations).
+ls "$scratch/usr/bin/../share/zentavo/translations/"gui_en.qm >/dev/null
 # A desktop's first start: the programs' folder not writable by the user, an
 # empty data folder; the window starts and seeds the full mode there.
 first=$(mktemp -d -p "$scratch")
