@@ -518,7 +518,7 @@ whether to send the pulse counter data of a discrete input board in unscheduled 
     </message>
     <message>
         <source>Тип используемого MAC-адреса</source>
-        <translation>MAC address type in use</translation>
+        <translation>MAC address type</translation>
     </message>
     <message>
         <source>Заводской MAC адрес</source>
