@@ -470,7 +470,7 @@ whether to send the pulse counter data of a discrete input board in unscheduled 
     </message>
     <message>
         <source>Настройка IP DNS</source>
-        <translation>DNS IP setup</translation>
+        <translation>DNS IP address</translation>
     </message>
     <message>
         <source>Автоматический выбор / Ручной ввод</source>

@@ -23,7 +23,7 @@ QString TranslatedTreeText(const char* context, int paramId, const std::string& 
         const std::string number = std::to_string(row->m_Number);
         for (const char* format : {row->m_Name, row->m_Comment})
             if (std::strstr(format, "%1") && Fill(format, {number}) == utf8)
-                return QCoreApplication::translate(context, format).arg(row->m_Number);
+                return QCoreApplication::translate(context, format).arg(static_cast<int>(row->m_Number));
     }
     return shown;
 }
