@@ -1,7 +1,7 @@
 // Window figures: start-up to the first shown window, resident memory after
 // start-up, RefreshAll of the full settings tree through the model, the
-// search filter on the full tree, and undo of a file load that changed more
-// than a hundred rows.
+// search filter on the full tree (Russian names, and every name translated),
+// and undo of a file load that changed more than a hundred rows.
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 #include <time.h>
 
@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -55,6 +57,15 @@ long ResidentKb() {
     return -1;
 }
 
+// A catalog with a word for every name and comment of the settings tree.
+class EveryName : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return std::strcmp(context, "settings") == 0 ? QStringLiteral("en ") + QString::fromUtf8(source) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,25 +106,39 @@ int main(int argc, char** argv) {
     // The search, as typed a letter at a time, then a value and a miss; each
     // filter laid out and painted.
     zentavo::gui::ParamTreeView* tv = v->SettingsView();
-    const QString typed[] = {QStringLiteral("с"),     QStringLiteral("се"),   QStringLiteral("сер"),
-                             QStringLiteral("серв"),  QStringLiteral("серве"), QStringLiteral("сервер"),
-                             QStringLiteral("сер"),   QStringLiteral("1"),    QStringLiteral("nothing like it"),
-                             QString()};
-    const int findRounds = 20;
-    double findWorst = 0;
-    const double findCpu0 = ThreadCpuMs();
-    t.restart();
-    for (int i = 0; i < findRounds; ++i)
-        for (const QString& q : typed) {
-            QElapsedTimer one;
-            one.start();
-            tv->SetFindText(q);
-            tv->doItemsLayout();
-            tv->viewport()->repaint();
-            findWorst = std::max(findWorst, static_cast<double>(one.nsecsElapsed()) / 1e6);
-        }
-    const double findMs = static_cast<double>(t.nsecsElapsed()) / 1e6 / (findRounds * std::size(typed));
-    const double findCpuMs = (ThreadCpuMs() - findCpu0) / (findRounds * std::size(typed));
+    struct Search {
+        double ms, cpuMs, worst;
+    };
+    const auto search = [tv](const QStringList& typed) {
+        const int findRounds = 20;
+        double findWorst = 0;
+        const double findCpu0 = ThreadCpuMs();
+        QElapsedTimer all;
+        all.start();
+        for (int i = 0; i < findRounds; ++i)
+            for (const QString& q : typed) {
+                QElapsedTimer one;
+                one.start();
+                tv->SetFindText(q);
+                tv->doItemsLayout();
+                tv->viewport()->repaint();
+                findWorst = std::max(findWorst, static_cast<double>(one.nsecsElapsed()) / 1e6);
+            }
+        const double n = static_cast<double>(findRounds * typed.size());
+        return Search{static_cast<double>(all.nsecsElapsed()) / 1e6 / n, (ThreadCpuMs() - findCpu0) / n, findWorst};
+    };
+    const Search find = search({QStringLiteral("с"), QStringLiteral("се"), QStringLiteral("сер"),
+                                QStringLiteral("серв"), QStringLiteral("серве"), QStringLiteral("сервер"),
+                                QStringLiteral("сер"), QStringLiteral("1"), QStringLiteral("nothing like it"),
+                                QString()});
+    // The same in another language: every name and comment looked up.
+    EveryName english;
+    QCoreApplication::installTranslator(&english);
+    const Search findEn = search({QStringLiteral("s"), QStringLiteral("se"), QStringLiteral("ser"),
+                                  QStringLiteral("serv"), QStringLiteral("serve"), QStringLiteral("server"),
+                                  QStringLiteral("ser"), QStringLiteral("1"), QStringLiteral("nothing like it"),
+                                  QString()});
+    QCoreApplication::removeTranslator(&english);
 
     // A file that changes more than a hundred rows: every value cell takes
     // the first of a few texts its check allows and that differs from its own.
@@ -165,7 +190,10 @@ int main(int argc, char** argv) {
                 tree.RowCount(), refreshMs);
     std::printf("gui search filter on the full tree, %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
                 "(goal <= 20)\n",
-                tree.RowCount(), findMs, findCpuMs, findWorst);
+                tree.RowCount(), find.ms, find.cpuMs, find.worst);
+    std::printf("gui search filter on the full tree, names translated: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
+                "(goal <= 20)\n",
+                findEn.ms, findEn.cpuMs, findEn.worst);
     std::printf("gui undo of a file load changing %d rows: %.2f ms mean (%.2f ms CPU), %.2f ms worst "
                 "(goal <= 20)\n",
                 changedRows, undoTotal / undoRounds, undoCpu / undoRounds, undoWorst);

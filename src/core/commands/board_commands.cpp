@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/image_layout.h"
 
@@ -48,61 +49,61 @@ std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 // Command names of the 65 sub-commands (shared by read and write).
 constexpr const char* kName65Sub1 =
-    "(65) Команды для настройки дополнительных протоколов обмена\n"
-    "(1) чтение/запись строки запроса к сайту";
+    ZENTAVO_TR_NOOP("commands", "(65) Команды для настройки дополнительных протоколов обмена\n"
+                    "(1) чтение/запись строки запроса к сайту");
 constexpr const char* kName65Sub0 =
-    "(65) Команды для настройки дополнительных протоколов обмена\n"
-    "(0) чтение/запись маски с флагами - передавать ли данные от заданного узла учёта";
+    ZENTAVO_TR_NOOP("commands", "(65) Команды для настройки дополнительных протоколов обмена\n"
+                    "(0) чтение/запись маски с флагами - передавать ли данные от заданного узла учёта");
 constexpr const char* kName65Sub3 =
-    "(65) Команды для настройки дополнительных протоколов обмена\n"
-    "(3) чтение/запись масок с флагами c разными настройками";
+    ZENTAVO_TR_NOOP("commands", "(65) Команды для настройки дополнительных протоколов обмена\n"
+                    "(3) чтение/запись масок с флагами c разными настройками");
 constexpr const char* kName65Sub2 =
-    "(65) Команды для настройки дополнительных протоколов обмена\n"
-    "// (2) чтение/запись массива масок с флагами \n"
-    "передавать или нет данные счётчиков импульсов карты дискретных входов во внеплановых "
-    "посылках ";
+    ZENTAVO_TR_NOOP("commands", "(65) Команды для настройки дополнительных протоколов обмена\n"
+                    "// (2) чтение/запись массива масок с флагами \n"
+                    "передавать или нет данные счётчиков импульсов карты дискретных входов во внеплановых "
+                    "посылках ");
 
 constexpr SimpleRead kReads[] = {
     // code sub blocks skip order image size name
     {2, kNoSub, 2, 0, Order::U16, kModemRestart, 2,
-     "(2) получение периода перезапуска модема (в минутах)"},
+     ZENTAVO_TR_NOOP("commands", "(2) получение периода перезапуска модема (в минутах)")},
     {4, kNoSub, 2, 0, Order::Bytes, kGsmInactivity, 1,
-     "(4) получение таймаута на отсутствие передачи данных по GSM-соединению (в минутах)"},
+     ZENTAVO_TR_NOOP("commands", "(4) получение таймаута на отсутствие передачи данных по GSM-соединению (в минутах)")},
     {22, kNoSub, 2, 0, Order::Bytes, kTcpMode, 1,
-     "(22) получение режима использования TCP для передачи данных (разрешено/запрещено)"},
+     ZENTAVO_TR_NOOP("commands", "(22) получение режима использования TCP для передачи данных (разрешено/запрещено)")},
     {28, kNoSub, 2, 0, Order::U16, kTcpServerRestart, 2,
-     "(28) получение периода перезапуска TCP-сервера (в минутах)"},
+     ZENTAVO_TR_NOOP("commands", "(28) получение периода перезапуска TCP-сервера (в минутах)")},
     {30, kNoSub, 2, 0, Order::Bytes, kTcpInactivity, 1,
-     "(30) получение таймаута на отсутствие передачи данных по TCP-соединению (в минутах)"},
-    {25, kNoSub, 2, 0, Order::Bytes, kCurrentIp, 4, "(25) получение текущего IP-адреса"},
-    {34, kNoSub, 2, 0, Order::U16, kServerPort, 2, "(34) получение серверного TCP-порта"},
+     ZENTAVO_TR_NOOP("commands", "(30) получение таймаута на отсутствие передачи данных по TCP-соединению (в минутах)")},
+    {25, kNoSub, 2, 0, Order::Bytes, kCurrentIp, 4, ZENTAVO_TR_NOOP("commands", "(25) получение текущего IP-адреса")},
+    {34, kNoSub, 2, 0, Order::U16, kServerPort, 2, ZENTAVO_TR_NOOP("commands", "(34) получение серверного TCP-порта")},
     {54, kNoSub, 2, 0, Order::Bytes, kAtMode, 1,
-     "(54) получение режима передачи AT-команд в модем (разрешено/запрещено)"},
+     ZENTAVO_TR_NOOP("commands", "(54) получение режима передачи AT-команд в модем (разрешено/запрещено)")},
     {60, kNoSub, 2, 0, Order::Bytes, kTimeoutsMode, 1,
-     "(60) получение режима изменения таймаутов связи с модемом (разрешено/запрещено)"},
+     ZENTAVO_TR_NOOP("commands", "(60) получение режима изменения таймаутов связи с модемом (разрешено/запрещено)")},
     {62, kNoSub, 2, 0, Order::U16, kStdTimeouts, 4,
-     "(62) получение стандартных таймаутов чтения данных"},
+     ZENTAVO_TR_NOOP("commands", "(62) получение стандартных таймаутов чтения данных")},
     {64, kNoSub, 2, 0, Order::U16, kTcpTimeouts, 4,
-     "(64) получение таймаутов чтения данных по TCP-соединению"},
+     ZENTAVO_TR_NOOP("commands", "(64) получение таймаутов чтения данных по TCP-соединению")},
     {82, kNoSub, 2, 0, Order::Bytes, kConnState, 2,
-     "(82) получение текущего и прежнего состояния соединения"},
+     ZENTAVO_TR_NOOP("commands", "(82) получение текущего и прежнего состояния соединения")},
     {67, kNoSub, 2, 0, Order::Bytes, kProtocol, 1,
-     "(67) Команда - читать тип дополнительного протокола"},
+     ZENTAVO_TR_NOOP("commands", "(67) Команда - читать тип дополнительного протокола")},
     {88, kNoSub, 3, 1, Order::Bytes, kTransparentBaud, 1,
-     "(88) чтение параметров настройки последовательного порта"},
+     ZENTAVO_TR_NOOP("commands", "(88) чтение параметров настройки последовательного порта")},
     {44, kNoSub, 2, 0, Order::Bytes, kWhiteIps, kWhiteIpsSize,
-     "(44) чтение списка IP адресов, с которых разрешено принимать команды "},
+     ZENTAVO_TR_NOOP("commands", "(44) чтение списка IP адресов, с которых разрешено принимать команды ")},
     {68, kNoSub, 3, 0, Order::Bytes, kEthernet, kEthernetSize,
-     "(68) Настройки параметров для работы через Ethernet "},
+     ZENTAVO_TR_NOOP("commands", "(68) Настройки параметров для работы через Ethernet ")},
     {72, kNoSub, 3, 0, Order::Bytes, kEthernetNoClient, kEthernetNoClientSize,
-     "(72) Настройки платы Ethernet без параметров клиента "},
-    {69, kNoSub, 3, 0, Order::Bytes, kWifi, kWifiSize, "(69) Настройка Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "(72) Настройки платы Ethernet без параметров клиента ")},
+    {69, kNoSub, 3, 0, Order::Bytes, kWifi, kWifiSize, ZENTAVO_TR_NOOP("commands", "(69) Настройка Wi-Fi модема")},
     {70, kNoSub, 3, 0, Order::Bytes, kWifiStation, kWifiStationSize,
-     "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема")},
     {71, kNoSub, 3, 0, Order::Bytes, kWifiSoftAp, kWifiSoftApSize,
-     "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема")},
     {47, kNoSub, 3, 0, Order::Bytes, kAlarmSms, kAlarmSmsSize,
-     "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях"},
+     ZENTAVO_TR_NOOP("commands", "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях")},
     {65, 0, 2, 2, Order::Bytes, kNodeFlags, 1, kName65Sub0},
     {65, 3, 2, 2, Order::Bytes, kImmediateMasks, kImmediateMasksSize, kName65Sub3},
     {65, 2, 2, 2, Order::Bytes, kDiscreteMasks, kDiscreteMasksSize, kName65Sub2},
@@ -110,53 +111,53 @@ constexpr SimpleRead kReads[] = {
 
 constexpr SimpleWrite kWrites[] = {
     // code sub blocks length image size param name
-    {1, kNoSub, 2, 11, kModemRestart, 2, "Период перезапуска модема",
-     "(1) установка периода перезапуска модема (в минутах, 0 - не используется)"},
-    {3, kNoSub, 2, 11, kGsmInactivity, 1, "Таймаут на отсутствие передачи данных по GSM-соединению",
-     "(3) установка таймаута на отсутствие передачи данных по GSM-соединению (в минутах, 0 - "
-     "не используется)"},
-    {21, kNoSub, 2, 11, kTcpMode, 1, "Режим использования TCP для передачи данных",
-     "(21) установка режима использования TCP для передачи данных (разрешено/запрещено)"},
-    {27, kNoSub, 2, 12, kTcpServerRestart, 2, "Период перезапуска TCP-сервера",
-     "(27) установка периода перезапуска TCP-сервера (в минутах)"},
-    {29, kNoSub, 2, 11, kTcpInactivity, 1, "Таймаут на отсутствие передачи данных по TCP-соединению",
-     "(29) установка таймаута на отсутствие передачи данных по TCP-соединению"},
-    {33, kNoSub, 2, 12, kServerPort, 2, "Серверный TCP-порт", "(33) установка серверного TCP-порта"},
-    {53, kNoSub, 2, 11, kAtMode, 1, "Режим передачи AT-команд в модем",
-     "(53) установка режима передачи AT-команд в модем (разрешено/запрещено)"},
-    {59, kNoSub, 2, 11, kTimeoutsMode, 1, "Режим изменения таймаутов связи с модемом",
-     "(59) установка режима изменения таймаутов связи с модемом"},
+    {1, kNoSub, 2, 11, kModemRestart, 2, ZENTAVO_TR_NOOP("commands", "Период перезапуска модема"),
+     ZENTAVO_TR_NOOP("commands", "(1) установка периода перезапуска модема (в минутах, 0 - не используется)")},
+    {3, kNoSub, 2, 11, kGsmInactivity, 1, ZENTAVO_TR_NOOP("commands", "Таймаут на отсутствие передачи данных по GSM-соединению"),
+     ZENTAVO_TR_NOOP("commands", "(3) установка таймаута на отсутствие передачи данных по GSM-соединению (в минутах, 0 - "
+                     "не используется)")},
+    {21, kNoSub, 2, 11, kTcpMode, 1, ZENTAVO_TR_NOOP("commands", "Режим использования TCP для передачи данных"),
+     ZENTAVO_TR_NOOP("commands", "(21) установка режима использования TCP для передачи данных (разрешено/запрещено)")},
+    {27, kNoSub, 2, 12, kTcpServerRestart, 2, ZENTAVO_TR_NOOP("commands", "Период перезапуска TCP-сервера"),
+     ZENTAVO_TR_NOOP("commands", "(27) установка периода перезапуска TCP-сервера (в минутах)")},
+    {29, kNoSub, 2, 11, kTcpInactivity, 1, ZENTAVO_TR_NOOP("commands", "Таймаут на отсутствие передачи данных по TCP-соединению"),
+     ZENTAVO_TR_NOOP("commands", "(29) установка таймаута на отсутствие передачи данных по TCP-соединению")},
+    {33, kNoSub, 2, 12, kServerPort, 2, ZENTAVO_TR_NOOP("commands", "Серверный TCP-порт"), ZENTAVO_TR_NOOP("commands", "(33) установка серверного TCP-порта")},
+    {53, kNoSub, 2, 11, kAtMode, 1, ZENTAVO_TR_NOOP("commands", "Режим передачи AT-команд в модем"),
+     ZENTAVO_TR_NOOP("commands", "(53) установка режима передачи AT-команд в модем (разрешено/запрещено)")},
+    {59, kNoSub, 2, 11, kTimeoutsMode, 1, ZENTAVO_TR_NOOP("commands", "Режим изменения таймаутов связи с модемом"),
+     ZENTAVO_TR_NOOP("commands", "(59) установка режима изменения таймаутов связи с модемом")},
     // The parameter name starts with a Latin C, as the board's tools always logged it.
-    {61, kNoSub, 2, 14, kStdTimeouts, 4, "Cтандартные таймауты чтения данных",
-     "(61) установка стандартных таймаутов чтения данных"},
+    {61, kNoSub, 2, 14, kStdTimeouts, 4, ZENTAVO_TR_NOOP("commands", "Cтандартные таймауты чтения данных"),
+     ZENTAVO_TR_NOOP("commands", "(61) установка стандартных таймаутов чтения данных")},
     {63, kNoSub, 2, 14, kTcpTimeouts, 4, "",
-     "(63) установка таймаутов чтения данных по TCP-соединению"},
-    {43, kNoSub, 2, 42, kWhiteIps, kWhiteIpsSize, "Список разрешённых IP адресов",
-     "(43) запись списка IP адресов, с которых разрешено принимать команды"},
-    {66, kNoSub, 2, 11, kProtocol, 1, "Выбор дополнительного протокола обмена",
-     "(66) Команда - установить тип дополнительного протокола"},
-    {68, kNoSub, 3, 90, kEthernet, kEthernetSize, "Параметры для настройки Ethernet",
-     "(68) Настройки параметров для работы через Ethernet"},
-    {72, kNoSub, 3, 50, kEthernetNoClient, kEthernetNoClientSize, "Параметры для настройки Ethernet",
-     "(72) Настройки платы Ethernet без параметров клиента"},
-    {69, kNoSub, 3, 43, kWifi, kWifiSize, "Параметры для настройки WiFi",
-     "(69) Параметры настройки Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "(63) установка таймаутов чтения данных по TCP-соединению")},
+    {43, kNoSub, 2, 42, kWhiteIps, kWhiteIpsSize, ZENTAVO_TR_NOOP("commands", "Список разрешённых IP адресов"),
+     ZENTAVO_TR_NOOP("commands", "(43) запись списка IP адресов, с которых разрешено принимать команды")},
+    {66, kNoSub, 2, 11, kProtocol, 1, ZENTAVO_TR_NOOP("commands", "Выбор дополнительного протокола обмена"),
+     ZENTAVO_TR_NOOP("commands", "(66) Команда - установить тип дополнительного протокола")},
+    {68, kNoSub, 3, 90, kEthernet, kEthernetSize, ZENTAVO_TR_NOOP("commands", "Параметры для настройки Ethernet"),
+     ZENTAVO_TR_NOOP("commands", "(68) Настройки параметров для работы через Ethernet")},
+    {72, kNoSub, 3, 50, kEthernetNoClient, kEthernetNoClientSize, ZENTAVO_TR_NOOP("commands", "Параметры для настройки Ethernet"),
+     ZENTAVO_TR_NOOP("commands", "(72) Настройки платы Ethernet без параметров клиента")},
+    {69, kNoSub, 3, 43, kWifi, kWifiSize, ZENTAVO_TR_NOOP("commands", "Параметры для настройки WiFi"),
+     ZENTAVO_TR_NOOP("commands", "(69) Параметры настройки Wi-Fi модема")},
     {70, kNoSub, 3, 147, kWifiStation, kWifiStationSize,
-     "Параметры для настройки режима \"Station mode\" Wi-Fi модема",
-     "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "Параметры для настройки режима \"Station mode\" Wi-Fi модема"),
+     ZENTAVO_TR_NOOP("commands", "(70) чтение/запись параметров настройки режима \"Station mode\" Wi-Fi модема")},
     {71, kNoSub, 3, 155, kWifiSoftAp, kWifiSoftApSize,
-     "Параметры для настройки режима \"SoftAP\" Wi-Fi модема",
-     "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("commands", "Параметры для настройки режима \"SoftAP\" Wi-Fi модема"),
+     ZENTAVO_TR_NOOP("commands", "(71) чтение/запись параметров настройки режима \"SoftAP\" Wi-Fi модема")},
     {47, kNoSub, 3, 259, kAlarmSms, kAlarmSmsSize,
-     "Параметры SMS, которое передается при возникновении аварийного события",
-     "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях"},
-    {65, 0, 2, 12, kNodeFlags, 1, "Маска с флагами - передавать ли данные от заданного узла учёта",
+     ZENTAVO_TR_NOOP("commands", "Параметры SMS, которое передается при возникновении аварийного события"),
+     ZENTAVO_TR_NOOP("commands", "(47) чтение/запись параметров SMS, которые отсылаются при аварийных событиях")},
+    {65, 0, 2, 12, kNodeFlags, 1, ZENTAVO_TR_NOOP("commands", "Маска с флагами - передавать ли данные от заданного узла учёта"),
      kName65Sub0},
     {65, 3, 2, 19, kImmediateMasks, kImmediateMasksSize,
-     "Маска с флагами - внеочередная передача данных при изменении флага ошибки", kName65Sub3},
+     ZENTAVO_TR_NOOP("commands", "Маска с флагами - внеочередная передача данных при изменении флага ошибки"), kName65Sub3},
     // Slots 1-6 of both mask arrays; the installed-boards mask is not sent.
     {65, 2, 2, 24, kDiscreteMasks, kDiscreteMasksWritten,
-     "Массивы масок с флагами - настройки для карт дискретных входов", kName65Sub2},
+     ZENTAVO_TR_NOOP("commands", "Массивы масок с флагами - настройки для карт дискретных входов"), kName65Sub2},
 };
 
 // Row of a command in a table, found when the program is built: a dispatch
@@ -226,9 +227,9 @@ constexpr DispatchEntry kDispatch[] = {
 };
 
 constexpr ControlCommand kControls[] = {
-    {1, 0, frame::kWriteFlag, "(0) перезапуск модема после закрытия активного соединения"},
-    {2, 26, frame::kWriteFlag, "(26) перезапуск TCP-сервера (после закрытия активного соединения)"},
-    {3, 40, frame::kWriteFlag, "(40) перезапуск TCP-клиента (после закрытия активного соединения)"},
+    {1, 0, frame::kWriteFlag, ZENTAVO_TR_NOOP("commands", "(0) перезапуск модема после закрытия активного соединения")},
+    {2, 26, frame::kWriteFlag, ZENTAVO_TR_NOOP("commands", "(26) перезапуск TCP-сервера (после закрытия активного соединения)")},
+    {3, 40, frame::kWriteFlag, ZENTAVO_TR_NOOP("commands", "(40) перезапуск TCP-клиента (после закрытия активного соединения)")},
     {4, 85, 0x00, nullptr},
 };
 
@@ -374,7 +375,7 @@ int CBoardCommands::ReadSmsCentre() { return 0; }
 int CBoardCommands::ReadLinkQuality() {
     Prepare(2, 0, 87);
     if (Send(2) != 0) return 1;
-    CheckReadError("(87) запрос качества связи");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "(87) запрос качества связи"));
     m_Image.m_SignalStrength = ReplyData()[0];
     m_Image.m_BitErrorRate = ReplyData()[1];
     return 0;
@@ -383,7 +384,7 @@ int CBoardCommands::ReadLinkQuality() {
 int CBoardCommands::ReadOfficePhone() {
     Prepare(2, 0, 24);
     if (Send(2) != 0) return 1;
-    CheckReadError("(24) получение телефонного номера диспетчерской");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "(24) получение телефонного номера диспетчерской"));
     const uint8_t* d = ReplyData();
     const uint8_t n = std::min(d[0], kOfficePhoneMax);
     m_Image.m_Data[kOfficePhoneLen] = n;
@@ -394,7 +395,7 @@ int CBoardCommands::ReadOfficePhone() {
 int CBoardCommands::ReadApn() {
     Prepare(2, 0, 32);
     if (Send(2) != 0) return 1;
-    CheckReadError("(32) получение APN-параметров");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "(32) получение APN-параметров"));
     const uint8_t* d = ReplyData();
     const uint8_t a = std::min(d[0], kApnServerMax);
     const uint8_t b = std::min(d[1], kApnUserMax);
@@ -409,7 +410,7 @@ int CBoardCommands::ReadApn() {
 int CBoardCommands::ReadPeriodicSms() {
     Prepare(2, 0, 37);
     if (Send(2) != 0) return 1;
-    CheckReadError("(37) получение параметров периодической СМС");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "(37) получение параметров периодической СМС"));
     const uint8_t* d = ReplyData();
     m_Image.m_Data[kPeriodicSmsDays] = d[0];
     m_Image.m_Data[kPeriodicSmsHour] = d[1];
@@ -423,7 +424,7 @@ int CBoardCommands::ReadPeriodicSms() {
 int CBoardCommands::ReadPowerLossSms() {
     Prepare(2, 0, 45);
     if (Send(2) != 0) return 1;
-    CheckReadError("(45) чтение параметров SMS, которое отсылается при пропадании электропитания");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "(45) чтение параметров SMS, которое отсылается при пропадании электропитания"));
     // The number's 16 characters, a NUL, then the fields; the delay high byte first.
     const uint8_t* d = ReplyData();
     std::memcpy(&m_Image.m_Data[kPowerSmsPhone], d, 16);
@@ -440,7 +441,7 @@ int CBoardCommands::ReadWhitePhones() {
     Prepare(2, 0, 42);
     if (Send(2) != 0) return 1;
     CheckReadError(
-        "(42) чтение белого списка телефонных номеров, возможные символы: '+','0'-'9'");
+        ZENTAVO_TR_NOOP("commands", "(42) чтение белого списка телефонных номеров, возможные символы: '+','0'-'9'"));
     // Eight NUL-ended strings back to back; a long one is cut to 16 characters
     // but the next still starts after its terminator. Never past the buffer.
     const uint8_t* p = ReplyData();
@@ -462,7 +463,7 @@ int CBoardCommands::ReadModemId() {
     Prepare(2, 0, 86);
     Data()[0] = m_Image.m_Data[kIdType];
     if (Send(2) != 0) return 1;
-    CheckReadError("// (86) запрос идентификатора модема");
+    CheckReadError(ZENTAVO_TR_NOOP("commands", "// (86) запрос идентификатора модема"));
     const uint8_t* d = ReplyData();
     m_Image.m_Data[kIdType] = d[0];
     m_Image.m_ModemIdText.assign(reinterpret_cast<const char*>(d + 2), d[1]);
@@ -509,11 +510,11 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
 }
 
 int CBoardCommands::ReadTcpClient() {
-    return ReadClientRecord(39, "(39) получение параметров настройки TCP-клиента ", -1);
+    return ReadClientRecord(39, ZENTAVO_TR_NOOP("commands", "(39) получение параметров настройки TCP-клиента "), -1);
 }
 
 int CBoardCommands::ReadTcpConnection() {
-    return ReadClientRecord(89, "(89) получение параметров настройки заданного TCP-клиента ",
+    return ReadClientRecord(89, ZENTAVO_TR_NOOP("commands", "(89) получение параметров настройки заданного TCP-клиента "),
                             TcpConnectionIndex());
 }
 
@@ -524,7 +525,7 @@ int CBoardCommands::ReadEthernetClient() {
     Data()[1] = 3;
     if (Send(3) != 0) return 1;
     CheckReadError(
-        "(73) Настройки параметров клиента платы Ethernet для нескольких соединений ");
+        ZENTAVO_TR_NOOP("commands", "(73) Настройки параметров клиента платы Ethernet для нескольких соединений "));
     const uint8_t* d = ReplyData();
     if (d[0] != k) {
         char text[160];
@@ -554,19 +555,19 @@ int CBoardCommands::ReadHostRequest() {
 // ---- writes ----
 
 int CBoardCommands::WriteOfficePhone() {
-    return WriteCounted(23, "Телефонный номер диспетчерской",
-                        "(23) установка телефонного номера диспетчерской", kOfficePhoneLen,
+    return WriteCounted(23, ZENTAVO_TR_NOOP("commands", "Телефонный номер диспетчерской"),
+                        ZENTAVO_TR_NOOP("commands", "(23) установка телефонного номера диспетчерской"), kOfficePhoneLen,
                         kOfficePhone, kOfficePhoneMax);
 }
 
 int CBoardCommands::WriteSmsCentre() {
     // The only write that leaves no line in the group log.
-    return WriteCounted(35, nullptr, "(35) установка телефонного номера SMS-центра",
+    return WriteCounted(35, nullptr, ZENTAVO_TR_NOOP("commands", "(35) установка телефонного номера SMS-центра"),
                         kSmsCentreLen, kSmsCentre, kSmsCentreMax);
 }
 
 int CBoardCommands::WriteApn() {
-    LogParam("APN-параметры");
+    LogParam(ZENTAVO_TR_NOOP("commands", "APN-параметры"));
     Prepare(2, frame::kWriteFlag, 31);
     const uint8_t a = std::min(m_Image.m_Data[kApnServerLen], kApnServerMax);
     const uint8_t b = std::min(m_Image.m_Data[kApnUserLen], kApnUserMax);
@@ -577,11 +578,11 @@ int CBoardCommands::WriteApn() {
     d[2] = c;
     std::memcpy(d + 3, &m_Image.m_Data[kApnTexts], static_cast<std::size_t>(a + b + c));
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(a + b + c + 13))) != 0) return 1;
-    return FinishWrite("(31) установка APN-параметров");
+    return FinishWrite(ZENTAVO_TR_NOOP("commands", "(31) установка APN-параметров"));
 }
 
 int CBoardCommands::WritePeriodicSms() {
-    LogParam("Параметры периодической СМС");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Параметры периодической СМС"));
     Prepare(2, frame::kWriteFlag, 36);
     uint8_t* d = Data();
     d[0] = m_Image.m_Data[kPeriodicSmsDays];
@@ -591,11 +592,11 @@ int CBoardCommands::WritePeriodicSms() {
     d[3] = len;
     std::memcpy(d + 4, &m_Image.m_Data[kPeriodicSmsPhone], len);
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14))) != 0) return 1;
-    return FinishWrite("(36) установка параметров периодического SMS");
+    return FinishWrite(ZENTAVO_TR_NOOP("commands", "(36) установка параметров периодического SMS"));
 }
 
 int CBoardCommands::WritePowerLossSms() {
-    LogParam("Параметры SMS, которое передается при переключении питания на аккумулятор");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Параметры SMS, которое передается при переключении питания на аккумулятор"));
     Prepare(2, frame::kWriteFlag, 46);
     // The number padded to 16 with NULs, d16 not set (the board ignores it),
     // two fixed bytes, then the fields as the image holds them.
@@ -612,7 +613,7 @@ int CBoardCommands::WritePowerLossSms() {
     d[23] = m_Image.m_Data[kPowerSmsInterval];
     if (Send(CComPort::BlockCount(59)) != 0) return 1;
     return FinishWrite(
-        "(46) запись параметров SMS, которое отсылается при пропадании электропитания");
+        ZENTAVO_TR_NOOP("commands", "(46) запись параметров SMS, которое отсылается при пропадании электропитания"));
 }
 
 int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const char* name, int k) {
@@ -640,18 +641,18 @@ int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const cha
 }
 
 int CBoardCommands::WriteTcpClient() {
-    return WriteClientRecord(38, "Параметры для настройки TCP клиента",
-                             "(38) установка параметров настройки TCP-клиента", -1);
+    return WriteClientRecord(38, ZENTAVO_TR_NOOP("commands", "Параметры для настройки TCP клиента"),
+                             ZENTAVO_TR_NOOP("commands", "(38) установка параметров настройки TCP-клиента"), -1);
 }
 
 int CBoardCommands::WriteTcpConnection() {
-    return WriteClientRecord(89, "Параметры для настройки заданного TCP клиента",
-                             "(89) запись параметров настройки заданного TCP-клиента",
+    return WriteClientRecord(89, ZENTAVO_TR_NOOP("commands", "Параметры для настройки заданного TCP клиента"),
+                             ZENTAVO_TR_NOOP("commands", "(89) запись параметров настройки заданного TCP-клиента"),
                              TcpConnectionIndex());
 }
 
 int CBoardCommands::WriteWhitePhones() {
-    LogParam("Список разрешённых телефонов");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Список разрешённых телефонов"));
     Prepare(2, frame::kWriteFlag, 41);
     uint8_t* d = Data();
     std::size_t total = 0;
@@ -665,21 +666,21 @@ int CBoardCommands::WriteWhitePhones() {
     // Header, the strings with their terminators and the CRC: all of them fit.
     if (Send(CComPort::BlockCount(static_cast<uint16_t>(total + 10))) != 0) return 1;
     return FinishWrite(
-        "(41) запись списка белых телефонных номеров, возможные символы: '+','0'-'9'");
+        ZENTAVO_TR_NOOP("commands", "(41) запись списка белых телефонных номеров, возможные символы: '+','0'-'9'"));
 }
 
 int CBoardCommands::WriteSerialPort() {
-    LogParam("Скорость обмена для прозрачного протокола");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Скорость обмена для прозрачного протокола"));
     Prepare(3, frame::kWriteFlag, 88);
     Data()[0] = 1;
     Data()[1] = m_Image.m_Data[kTransparentBaud];
     if (Send(3) != 0) return 1;
-    return FinishWrite("(88) запись параметров настройки последовательного порта");
+    return FinishWrite(ZENTAVO_TR_NOOP("commands", "(88) запись параметров настройки последовательного порта"));
 }
 
 int CBoardCommands::WriteEthernetClient() {
     const int k = EthernetClientIndex();
-    LogParam("Параметры для настройки Ethernet для нескольких соединений");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Параметры для настройки Ethernet для нескольких соединений"));
     Prepare(3, frame::kWriteFlag, 73);
     std::memcpy(Data(), &m_Image.m_Data[EthClient(k)], kEthClientSize);
     // The board files the record under its first byte. The image holds there
@@ -688,11 +689,11 @@ int CBoardCommands::WriteEthernetClient() {
     Data()[0] = static_cast<uint8_t>(k);
     if (Send(CComPort::BlockCount(54)) != 0) return 1;
     return FinishWrite(
-        "(73) Настройки параметров клиента платы Ethernet для нескольких соединений");
+        ZENTAVO_TR_NOOP("commands", "(73) Настройки параметров клиента платы Ethernet для нескольких соединений"));
 }
 
 int CBoardCommands::WriteHostRequest() {
-    LogParam("Строка запроса к сайту");
+    LogParam(ZENTAVO_TR_NOOP("commands", "Строка запроса к сайту"));
     Prepare(2, frame::kWriteFlag, 65);
     uint8_t* d = Data();
     d[0] = 1;

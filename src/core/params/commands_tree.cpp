@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 
 namespace zentavo {
@@ -13,13 +14,14 @@ struct CommandRow {
     int m_Code;             // board command code
 };
 
-constexpr const char* kAfterClose = "После закрытия активного соединения";
+constexpr const char* kAfterClose = ZENTAVO_TR_NOOP("commands", "После закрытия активного соединения");
 constexpr std::array<CommandRow, 4> kCommands = {{
-    {"Перезапуск модема", kAfterClose, 0},
-    {"Перезапуск TCP-сервера", kAfterClose, 26},
-    {"Перезапуск TCP-клиента", kAfterClose, 40},
-    {"Завершение сеанса связи с сервером",
-     "Без этой команды после разрыва соединения модем будет делать попытки соединиться с сервером",
+    {ZENTAVO_TR_NOOP("commands", "Перезапуск модема"), kAfterClose, 0},
+    {ZENTAVO_TR_NOOP("commands", "Перезапуск TCP-сервера"), kAfterClose, 26},
+    {ZENTAVO_TR_NOOP("commands", "Перезапуск TCP-клиента"), kAfterClose, 40},
+    {ZENTAVO_TR_NOOP("commands", "Завершение сеанса связи с сервером"),
+     ZENTAVO_TR_NOOP("commands",
+                     "Без этой команды после разрыва соединения модем будет делать попытки соединиться с сервером"),
      85},
 }};
 
@@ -33,9 +35,10 @@ int CommandsTree::CommandCodeOfRow(int row) {
 }
 
 void CommandsTree::Build() {
-    m_Columns = {Utf8ToCp1251("Названия параметров"), Utf8ToCp1251("Комментарии")};
+    m_Columns = {Utf8ToCp1251(ZENTAVO_TR_NOOP("commands", "Названия параметров")),
+                 Utf8ToCp1251(ZENTAVO_TR_NOOP("commands", "Комментарии"))};
     ParamItem rootItem;
-    rootItem.m_Name = Utf8ToCp1251("Команды GSM модема");
+    rootItem.m_Name = Utf8ToCp1251(ZENTAVO_TR_NOOP("commands", "Команды GSM модема"));
     rootItem.m_Icon = 4;
     rootItem.m_SubTexts = {std::string()};
     TreeNode* root = InsertRoot(std::move(rootItem));

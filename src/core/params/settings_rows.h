@@ -59,8 +59,8 @@ struct SettingRow {
     int16_t m_Parent = 0;                 // 0: a block's top row, under the root
     std::optional<EditorKind> m_Editor = std::nullopt;  // none: the value is not edited
     ListId m_List = ListId::None;         // a drop-down's entries, and the format's codes
-    const char* m_Name = "";              // UTF-8 here; "%d" takes m_Number
-    const char* m_Comment = "";           // UTF-8 here; "%d" takes m_Number
+    const char* m_Name = "";              // UTF-8 here; "%1" takes m_Number
+    const char* m_Comment = "";           // UTF-8 here; "%1" takes m_Number
     Format m_Format{};
     int16_t m_Group = 0;                  // the item's GroupId
     int16_t m_Gate = 0;                   // the GroupId the profile is asked for the row's block

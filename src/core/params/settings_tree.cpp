@@ -3,18 +3,15 @@
 #include <map>
 #include <utility>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/settings_rows.h"
 
 namespace zentavo {
 namespace {
 
-std::string Fill(const char* utf8, int n) {
-    std::string s = Utf8ToCp1251(utf8);
-    const auto at = s.find("%d");
-    if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
-    return s;
-}
+// A row's text with its repetition's number in place of %1, in Windows-1251.
+std::string Numbered(const char* utf8, int n) { return Utf8ToCp1251(Fill(utf8, {std::to_string(n)})); }
 
 }  // namespace
 
@@ -57,10 +54,11 @@ const std::vector<int>& SettingsGateIds() {
 }
 
 void SettingsTree::Build() {
-    m_Columns = {Utf8ToCp1251("Названия параметров"), Utf8ToCp1251("Значения параметров"),
-                 Utf8ToCp1251("Комментарии")};
+    m_Columns = {Utf8ToCp1251(ZENTAVO_TR_NOOP("settings", "Названия параметров")),
+                 Utf8ToCp1251(ZENTAVO_TR_NOOP("settings", "Значения параметров")),
+                 Utf8ToCp1251(ZENTAVO_TR_NOOP("settings", "Комментарии"))};
     ParamItem rootItem;
-    rootItem.m_Name = Utf8ToCp1251("Параметры GSM модема");
+    rootItem.m_Name = Utf8ToCp1251(ZENTAVO_TR_NOOP("settings", "Параметры GSM модема"));
     rootItem.m_Icon = 4;
     rootItem.m_SubTexts = {std::string(), std::string()};
     TreeNode* root = InsertRoot(std::move(rootItem));
@@ -79,8 +77,8 @@ void SettingsTree::Build() {
         ParamItem item;
         item.m_ParamId = r.m_Id;
         item.m_GroupId = r.m_Group;
-        item.m_Name = Fill(r.m_Name, r.m_Number);
-        item.m_SubTexts = {std::string(), Fill(r.m_Comment, r.m_Number)};
+        item.m_Name = Numbered(r.m_Name, r.m_Number);
+        item.m_SubTexts = {std::string(), Numbered(r.m_Comment, r.m_Number)};
         if (r.m_Editor) {
             item.m_EditorKinds[0] = *r.m_Editor;
             if (*r.m_Editor == EditorKind::DropDown) item.m_FixedLists[0] = FixedList(r.m_List);

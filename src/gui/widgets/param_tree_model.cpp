@@ -1,14 +1,43 @@
 #include "widgets/param_tree_model.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
+#include <cstring>
 
 #include "app/qt_text.h"
 #include "app/resources.h"
+#include "base/translate.h"
+#include "params/commands_tree.h"
+#include "params/settings_rows.h"
+#include "params/settings_tree.h"
 
 namespace zentavo::gui {
 
+QString TranslatedTreeText(const char* context, int paramId, const std::string& cp1251) {
+    const std::string utf8 = Cp1251ToUtf8(cp1251);
+    const QString shown = QCoreApplication::translate(context, utf8.c_str());
+    // A repeated row's text is its row's format with the number filled in.
+    const SettingRow* row = std::strcmp(context, "settings") == 0 ? FindSettingRow(paramId) : nullptr;
+    if (row && row->m_Number > 0) {
+        const std::string number = std::to_string(row->m_Number);
+        for (const char* format : {row->m_Name, row->m_Comment})
+            if (std::strstr(format, "%1") && Fill(format, {number}) == utf8)
+                return QCoreApplication::translate(context, format).arg(static_cast<int>(row->m_Number));
+    }
+    return shown;
+}
+
 ParamTreeModel::ParamTreeModel(ParamTree* tree, QObject* parent)
     : QAbstractItemModel(parent), m_Tree(tree) {
+    if (dynamic_cast<SettingsTree*>(tree)) {
+        m_Context = "settings";
+        m_ValueColumn = 1;
+    } else if (dynamic_cast<CommandsTree*>(tree)) {
+        m_Context = "commands";
+    }
+    // Installing a translator tells the application object.
+    if (m_Context && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     InitResources();
     // Strip: 0 open node, 1 closed node, 2 leaf, 3 spare, 4 root.
     for (const char* name : {"tree_open", "tree_closed", "tree_leaf", "tree_leaf", "tree_root"})
@@ -50,14 +79,30 @@ int ParamTreeModel::columnCount(const QModelIndex&) const {
     return static_cast<int>(m_Tree->Columns().size());
 }
 
+QString ParamTreeModel::Shown(const TreeNode* node, int column) const {
+    const ParamItem& item = node->m_Item;
+    const std::string& text = column == 0 ? item.m_Name : item.SubText(static_cast<std::size_t>(column - 1));
+    if (!m_Context || column == m_ValueColumn || text.empty()) return Q(text);
+    if (const auto it = m_Shown.find(text); it != m_Shown.end()) return it->second;
+    // Names are a few hundred; a tree that renamed its rows without end
+    // must not grow the store without end.
+    if (m_Shown.size() > 4096) m_Shown.clear();
+    return m_Shown.emplace(text, TranslatedTreeText(m_Context, item.m_ParamId, text)).first->second;
+}
+
+bool ParamTreeModel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()) {
+        m_Shown.clear();
+        if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        TextsChanged();
+    }
+    return QAbstractItemModel::eventFilter(watched, event);
+}
+
 QVariant ParamTreeModel::data(const QModelIndex& index, int role) const {
     TreeNode* n = NodeOf(index);
     if (!n) return {};
-    const ParamItem& item = n->m_Item;
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        return index.column() == 0 ? Q(item.m_Name)
-                                   : Q(item.SubText(static_cast<std::size_t>(index.column() - 1)));
-    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(n, index.column());
     if (role == Qt::FontRole && Marked(n)) {
         QFont bold;
         bold.setBold(true);
@@ -75,7 +120,8 @@ QVariant ParamTreeModel::headerData(int section, Qt::Orientation o, int role) co
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
     const auto& cols = m_Tree->Columns();
     if (section < 0 || static_cast<std::size_t>(section) >= cols.size()) return {};
-    return Q(cols[static_cast<std::size_t>(section)]);
+    const std::string& title = cols[static_cast<std::size_t>(section)];
+    return m_Context ? QCoreApplication::translate(m_Context, Cp1251ToUtf8(title).c_str()) : Q(title);
 }
 
 Qt::ItemFlags ParamTreeModel::flags(const QModelIndex& index) const {

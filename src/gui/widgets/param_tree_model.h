@@ -4,14 +4,28 @@
 // editor are editable. A typed value the row's field cannot hold is refused
 // (the cell keeps its text) and said by valueRefused; any other is stored as
 // typed.
+//
+// The settings and commands trees keep their names and comments in Russian
+// (files and the command line use them); the model shows them in the
+// window's language, looked up in the catalog as they are shown. Values are
+// what files hold and what the user types: they are shown as they are.
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <QString>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "params/param_tree.h"
 
 namespace zentavo::gui {
+
+// A name or comment of a tree (Windows-1251) in the window's language:
+// looked up in `context` ("settings" or "commands"); a numbered text of a
+// settings row (paramId) by its row's format. A text that is no catalog
+// source (the user's own) comes back as it is.
+QString TranslatedTreeText(const char* context, int paramId, const std::string& cp1251);
 
 class ParamTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -30,6 +44,10 @@ public:
     // store), without the edit's signals: undo and redo. False when the cell
     // has no editor or the check refuses the text.
     bool ApplyText(int row, int column, const QString& text);
+
+    // The text a cell shows (and the search looks in): column 0 the name,
+    // column c > 0 sub-text c-1; names and comments translated.
+    QString Shown(const TreeNode* node, int column) const;
 
     TreeNode* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const TreeNode* node, int column = 0) const;
@@ -58,12 +76,24 @@ signals:
     // The same edit with its display row, column and both texts (undo).
     void cellEdited(int row, int column, const QString& before, const QString& after);
 
+protected:
+    // A new translator drops the looked-up texts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The text the cell takes, or the refusal (empty when taken).
     QString Refusal(const TreeNode* n, int column, const QString& text) const;
     void EmitChanged(const QModelIndex& parent);
     ParamTree* m_Tree;
     std::vector<QIcon> m_Icons;
+    // The catalog context of the tree's names and comments; null: shown as
+    // they are.
+    const char* m_Context = nullptr;
+    // The column of values, never translated (-1: none).
+    int m_ValueColumn = -1;
+    // Shown texts by their Windows-1251 text: painting and every keystroke
+    // of the search ask for every row's texts.
+    mutable std::unordered_map<std::string, QString> m_Shown;
 };
 
 }  // namespace zentavo::gui

@@ -142,9 +142,9 @@ void ParamTreeView::SetFindText(const QString& text) {
 }
 
 bool ParamTreeView::Matches(const TreeNode* n) const {
-    if (Q(n->m_Item.m_Name).contains(m_Find, Qt::CaseInsensitive)) return true;
-    for (const std::string& t : n->m_Item.m_SubTexts)
-        if (Q(t).contains(m_Find, Qt::CaseInsensitive)) return true;
+    // What the cells show, in the window's language.
+    for (int c = 0; c < m_Model->columnCount(); ++c)
+        if (m_Model->Shown(n, c).contains(m_Find, Qt::CaseInsensitive)) return true;
     return false;
 }
 
