@@ -497,7 +497,7 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
     CheckReadError(name);
     const uint8_t* d = ReplyData();
     if (k >= 0 && d[0] != k) {
-        m_Message = Cp("Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе");
+        m_Message = TrCp("core", "Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе");
         m_Port.SetMessage(m_Message);
         return 2;
     }
@@ -528,11 +528,11 @@ int CBoardCommands::ReadEthernetClient() {
         ZENTAVO_TR_NOOP("commands", "(73) Настройки параметров клиента платы Ethernet для нескольких соединений "));
     const uint8_t* d = ReplyData();
     if (d[0] != k) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Неправильный индекс. Индекс в запросе: %d. Индекс в ответе: %d",
-                      k, d[0]);
-        if (!m_TakeReadError || !m_TakeReadError(ReplyError(), Cp(text)))
-            m_Port.BoardErrorText(ReplyError(), Cp(text));
+        const std::string text =
+            Fill(TrCp("core", "Неправильный индекс. Индекс в запросе: %1. Индекс в ответе: %2"),
+                 {std::to_string(k), std::to_string(d[0])});
+        if (!m_TakeReadError || !m_TakeReadError(ReplyError(), text))
+            m_Port.BoardErrorText(ReplyError(), text);
     }
     std::memcpy(&m_Image.m_Data[EthClient(k)], d, kEthClientSize);
     return 0;
