@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/ini_file.h"
@@ -50,27 +51,29 @@ const std::array<ProfileItemRow, kProfileItemRows> ProfileItemTable = {{
 namespace {
 
 struct BuiltIn {
-    const char* m_Name;  // UTF-8 here
+    const char* m_Name;  // UTF-8 here, shown through TrCp("core", …)
     std::vector<int32_t> m_List;
 };
 
 const std::array<BuiltIn, kBuiltInProfiles>& BuiltIns() {
     static const std::array<BuiltIn, kBuiltInProfiles> lists = {{
-        {"Все команды",
+        {ZENTAVO_TR_NOOP("core", "Все команды"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 224, 44, 47, 56, 65, 68,
           71, 72, 73, 191, 204, 92, 93, 94, 97, 113, 177, 258, 272, 277, 282}},
-        {"GSM модем Ostrel",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Ostrel"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 65, 68, 71, 72,
           113}},
-        {"GSM модем Ostrel (несколько соединений)",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Ostrel (несколько соединений)"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 224, 44, 47, 56, 65, 68, 71,
           72, 113}},
-        {"GSM модем Старый Umbra",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Старый Umbra"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 71, 92, 93, 94,
           97}},
-        {"Плата Ethernet", {1, 6, 44, 56, 68, 71, 72, 73}},
-        {"Плата Ethernet (несколько соединений)", {1, 6, 44, 56, 68, 71, 72, 258, 272, 277, 282}},
-        {"Плата Wi-Fi", {1, 14, 15, 16, 19, 44, 68, 71, 72, 177, 191, 204}},
+        {ZENTAVO_TR_NOOP("core", "Плата Ethernet"), {1, 6, 44, 56, 68, 71, 72, 73}},
+        {ZENTAVO_TR_NOOP("core", "Плата Ethernet (несколько соединений)"),
+         {1, 6, 44, 56, 68, 71, 72, 258, 272, 277, 282}},
+        {ZENTAVO_TR_NOOP("core", "Плата Wi-Fi"),
+         {1, 14, 15, 16, 19, 44, 68, 71, 72, 177, 191, 204}},
     }};
     return lists;
 }
@@ -99,7 +102,7 @@ const std::vector<int32_t>& BuiltInProfileList(int type) {
 
 std::string BuiltInProfileName(int type) {
     if (type < 0 || type >= kBuiltInProfiles) return {};
-    return Utf8ToCp1251(BuiltIns()[static_cast<std::size_t>(type)].m_Name);
+    return TrCp("core", BuiltIns()[static_cast<std::size_t>(type)].m_Name);
 }
 
 std::string ProfileText(const std::vector<int32_t>& list) {
@@ -144,7 +147,7 @@ void Profile::BuildProfile(IHost* host) {
 bool Profile::LoadProfileFile(const std::string& path, IHost* host) {
     std::string bytes, why;
     if (!ReadWholeFile(path, bytes, why)) {
-        m_Message = FileMessage("Ошибка открытия файла ", path, why);
+        m_Message = FillFileMessage(TrCp("core", "Ошибка открытия файла %1 - %2"), path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }
@@ -158,7 +161,7 @@ bool Profile::SaveProfileFile(const std::string& path, IHost* host) {
     for (const auto& row : ProfileItemTable)
         if (ProfileAllows(row.m_GroupId)) enabled.push_back(row.m_GroupId);
     if (!WriteFileAtomic(path, ProfileText(enabled), why)) {
-        m_Message = FileMessage("Ошибка открытия файла ", path, why);
+        m_Message = FillFileMessage(TrCp("core", "Ошибка открытия файла %1 - %2"), path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }
