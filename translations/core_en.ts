@@ -315,5 +315,133 @@ an error occurred:
         <source>Настройки модема записаны в файл %1</source>
         <translation>Modem settings written to file %1</translation>
     </message>
+    <message>
+        <source>Период перезапуска модема</source>
+        <translation>Modem restart period</translation>
+    </message>
+    <message>
+        <source>Таймаут на отсутствие передачи данных по GSM-соединению (в минутах, 0 - не используется)</source>
+        <translation>Timeout for no data over the GSM connection (minutes, 0 - not used)</translation>
+    </message>
+    <message>
+        <source>Режим использования TCP для передачи данных (разрешено/запрещено)</source>
+        <translation>TCP mode for data transfer (enabled/disabled)</translation>
+    </message>
+    <message>
+        <source>Телефонный номер диспетчерской, возможные символы: &apos;+&apos;,&apos;0&apos;-&apos;9&apos;</source>
+        <translation>Control room phone number, allowed characters: &apos;+&apos;,&apos;0&apos;-&apos;9&apos;</translation>
+    </message>
+    <message>
+        <source>Период перезапуска TCP-сервера (в минутах)</source>
+        <translation>TCP server restart period (minutes)</translation>
+    </message>
+    <message>
+        <source>Таймаут на отсутствие передачи данных по TCP-соединению (в минутах, 0 - не используется)</source>
+        <translation>Timeout for no data over the TCP connection (minutes, 0 - not used)</translation>
+    </message>
+    <message>
+        <source>APN-параметры</source>
+        <translation>APN parameters</translation>
+    </message>
+    <message>
+        <source>Текущий IP-адрес</source>
+        <translation>Current IP address</translation>
+    </message>
+    <message>
+        <source>Номер серверного TCP-порта</source>
+        <translation>Server TCP port number</translation>
+    </message>
+    <message>
+        <source>Телефонный номер SMS-центра, возможные символы: &apos;+&apos;,&apos;0&apos;-&apos;9&apos;</source>
+        <translation>SMS centre phone number, allowed characters: &apos;+&apos;,&apos;0&apos;-&apos;9&apos;</translation>
+    </message>
+    <message>
+        <source>Режим передачи AT-команд в модем (разрешено/запрещено)</source>
+        <translation>Sending AT commands to the modem (enabled/disabled)</translation>
+    </message>
+    <message>
+        <source>Режим изменения таймаутов связи с модемом (разрешено/запрещено)</source>
+        <translation>Changing the modem link timeouts (enabled/disabled)</translation>
+    </message>
+    <message>
+        <source>Cтандартные таймауты чтения данных</source>
+        <translation>Standard data read timeouts</translation>
+    </message>
+    <message>
+        <source>Таймауты чтения данных по TCP-соединению</source>
+        <translation>Data read timeouts over the TCP connection</translation>
+    </message>
+    <message>
+        <source>Параметры периодической СМС</source>
+        <translation>Periodic SMS parameters</translation>
+    </message>
+    <message>
+        <source>Параметры SMS, которое передается при переключении питания на аккумулятор</source>
+        <translation>Parameters of the SMS sent when power switches to the battery</translation>
+    </message>
+    <message>
+        <source>Параметры для настройки TCP клиента</source>
+        <translation>TCP client settings</translation>
+    </message>
+    <message>
+        <source>Параметры для настройки нескольких соединений для TCP клиента</source>
+        <translation>TCP client settings for several connections</translation>
+    </message>
+    <message>
+        <source>Текущее и прежнее состояние соединения</source>
+        <translation>Current and previous connection state</translation>
+    </message>
+    <message>
+        <source>Список разрешённых телефонов</source>
+        <translation>List of allowed phones</translation>
+    </message>
+    <message>
+        <source>Список разрешённых IP адресов</source>
+        <translation>List of allowed IP addresses</translation>
+    </message>
+    <message>
+        <source>Параметры качества связи</source>
+        <translation>Signal quality parameters</translation>
+    </message>
+    <message>
+        <source>Запрос идентификатора модема</source>
+        <translation>Modem identifier request</translation>
+    </message>
+    <message>
+        <source>Выбор дополнительного протокола обмена</source>
+        <translation>Additional exchange protocol</translation>
+    </message>
+    <message>
+        <source>Параметры настройки порта для прозрачного режима</source>
+        <translation>Port settings for transparent mode</translation>
+    </message>
+    <message>
+        <source>Параметры для настройки Ethernet</source>
+        <translation>Ethernet settings</translation>
+    </message>
+    <message>
+        <source>Параметры протокола обмена Ostrel</source>
+        <translation>Ostrel exchange protocol parameters</translation>
+    </message>
+    <message>
+        <source>Массив с масками настройки входов, с которых будет проводится внеочередная передача данных с плат дискретных входов (1-передавать, 0-нет)</source>
+        <translation>Masks of the discrete input board inputs that trigger an immediate data transfer (1 - send, 0 - no)</translation>
+    </message>
+    <message>
+        <source>Параметры SMS, которое передается при возникновении аварийного события</source>
+        <translation>Parameters of the SMS sent on an alarm event</translation>
+    </message>
+    <message>
+        <source>Параметры для настройки Wi-Fi модема</source>
+        <translation>Wi-Fi modem settings</translation>
+    </message>
+    <message>
+        <source>Параметры настройки режима &quot;Station mode&quot; Wi-Fi модема</source>
+        <translation>Wi-Fi modem &quot;Station mode&quot; settings</translation>
+    </message>
+    <message>
+        <source>Настройка параметров режима &quot;SoftAP&quot; Wi-Fi модема</source>
+        <translation>Wi-Fi modem &quot;SoftAP&quot; mode settings</translation>
+    </message>
 </context>
 </TS>
