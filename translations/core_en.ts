@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>Реализовано (количество данных при зап./чт.) менее чем запрошено</source>
-        <translation>Done for less than requested (amount of data written/read)</translation>
+        <translation>Less data written/read than requested</translation>
     </message>
     <message>
         <source>Ошибка выполнения команды</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>COM порт %1 открыт, скорость обмена %2</source>
-        <translation>COM port %1 open, baud rate %2</translation>
+        <translation>COM port %1 opened, baud rate %2</translation>
     </message>
     <message>
         <source>COM порт закрыт</source>
@@ -171,7 +171,7 @@ an error occurred:
     </message>
     <message>
         <source>(83) получение буфера обмена с модемом в главном цикле</source>
-        <translation>(83) get the buffer of the exchange with the modem in the main loop</translation>
+        <translation>(83) get the modem exchange buffer of the main loop</translation>
     </message>
     <message>
         <source>Данные буфера модема считаны</source>
@@ -207,7 +207,7 @@ an error occurred:
     </message>
     <message>
         <source>целое число 0 или от %1 до %2</source>
-        <translation>an integer, 0 or from %1 to %2</translation>
+        <translation>an integer: 0 or from %1 to %2</translation>
     </message>
     <message>
         <source>целое число от %1 до %2</source>
