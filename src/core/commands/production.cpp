@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/settings_tree.h"
 #include "storage/append_file.h"
@@ -21,8 +22,8 @@ namespace {
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
-constexpr const char* kSerialCommandName =
-    "(27)\tтестирование аппаратных средств\n(36) запись/чтение массива из EEPROM";
+constexpr const char* kSerialCommandName = ZENTAVO_TR_NOOP(
+    "core", "(27)\tтестирование аппаратных средств\n(36) запись/чтение массива из EEPROM");
 
 uint32_t Le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -175,7 +176,7 @@ int CProduction::RequestSerial(uint32_t& serial) {
     }
     if (n <= frame::kFlags) return 1;
     if (frame::ErrorCode(reply) != 0) {
-        m_Port.BoardErrorText(reply[frame::kFlags], Cp(kSerialCommandName));
+        m_Port.BoardErrorText(reply[frame::kFlags], TrCp("core", kSerialCommandName));
         return 1;
     }
     return SerialReplyValue(reply, n, serial) ? 0 : 1;
@@ -227,7 +228,8 @@ ProductionResult CProduction::Write() {
     m_Host.Progress(0, total);
     if (Identify() != 0) {
         LogProduction(false, 0);
-        m_Host.ShowMessage(Cp("Плата расширения \"GSM модем\" не найдена"), MsgIcon::Error);
+        m_Host.ShowMessage(TrCp("core", "Плата расширения \"GSM модем\" не найдена"),
+                           MsgIcon::Error);
         return ProductionResult::NotFound;
     }
     const std::vector<int32_t> list = m_Profile.m_List;
@@ -281,7 +283,7 @@ bool CProduction::LogProduction(bool success, uint32_t serial) {
     std::error_code ec;
     const std::filesystem::path files = PathFromUtf8(m_ProgramFolder + "files");
     if (!std::filesystem::is_directory(files, ec) && !std::filesystem::create_directory(files, ec)) {
-        m_Message = Cp("Ошибка создания папки 'files'");
+        m_Message = TrCp("core", "Ошибка создания папки 'files'");
         m_Host.ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }

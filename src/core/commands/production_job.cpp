@@ -29,7 +29,7 @@ void ProductionJob::Finish(JobContext& ctx, JobResult r) {
         m_Result = ProductionResult::OpenFailed;
         m_Production.LogProduction(false, 0);
     } else if (m_Result == ProductionResult::Done) {
-        ctx.m_Host.ShowMessage(Utf8ToCp1251("Данные записаны в модем"), MsgIcon::Information);
+        ctx.m_Host.ShowMessage(TrCp("core", "Данные записаны в модем"), MsgIcon::Information);
     }
     if (m_KeepRouting) m_KeepRouting(m_Production.Commands().m_Link);
     if (m_EnableButton) m_EnableButton();

@@ -1,12 +1,13 @@
 #include "commands/settings_jobs.h"
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 
 namespace zentavo {
 
 namespace {
 
-void Inform(IHost& host, const char* utf8) {
+void Inform(IHost& host, const std::string& utf8) {
     host.ShowMessage(Utf8ToCp1251(utf8), MsgIcon::Information);
 }
 
@@ -88,7 +89,7 @@ void ReadSelectedJob::Finish(JobContext& ctx, JobResult r) {
     ctx.m_Host.TreeChanged();
     ctx.m_Host.SizeColumns();
     ctx.m_Host.SelectRow(m_Row);
-    Inform(ctx.m_Host, "Данные о выделенном параметре считаны из модема");
+    Inform(ctx.m_Host, Tr("core", "Данные о выделенном параметре считаны из модема"));
 }
 
 JobResult WriteSelectedJob::Steps(JobContext& ctx) {
@@ -110,7 +111,7 @@ void WriteSelectedJob::Finish(JobContext& ctx, JobResult r) {
     if (r != JobResult::Done) return;
     ctx.m_Host.SizeColumns();
     if (!m_Board.m_Commands.m_BoardError)
-        Inform(ctx.m_Host, "Данные о выделенном параметре записаны в модем");
+        Inform(ctx.m_Host, Tr("core", "Данные о выделенном параметре записаны в модем"));
 }
 
 // ---- all blocks ------------------------------------------------------------------
@@ -141,8 +142,8 @@ JobResult ReadAllJob::Walk(JobContext& ctx, bool read) {
     int total = 0;
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (firstOfBlock(i) && CBoardCommands::HasHandler(groups[i], read)) ++total;
-    ctx.m_Host.ProgressTitle(
-        Utf8ToCp1251(read ? "Читать все настройки" : "Записать все настройки"));
+    ctx.m_Host.ProgressTitle(read ? TrCp("core", "Читать все настройки")
+                                  : TrCp("core", "Записать все настройки"));
     ctx.m_Host.Progress(0, total);
     int done = 0;
     bool stopped = false;
@@ -173,13 +174,13 @@ void ReadAllJob::Finish(JobContext& ctx, JobResult r) {
     ctx.m_Host.TreeChanged();
     ctx.m_Host.SizeColumns();
     ctx.m_Host.SelectRow(Remembered());
-    Inform(ctx.m_Host, "Данные считаны из модема");
+    Inform(ctx.m_Host, Tr("core", "Данные считаны из модема"));
 }
 
 JobResult WriteAllJob::Steps(JobContext& ctx) { return Walk(ctx, false); }
 
 void WriteAllJob::Finish(JobContext& ctx, JobResult r) {
-    if (r == JobResult::Done) Inform(ctx.m_Host, "Данные записаны в модем");
+    if (r == JobResult::Done) Inform(ctx.m_Host, Tr("core", "Данные записаны в модем"));
     if (r == JobResult::VerifyFailed) ShowDifferences(ctx);
 }
 
@@ -198,7 +199,7 @@ JobResult ControlJob::Steps(JobContext& ctx) {
 void ControlJob::Finish(JobContext& ctx, JobResult r) {
     if (r != JobResult::Done) return;
     ctx.m_Host.SizeColumns();
-    Inform(ctx.m_Host, "Команда передана в модем");
+    Inform(ctx.m_Host, Tr("core", "Команда передана в модем"));
 }
 
 }  // namespace zentavo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/value_format.h"
 #include "storage/settings_diff.h"
@@ -52,7 +53,7 @@ int CheckWritten(CBoardCommands& commands, SettingsImage& image,
     } keep{image, written};
 
     const int total = static_cast<int>(blocks.size());
-    host.ProgressTitle(Utf8ToCp1251("Проверка записи"));
+    host.ProgressTitle(TrCp("core", "Проверка записи"));
     host.Progress(0, total);
     for (int i = 0; i < total; ++i) {
         const int r = commands.Run(blocks[static_cast<std::size_t>(i)], true);
@@ -77,17 +78,16 @@ int CheckWritten(CBoardCommands& commands, SettingsImage& image,
 }
 
 std::string WriteDifferencesText(const std::vector<WriteDifference>& diffs) {
-    std::string text = Utf8ToCp1251("Проверка записи: считанные из модема значения отличаются от "
-                                    "записанных (") +
-                       std::to_string(diffs.size()) + "):";
-    const std::string written = Utf8ToCp1251("записано");
-    const std::string read = Utf8ToCp1251("считано");
-    for (const WriteDifference& d : diffs)
-        text += "\n" + d.m_Name + ": " + written + " \"" + d.m_Written + "\", " + read + " \"" +
-                d.m_ReadBack + "\"";
+    std::string text = Fill(TrCp("core", "Проверка записи: считанные из модема значения "
+                                         "отличаются от записанных (%1):"),
+                            {std::to_string(diffs.size())});
+    const std::string row = TrCp("core", "\n%1: записано \"%2\", считано \"%3\"");
+    for (const WriteDifference& d : diffs) text += Fill(row, {d.m_Name, d.m_Written, d.m_ReadBack});
     return text;
 }
 
+// The group run's log line: its words are the log's, whatever the window's
+// language.
 std::string WriteDifferencesLine(const std::vector<WriteDifference>& diffs) {
     std::string line = Utf8ToCp1251("проверка записи: не совпали значения: ");
     for (std::size_t i = 0; i < diffs.size(); ++i) line += (i ? ", " : "") + diffs[i].m_Name;

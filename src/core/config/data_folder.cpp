@@ -8,8 +8,10 @@
 #include <system_error>
 #include <utility>
 
+#include "base/translate.h"
 #include "config/program_config.h"
 #include "install_dirs.h"
+#include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 
@@ -83,14 +85,16 @@ bool SeedModeFile(const fs::path& dataFolder, std::string& message) {
     ec.clear();
     std::FILE* f = OpenFile(Utf8Of(mode), "wb");
     if (!f) {
-        message = FileMessage("Ошибка создания файла ", Utf8Of(mode), std::strerror(errno));
+        message = FillFileMessage(TrCp("core", "Ошибка создания файла %1 - %2"), Utf8Of(mode),
+                                  std::strerror(errno));
         return false;
     }
     const bool written = std::fputs(kDesktopModeFile, f) >= 0;
     const bool closed = std::fclose(f) == 0;
     fs::permissions(mode, kPrivateFile, ec);
     if (!written || !closed) {
-        message = FileMessage("Ошибка записи в файл ", Utf8Of(mode), std::strerror(errno));
+        message = FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"), Utf8Of(mode),
+                                  std::strerror(errno));
         return false;
     }
     return true;
@@ -162,12 +166,14 @@ bool PrepareDataFolder(const DataFolderPlace& place, const std::string& examples
         ec.clear();
         if (!fs::create_directory(folder, ec) || ec) {
             if (!ec) ec = std::make_error_code(std::errc::file_exists);
-            message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
+            message = FillFileMessage(TrCp("core", "Ошибка создания папки %1 - %2"), folder.string(),
+                                      ec.message());
             return false;
         }
         fs::permissions(folder, kPrivateFolder, ec);
         if (ec) {
-            message = FileMessage("Ошибка создания папки ", folder.string(), ec.message());
+            message = FillFileMessage(TrCp("core", "Ошибка создания папки %1 - %2"), folder.string(),
+                                      ec.message());
             return false;
         }
         // Examples are a convenience: a copy that fails leaves the folder usable.

@@ -4,16 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/file_open.h"
 
 namespace zentavo {
 
 namespace {
-
-// UTF-8 here, shown in Windows-1251.
-constexpr const char* kFolderCreateError = "Ошибка создания папки 'files'";
-constexpr const char* kFileCreateErrorPrefix = "Ошибка создания файла ";
 
 constexpr std::string_view kTypeMarker = "program type =";
 constexpr std::string_view kFileMarker = "settings file name =";
@@ -224,12 +221,12 @@ bool CProgramConfig::WriteDefaultModeFile() {
         std::error_code ec;
         if (!std::filesystem::is_directory(PathFromUtf8(FilesFolder()), ec) &&
             !std::filesystem::create_directory(PathFromUtf8(FilesFolder()), ec)) {
-            Show(Utf8ToCp1251(kFolderCreateError));
+            Show(TrCp("core", "Ошибка создания папки 'files'"));
             return false;
         }
         f = OpenFile(path.c_str(), "wb");
         if (!f) {
-            Show(Utf8ToCp1251(kFileCreateErrorPrefix) + path);
+            Show(Fill(TrCp("core", "Ошибка создания файла %1"), {path}));
             return false;
         }
     }

@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
 
 #include "base/system_text.h"
+#include "base/translate.h"
 #include "link/board_frame.h"
 #include "link/serial_names.h"
 #include "params/cp1251.h"
@@ -15,23 +15,17 @@
 namespace zentavo {
 namespace {
 
-// Texts for the user, converted to Windows-1251 where they are used.
-constexpr const char kPortOpened[] = "COM порт %s открыт, скорость обмена %d";
-constexpr const char kPortClosed[] = "COM порт закрыт";
-constexpr const char kDuringCommand[] = "При выполнении команды: \n";
-constexpr const char kErrorOccurred[] = "возникла ошибка: \n";
-constexpr const char kUnknownError[] = "Неизвестная ошибка выполнения команды";
-
-// Board error codes 1..7.
+// Texts for the user, translated and converted to Windows-1251 where they
+// are used.
 constexpr const char* kBoardErrors[] = {
-    "Неизвестная/запрещенная команда",
-    "Недопустимый параметр команды",
-    "Слишком большая длина запроса (пока не реализована)",
-    "Слишком большая длина запрошенного ответа",
-    "Слишком большая длина запроса - не помещается в буфер назначения",
-    "Реализовано (количество данных при зап./чт.) менее чем запрошено",
-    "Ошибка выполнения команды",
-};
+    ZENTAVO_TR_NOOP("core", "Неизвестная/запрещенная команда"),
+    ZENTAVO_TR_NOOP("core", "Недопустимый параметр команды"),
+    ZENTAVO_TR_NOOP("core", "Слишком большая длина запроса (пока не реализована)"),
+    ZENTAVO_TR_NOOP("core", "Слишком большая длина запрошенного ответа"),
+    ZENTAVO_TR_NOOP("core", "Слишком большая длина запроса - не помещается в буфер назначения"),
+    ZENTAVO_TR_NOOP("core", "Реализовано (количество данных при зап./чт.) менее чем запрошено"),
+    ZENTAVO_TR_NOOP("core", "Ошибка выполнения команды"),
+};  // board error codes 1..7
 
 constexpr int kTries = 5;
 constexpr int kHeaderReads = 25;
@@ -111,10 +105,8 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
     m_IntervalTimeout = intervalTimeout;
     m_TotalTimeout = totalTimeout;
     m_Device = device;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, Utf8ToCp1251(kPortOpened).c_str(), device.c_str(),
-                  static_cast<int>(baudRate));
-    m_Message = buf;
+    m_Message = Fill(TrCp("core", "COM порт %1 открыт, скорость обмена %2"),
+                     {device, std::to_string(baudRate)});
     m_BytesSent = 0;
     m_BytesReceived = 0;
     Notify();
@@ -126,7 +118,7 @@ PortResult CComPort::Close() {
     int err = 0;
     const bool wasOpen = m_Transport->IsOpen();
     if (m_Transport->Close(err)) {
-        m_Message = Utf8ToCp1251(kPortClosed);
+        m_Message = TrCp("core", "COM порт закрыт");
         return PortResult::Ok;
     }
     m_Message = "CloseHandle failed with error " + SysText(err);
@@ -317,11 +309,11 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
 
 std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandName) {
     const int c = code & frame::kErrorMask;
-    std::string text = Utf8ToCp1251(kDuringCommand);
-    text += commandName;
-    text += " \n";
-    text += Utf8ToCp1251(kErrorOccurred);
-    text += Utf8ToCp1251((c >= 1 && c <= 7) ? kBoardErrors[c - 1] : kUnknownError);
+    const std::string error = (c >= 1 && c <= 7)
+                                  ? TrCp("core", kBoardErrors[c - 1])
+                                  : TrCp("core", "Неизвестная ошибка выполнения команды");
+    std::string text = Fill(TrCp("core", "При выполнении команды: \n%1 \nвозникла ошибка: \n%2"),
+                            {commandName, error});
     if (!m_Silent && m_Host) m_Host->ShowMessage(text, MsgIcon::None);
     return text;
 }

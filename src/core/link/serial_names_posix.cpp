@@ -78,7 +78,7 @@ bool IsStableName(const std::string& path) {
 }
 
 std::string AdapterGoneHint() {
-    return Utf8ToCp1251("Адаптер отключён: он будет открыт снова по этому имени, когда его подключат");
+    return TrCp("core", "Адаптер отключён: он будет открыт снова по этому имени, когда его подключат");
 }
 
 }  // namespace zentavo

@@ -10,7 +10,7 @@ std::vector<SerialAdapter> ListSerialAdapters(const std::string&, const std::str
 bool IsStableName(const std::string&) { return false; }
 
 std::string AdapterGoneHint() {
-    return Utf8ToCp1251("Адаптер отключён: он будет открыт снова по этому имени, когда его подключат");
+    return TrCp("core", "Адаптер отключён: он будет открыт снова по этому имени, когда его подключат");
 }
 
 }  // namespace zentavo

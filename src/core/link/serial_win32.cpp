@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/system_text.h"
+#include "base/translate.h"
 #include "link/transport.h"
 #include "params/cp1251.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr std::size_t kMaxPortName = 255;
 // What ReadFile may take of the input queue when Purge drops it.
 constexpr DWORD kPurgeChunk = 1064;
-
-constexpr const char kBadPortChars[] = "Недопустимое имя порта (знаки вне Windows-1251): ";
-constexpr const char kLongPortName[] = "Недопустимое имя порта (длиннее 255 знаков)";
 
 std::string SysText(DWORD err) {
     return std::to_string(err) + " " + Utf8ToCp1251(SystemErrorText(static_cast<int>(err)));
@@ -33,13 +31,13 @@ std::string Failed(const char* call, DWORD err) {
 // has; 0x98 is no character of Windows-1251; control characters are none.
 bool PortNameUsable(const std::string& name, std::string& why) {
     if (name.size() > kMaxPortName) {
-        why = Utf8ToCp1251(kLongPortName);
+        why = TrCp("core", "Недопустимое имя порта (длиннее 255 знаков)");
         return false;
     }
     for (char c : name) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x98 || c == '?') {
-            why = Utf8ToCp1251(kBadPortChars) + name;
+            why = Fill(TrCp("core", "Недопустимое имя порта (знаки вне Windows-1251): %1"), {name});
             return false;
         }
     }

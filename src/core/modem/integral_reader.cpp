@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "modem/answer_render.h"
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -67,8 +68,9 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
             // Binary mode with explicit CR LF: the same file on every platform.
             m_Log = OpenFile(m_LogPath.c_str(), "ab");
             if (!m_Log) {
-                m_Host.ShowMessage(FillMessage("Файл %s не открылся", Utf8ToCp1251(m_LogPath)),
-                                   MsgIcon::Error);
+                m_Host.ShowMessage(
+                    Fill(TrCp("core", "Файл %1 не открылся"), {Utf8ToCp1251(m_LogPath)}),
+                    MsgIcon::Error);
                 return End::LogFileFailed;
             }
         }
@@ -99,7 +101,7 @@ CIntegralBufferReader::End CIntegralBufferReader::Run() {
                 continue;
             }
             if (r != ModemExchange::Done) {
-                const std::string name = TimePrefix() + Utf8ToCp1251(kIntegralBufferName);
+                const std::string name = TimePrefix() + TrCp("core", kIntegralBufferName);
                 m_Commands.ReportBoardError(name);
                 if (!Periodic()) return End::BoardError;
                 m_Window.AppendLine(name);
@@ -143,8 +145,8 @@ void CIntegralBufferReader::Output(const std::string& line) {
 void CIntegralBufferReader::OutputFailure(const std::string& text) {
     // A failure of several lines (the system's words, then the cure) as
     // several window lines, each with its time.
-    std::string line = Utf8ToCp1251("Ошибка обмена: ");
-    for (char c : text) {
+    std::string line;
+    for (char c : Fill(TrCp("core", "Ошибка обмена: %1"), {text})) {
         if (c != '\n') {
             line += c;
             continue;
@@ -159,7 +161,8 @@ void CIntegralBufferReader::LogFailed() {
     // The reading goes on in the window; the file is given up, and said so.
     const std::string why = std::strerror(errno);
     CloseLog();
-    m_Window.AppendLine(TimePrefix() + FileMessage("Ошибка записи в файл ", m_LogPath, why));
+    m_Window.AppendLine(TimePrefix() + FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"),
+                                                       m_LogPath, why));
 }
 
 void CIntegralBufferReader::Pause() {

@@ -90,7 +90,5 @@ private:
     CModemErrorDecoder m_Decoder;
 };
 
-// "Нет новых данных"
-inline constexpr const char* kNoNewDataText = "Нет новых данных";
 
 }  // namespace zentavo

@@ -24,8 +24,9 @@ uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1
 }  // namespace
 
 std::string AtTooLongText(std::size_t n) {
-    return Utf8ToCp1251("АТ-команда вместе с завершающим символом длиннее 255 байт (" +
-                        std::to_string(n) + " байт) и не передана в модем");
+    return Fill(TrCp("core", "АТ-команда вместе с завершающим символом длиннее 255 байт "
+                             "(%1 байт) и не передана в модем"),
+                {std::to_string(n)});
 }
 
 CModemCommands::CModemCommands(CComPort& port) : m_Port(port) {}

@@ -13,20 +13,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/translate.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 
 namespace zentavo {
 
-// Command names for BoardErrorText (UTF-8).
-inline constexpr const char* kAtSendName =
-    "(55) передача AT-команды в модем после закрытия активного GSM-соединения";
+// Command names for BoardErrorText (UTF-8, shown through TrCp("core", …)).
+inline constexpr const char* kAtSendName = ZENTAVO_TR_NOOP(
+    "core", "(55) передача AT-команды в модем после закрытия активного GSM-соединения");
 inline constexpr const char* kAtAnswerName =
-    "(56) получение последнего ответа от модема на AT-команду";
-inline constexpr const char* kIntegralBufferName =
-    "(81) получение буфера-интегратора входящих в модем и исходящих из модема данных";
+    ZENTAVO_TR_NOOP("core", "(56) получение последнего ответа от модема на AT-команду");
+inline constexpr const char* kIntegralBufferName = ZENTAVO_TR_NOOP(
+    "core", "(81) получение буфера-интегратора входящих в модем и исходящих из модема данных");
 inline constexpr const char* kModemBufferName =
-    "(83) получение буфера обмена с модемом в главном цикле";
+    ZENTAVO_TR_NOOP("core", "(83) получение буфера обмена с модемом в главном цикле");
 
 enum class ModemExchange {
     Done,

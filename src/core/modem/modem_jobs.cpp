@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "modem/terminal.h"
+#include "base/translate.h"
 #include "params/cp1251.h"
 
 namespace zentavo {
@@ -68,7 +69,7 @@ JobResult ModemBufferJob::Run(JobContext& ctx) {
 
 void ModemBufferJob::Finish(JobContext& ctx, JobResult r) {
     if (r == JobResult::Done && !m_BoardError)
-        ctx.m_Host.ShowMessage(Utf8ToCp1251(kModemBufferReadText), MsgIcon::Information);
+        ctx.m_Host.ShowMessage(TrCp("core", "Данные буфера модема считаны"), MsgIcon::Information);
 }
 
 // ---- integral buffer ---------------------------------------------------------
@@ -106,7 +107,7 @@ void IntegralBufferJob::Finish(JobContext& ctx, JobResult r) {
     // A port that did not open ends a periodic reading too.
     m_State.m_Periodic = false;
     if (r == JobResult::Done && m_End == CIntegralBufferReader::End::NoMoreData)
-        ctx.m_Host.ShowMessage(Utf8ToCp1251(kNoNewDataText), MsgIcon::Information);
+        ctx.m_Host.ShowMessage(TrCp("core", "Нет новых данных"), MsgIcon::Information);
 }
 
 }  // namespace zentavo

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -14,22 +15,17 @@ namespace {
 
 constexpr WindowFile kFiles[] = {
     {WindowKind::IntegralBuffer, "IntegrBuf",
-     "Интегральный буфер модема будет сохранен в файл %s",
-     "Интегральный буфер модема сохранен в файл %s"},
-    {WindowKind::ModemBuffer, "ModemBuf", "Буфер модема будет сохранен в файл %s",
-     "Буфер модема сохранен в файл %s"},
-    {WindowKind::AtCommands, "ATCommandsBuf", "Содержимое окна будет сохранено в файл %s",
-     "Содержимое окна сохранено в файл %s"},
+     ZENTAVO_TR_NOOP("core", "Интегральный буфер модема будет сохранен в файл %1"),
+     ZENTAVO_TR_NOOP("core", "Интегральный буфер модема сохранен в файл %1")},
+    {WindowKind::ModemBuffer, "ModemBuf",
+     ZENTAVO_TR_NOOP("core", "Буфер модема будет сохранен в файл %1"),
+     ZENTAVO_TR_NOOP("core", "Буфер модема сохранен в файл %1")},
+    {WindowKind::AtCommands, "ATCommandsBuf",
+     ZENTAVO_TR_NOOP("core", "Содержимое окна будет сохранено в файл %1"),
+     ZENTAVO_TR_NOOP("core", "Содержимое окна сохранено в файл %1")},
 };
 
 }  // namespace
-
-std::string FillMessage(const char* utf8, const std::string& arg) {
-    std::string text = Utf8ToCp1251(utf8);
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, arg);
-    return text;
-}
 
 const std::string& PlaceholderLine() {
     static const std::string text = Utf8ToCp1251("Нет данных");
@@ -72,7 +68,7 @@ bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& 
     // Binary mode with explicit CR LF: the file is the same on every platform.
     std::FILE* f = OpenFile(path.c_str(), "ab");
     if (!f) {
-        message = FillMessage("Файл %s не открылся", Utf8ToCp1251(path));
+        message = Fill(TrCp("core", "Файл %1 не открылся"), {Utf8ToCp1251(path)});
         return false;
     }
     bool ok = true;
@@ -88,7 +84,9 @@ bool AppendLinesToFile(const std::deque<std::string>& lines, const std::string& 
         ok = false;
         err = errno;
     }
-    if (!ok) message = FileMessage("Ошибка записи в файл ", path, std::strerror(err));
+    if (!ok)
+        message = FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"), path,
+                                  std::strerror(err));
     return ok;
 }
 
@@ -96,15 +94,15 @@ bool SaveWindow(const std::deque<std::string>& lines, WindowKind kind, const std
                 IHost& host) {
     const WindowFile& wf = WindowFileOf(kind);
     const std::string name = Utf8ToCp1251(path);
-    if (host.ShowMessage(FillMessage(wf.before, name), MsgIcon::Information, MsgButtons::OkCancel) !=
-        MsgResult::Ok)
+    if (host.ShowMessage(Fill(TrCp("core", wf.before), {name}), MsgIcon::Information,
+                         MsgButtons::OkCancel) != MsgResult::Ok)
         return false;
     std::string message;
     if (!AppendLinesToFile(lines, path, message)) {
         host.ShowMessage(message, MsgIcon::Error);
         return false;
     }
-    host.ShowMessage(FillMessage(wf.after, name), MsgIcon::Information);
+    host.ShowMessage(Fill(TrCp("core", wf.after), {name}), MsgIcon::Information);
     return true;
 }
 

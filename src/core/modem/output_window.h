@@ -23,17 +23,13 @@ public:
     virtual void AppendLine(const std::string& line) = 0;
 };
 
-// A UTF-8 message with its one "%s" replaced by `arg` (already
-// Windows-1251), in Windows-1251.
-std::string FillMessage(const char* utf8, const std::string& arg);
-
 // "Нет данных", Windows-1251.
 const std::string& PlaceholderLine();
 
 enum class WindowKind { IntegralBuffer, ModemBuffer, AtCommands };
 
-// The dated file of a window and the messages around saving it (UTF-8,
-// "%s" is the full file name).
+// The dated file of a window and the messages around saving it (UTF-8
+// formats for TrCp("core", …), %1 is the full file name).
 struct WindowFile {
     WindowKind kind;
     const char* base;    // "IntegrBuf", "ModemBuf", "ATCommandsBuf"

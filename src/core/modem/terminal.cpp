@@ -21,7 +21,7 @@ bool AtCommandFits(std::string_view text, uint8_t lastSymbol, std::string& messa
 
 ModemExchange AtSendStep(CModemCommands& commands, std::string_view bytes) {
     const ModemExchange r = commands.SendAt(bytes);
-    if (r == ModemExchange::BoardError) commands.ReportBoardError(Utf8ToCp1251(kAtSendName));
+    if (r == ModemExchange::BoardError) commands.ReportBoardError(TrCp("core", kAtSendName));
     return r;
 }
 
@@ -33,7 +33,7 @@ ModemExchange ReadAndShow(CModemCommands& commands,
                           const char* name, IOutputWindow& window) {
     std::vector<uint8_t> bytes;
     const ModemExchange r = (commands.*read)(bytes);
-    if (r == ModemExchange::BoardError) commands.ReportBoardError(Utf8ToCp1251(name));
+    if (r == ModemExchange::BoardError) commands.ReportBoardError(TrCp("core", name));
     if (r == ModemExchange::Done)
         for (const auto& line : RenderAnswer(bytes)) window.AppendLine(line);
     return r;

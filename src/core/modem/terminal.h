@@ -28,7 +28,5 @@ ModemExchange AtReceiveStep(CModemCommands& commands, IOutputWindow& window);
 // Command 83; likewise, naming command 83.
 ModemExchange ModemBufferStep(CModemCommands& commands, IOutputWindow& window);
 
-// "Данные буфера модема считаны", shown after a modem-buffer reading.
-inline constexpr const char* kModemBufferReadText = "Данные буфера модема считаны";
 
 }  // namespace zentavo

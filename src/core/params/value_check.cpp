@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/value_format.h"
 
@@ -84,7 +85,6 @@ constexpr bool NarrowingsAreRanges() {
 }
 static_assert(NarrowingsAreRanges(), "a narrowed range is empty or wider than a U16");
 
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -154,9 +154,9 @@ bool WritesNoData(const SettingRow& row) {
 }
 
 std::string Range(uint32_t min, uint32_t max, bool zeroToo) {
-    std::string s = Cp("целое число ");
-    if (zeroToo) s += Cp("0 или ");
-    return s + Cp("от ") + std::to_string(min) + Cp(" до ") + std::to_string(max);
+    return Fill(zeroToo ? TrCp("core", "целое число 0 или от %1 до %2")
+                        : TrCp("core", "целое число от %1 до %2"),
+                {std::to_string(min), std::to_string(max)});
 }
 
 ValueCheck Checked(bool ok, std::string allowed) { return {ok, std::move(allowed)}; }
@@ -180,40 +180,43 @@ ValueCheck CheckSettingValue(const SettingRow& row, std::string_view raw) {
             if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
                 digits.remove_prefix(2);
             const bool ok = Whole(digits, 16, 0, v) && v >= rule.m_Min && v <= rule.m_Max;
-            return Checked(ok, Cp("шестнадцатеричное число от 0x00 до 0xff"));
+            return Checked(ok, TrCp("core", "шестнадцатеричное число от 0x00 до 0xff"));
         }
         case Rule::Ip:
             return Checked(Parts(text, '.', 4, 10, 3, 255),
-                           Cp("IP-адрес: четыре числа от 0 до 255 через точку"));
+                           TrCp("core", "IP-адрес: четыре числа от 0 до 255 через точку"));
         case Rule::Mac:
             return Checked(Parts(text, ':', 6, 16, 2, 255),
-                           Cp("MAC-адрес: шесть шестнадцатеричных байт через двоеточие"));
+                           TrCp("core", "MAC-адрес: шесть шестнадцатеричных байт через двоеточие"));
         case Rule::Time: {
             const auto colon = text.find(':');
             uint64_t h = 0, m = 0;
             const bool ok = colon != std::string_view::npos && Whole(text.substr(0, colon), 10, 2, h) &&
                             Whole(text.substr(colon + 1), 10, 2, m) && h <= 23 && m <= 59;
-            return Checked(ok, Cp("время ЧЧ:ММ от 00:00 до 23:59"));
+            return Checked(ok, TrCp("core", "время ЧЧ:ММ от 00:00 до 23:59"));
         }
         case Rule::Text: {
             const std::string most = std::to_string(f.m_Max);
             if (IsPhoneRow(row.m_Id))
-                return Checked(raw.size() <= f.m_Max && IsPhone(raw),
-                               Cp("цифры, в начале может стоять '+', не более ") + most + Cp(" символов"));
+                return Checked(
+                    raw.size() <= f.m_Max && IsPhone(raw),
+                    Fill(TrCp("core", "цифры, в начале может стоять '+', не более %1 символов"), {most}));
             // Texts, phones and list texts go into the image as given, blanks too.
-            return Checked(raw.size() <= f.m_Max, Cp("не более ") + most + Cp(" символов Windows-1251"));
+            return Checked(raw.size() <= f.m_Max,
+                           Fill(TrCp("core", "не более %1 символов Windows-1251"), {most}));
         }
         case Rule::Listed: {
             const auto& entries = FixedList(row.m_List);
             bool ok = std::find(entries.begin(), entries.end(), raw) != entries.end();
-            std::string allowed = Cp("одно из: ");
+            // The listed words are the file's: they stay as they are.
+            std::string words;
             for (std::size_t i = 0; i < entries.size(); ++i)
-                allowed += (i ? ", \xAB" : "\xAB") + entries[i] + "\xBB";
+                words += (i ? ", \xAB" : "\xAB") + entries[i] + "\xBB";
             if (WritesNoData(row)) {
                 ok = ok || raw == NoDataText();
-                allowed += ", \xAB" + NoDataText() + "\xBB";
+                words += ", \xAB" + NoDataText() + "\xBB";
             }
-            return Checked(ok, allowed);
+            return Checked(ok, Fill(TrCp("core", "одно из: %1"), {words}));
         }
     }
     return {};

@@ -18,4 +18,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 // example "Ошибка открытия файла "), the path, " - " and the system's text.
 std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why);
 
+// The same from a whole (translated) format, Windows-1251 as TrCp gives it:
+// %1 the path, %2 the system's text, e.g.
+//   FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"), path, why)
+std::string FillFileMessage(const std::string& format, const std::string& path,
+                            const std::string& why);
+
 }  // namespace zentavo

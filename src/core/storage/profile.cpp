@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/ini_file.h"
@@ -9,68 +10,84 @@
 namespace zentavo {
 
 const std::array<ProfileItemRow, kProfileItemRows> ProfileItemTable = {{
-    {1, "ModemRestartPeriodMinutes", "Период перезапуска модема"},
+    {1, "ModemRestartPeriodMinutes", ZENTAVO_TR_NOOP("core", "Период перезапуска модема")},
     {2, "GSMInactivityTimeoutMinutes",
-     "Таймаут на отсутствие передачи данных по GSM-соединению (в минутах, 0 - не используется)"},
-    {3, "TCPMode", "Режим использования TCP для передачи данных (разрешено/запрещено)"},
-    {4, "OfficePhoneNumber", "Телефонный номер диспетчерской, возможные символы: '+','0'-'9'"},
-    {5, "TcpServerRestartMinutes", "Период перезапуска TCP-сервера (в минутах)"},
+     ZENTAVO_TR_NOOP("core", "Таймаут на отсутствие передачи данных по GSM-соединению (в минутах, 0 - не используется)")},
+    {3, "TCPMode",
+     ZENTAVO_TR_NOOP("core", "Режим использования TCP для передачи данных (разрешено/запрещено)")},
+    {4, "OfficePhoneNumber",
+     ZENTAVO_TR_NOOP("core", "Телефонный номер диспетчерской, возможные символы: '+','0'-'9'")},
+    {5, "TcpServerRestartMinutes",
+     ZENTAVO_TR_NOOP("core", "Период перезапуска TCP-сервера (в минутах)")},
     {6, "TCPInactivityTimeoutMinutes",
-     "Таймаут на отсутствие передачи данных по TCP-соединению (в минутах, 0 - не используется)"},
-    {7, "ApnParameters", "APN-параметры"},
-    {11, "IPBytes", "Текущий IP-адрес"},
-    {12, "TCPPort", "Номер серверного TCP-порта"},
-    {13, "SMSCenterAddr", "Телефонный номер SMS-центра, возможные символы: '+','0'-'9'"},
-    {14, "ATExchangeMode", "Режим передачи AT-команд в модем (разрешено/запрещено)"},
-    {15, "TimeoutsChangeMode", "Режим изменения таймаутов связи с модемом (разрешено/запрещено)"},
-    {16, "StandardReadTimeouts", "Cтандартные таймауты чтения данных"},
-    {19, "TCPReadTimeouts", "Таймауты чтения данных по TCP-соединению"},
-    {22, "PeriodicSmsParams", "Параметры периодической СМС"},
-    {26, "NoPowerSms", "Параметры SMS, которое передается при переключении питания на аккумулятор"},
-    {32, "TCPClientParams", "Параметры для настройки TCP клиента"},
-    {224, "SelectedTCPClientParams", "Параметры для настройки нескольких соединений для TCP клиента"},
-    {44, "ConnectionStatus", "Текущее и прежнее состояние соединения"},
-    {47, "WhitePhoneNumList", "Список разрешённых телефонов"},
-    {56, "WhiteIpAddressNumList", "Список разрешённых IP адресов"},
-    {65, "CsqParams", "Параметры качества связи"},
-    {68, "GetModemId", "Запрос идентификатора модема"},
-    {71, "AdditionalProtocolType", "Выбор дополнительного протокола обмена"},
-    {72, "ComPortParam", "Параметры настройки порта для прозрачного режима"},
-    {73, "Ethernet", "Параметры для настройки Ethernet"},
-    {94, "OstrelProtocolParams", "Параметры протокола обмена Ostrel"},
+     ZENTAVO_TR_NOOP("core", "Таймаут на отсутствие передачи данных по TCP-соединению (в минутах, 0 - не используется)")},
+    {7, "ApnParameters", ZENTAVO_TR_NOOP("core", "APN-параметры")},
+    {11, "IPBytes", ZENTAVO_TR_NOOP("core", "Текущий IP-адрес")},
+    {12, "TCPPort", ZENTAVO_TR_NOOP("core", "Номер серверного TCP-порта")},
+    {13, "SMSCenterAddr",
+     ZENTAVO_TR_NOOP("core", "Телефонный номер SMS-центра, возможные символы: '+','0'-'9'")},
+    {14, "ATExchangeMode",
+     ZENTAVO_TR_NOOP("core", "Режим передачи AT-команд в модем (разрешено/запрещено)")},
+    {15, "TimeoutsChangeMode",
+     ZENTAVO_TR_NOOP("core", "Режим изменения таймаутов связи с модемом (разрешено/запрещено)")},
+    {16, "StandardReadTimeouts", ZENTAVO_TR_NOOP("core", "Cтандартные таймауты чтения данных")},
+    {19, "TCPReadTimeouts", ZENTAVO_TR_NOOP("core", "Таймауты чтения данных по TCP-соединению")},
+    {22, "PeriodicSmsParams", ZENTAVO_TR_NOOP("core", "Параметры периодической СМС")},
+    {26, "NoPowerSms",
+     ZENTAVO_TR_NOOP("core", "Параметры SMS, которое передается при переключении питания на аккумулятор")},
+    {32, "TCPClientParams", ZENTAVO_TR_NOOP("core", "Параметры для настройки TCP клиента")},
+    {224, "SelectedTCPClientParams",
+     ZENTAVO_TR_NOOP("core", "Параметры для настройки нескольких соединений для TCP клиента")},
+    {44, "ConnectionStatus", ZENTAVO_TR_NOOP("core", "Текущее и прежнее состояние соединения")},
+    {47, "WhitePhoneNumList", ZENTAVO_TR_NOOP("core", "Список разрешённых телефонов")},
+    {56, "WhiteIpAddressNumList", ZENTAVO_TR_NOOP("core", "Список разрешённых IP адресов")},
+    {65, "CsqParams", ZENTAVO_TR_NOOP("core", "Параметры качества связи")},
+    {68, "GetModemId", ZENTAVO_TR_NOOP("core", "Запрос идентификатора модема")},
+    {71, "AdditionalProtocolType",
+     ZENTAVO_TR_NOOP("core", "Выбор дополнительного протокола обмена")},
+    {72, "ComPortParam",
+     ZENTAVO_TR_NOOP("core", "Параметры настройки порта для прозрачного режима")},
+    {73, "Ethernet", ZENTAVO_TR_NOOP("core", "Параметры для настройки Ethernet")},
+    {94, "OstrelProtocolParams", ZENTAVO_TR_NOOP("core", "Параметры протокола обмена Ostrel")},
     {97, "DiscrInpIntrptMaskList",
-     "Массив с масками настройки входов, с которых будет проводится внеочередная передача данных "
-     "с плат дискретных входов (1-передавать, 0-нет)"},
-    {113, "AlarmSmsSettings", "Параметры SMS, которое передается при возникновении аварийного события"},
-    {177, "WiFiSettings", "Параметры для настройки Wi-Fi модема"},
-    {191, "WiFiStationModeParams", "Параметры настройки режима \"Station mode\" Wi-Fi модема"},
-    {204, "WiFiSoftAPModeParams", "Настройка параметров режима \"SoftAP\" Wi-Fi модема"},
+     ZENTAVO_TR_NOOP("core",
+                     "Массив с масками настройки входов, с которых будет проводится внеочередная "
+                     "передача данных с плат дискретных входов (1-передавать, 0-нет)")},
+    {113, "AlarmSmsSettings",
+     ZENTAVO_TR_NOOP("core", "Параметры SMS, которое передается при возникновении аварийного события")},
+    {177, "WiFiSettings", ZENTAVO_TR_NOOP("core", "Параметры для настройки Wi-Fi модема")},
+    {191, "WiFiStationModeParams",
+     ZENTAVO_TR_NOOP("core", "Параметры настройки режима \"Station mode\" Wi-Fi модема")},
+    {204, "WiFiSoftAPModeParams",
+     ZENTAVO_TR_NOOP("core", "Настройка параметров режима \"SoftAP\" Wi-Fi модема")},
 }};
 
 namespace {
 
 struct BuiltIn {
-    const char* m_Name;  // UTF-8 here
+    const char* m_Name;  // UTF-8 here, shown through TrCp("core", …)
     std::vector<int32_t> m_List;
 };
 
 const std::array<BuiltIn, kBuiltInProfiles>& BuiltIns() {
     static const std::array<BuiltIn, kBuiltInProfiles> lists = {{
-        {"Все команды",
+        {ZENTAVO_TR_NOOP("core", "Все команды"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 224, 44, 47, 56, 65, 68,
           71, 72, 73, 191, 204, 92, 93, 94, 97, 113, 177, 258, 272, 277, 282}},
-        {"GSM модем Ostrel",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Ostrel"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 65, 68, 71, 72,
           113}},
-        {"GSM модем Ostrel (несколько соединений)",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Ostrel (несколько соединений)"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 224, 44, 47, 56, 65, 68, 71,
           72, 113}},
-        {"GSM модем Старый Umbra",
+        {ZENTAVO_TR_NOOP("core", "GSM модем Старый Umbra"),
          {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 22, 26, 32, 44, 47, 56, 71, 92, 93, 94,
           97}},
-        {"Плата Ethernet", {1, 6, 44, 56, 68, 71, 72, 73}},
-        {"Плата Ethernet (несколько соединений)", {1, 6, 44, 56, 68, 71, 72, 258, 272, 277, 282}},
-        {"Плата Wi-Fi", {1, 14, 15, 16, 19, 44, 68, 71, 72, 177, 191, 204}},
+        {ZENTAVO_TR_NOOP("core", "Плата Ethernet"), {1, 6, 44, 56, 68, 71, 72, 73}},
+        {ZENTAVO_TR_NOOP("core", "Плата Ethernet (несколько соединений)"),
+         {1, 6, 44, 56, 68, 71, 72, 258, 272, 277, 282}},
+        {ZENTAVO_TR_NOOP("core", "Плата Wi-Fi"),
+         {1, 14, 15, 16, 19, 44, 68, 71, 72, 177, 191, 204}},
     }};
     return lists;
 }
@@ -99,7 +116,7 @@ const std::vector<int32_t>& BuiltInProfileList(int type) {
 
 std::string BuiltInProfileName(int type) {
     if (type < 0 || type >= kBuiltInProfiles) return {};
-    return Utf8ToCp1251(BuiltIns()[static_cast<std::size_t>(type)].m_Name);
+    return TrCp("core", BuiltIns()[static_cast<std::size_t>(type)].m_Name);
 }
 
 std::string ProfileText(const std::vector<int32_t>& list) {
@@ -144,7 +161,7 @@ void Profile::BuildProfile(IHost* host) {
 bool Profile::LoadProfileFile(const std::string& path, IHost* host) {
     std::string bytes, why;
     if (!ReadWholeFile(path, bytes, why)) {
-        m_Message = FileMessage("Ошибка открытия файла ", path, why);
+        m_Message = FillFileMessage(TrCp("core", "Ошибка открытия файла %1 - %2"), path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }
@@ -158,7 +175,7 @@ bool Profile::SaveProfileFile(const std::string& path, IHost* host) {
     for (const auto& row : ProfileItemTable)
         if (ProfileAllows(row.m_GroupId)) enabled.push_back(row.m_GroupId);
     if (!WriteFileAtomic(path, ProfileText(enabled), why)) {
-        m_Message = FileMessage("Ошибка открытия файла ", path, why);
+        m_Message = FillFileMessage(TrCp("core", "Ошибка открытия файла %1 - %2"), path, why);
         if (host) host->ShowMessage(m_Message, MsgIcon::Error);
         return false;
     }

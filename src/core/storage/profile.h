@@ -13,7 +13,9 @@ namespace zentavo {
 struct ProfileItemRow {
     int32_t m_GroupId;
     const char* m_Key;
-    const char* m_Name;  // UTF-8 here; display name and file comment
+    // UTF-8 here; the file's comment, and the name the window shows
+    // translated (context "core").
+    const char* m_Name;
 };
 
 inline constexpr std::size_t kProfileItemRows = 32;

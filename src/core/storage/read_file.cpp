@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -38,6 +39,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 
 std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why) {
     return Utf8ToCp1251(utf8Head) + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
+}
+
+std::string FillFileMessage(const std::string& format, const std::string& path,
+                            const std::string& why) {
+    return Fill(format, {Utf8ToCp1251(path), Utf8ToCp1251(why)});
 }
 
 }  // namespace zentavo

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "params/value_check.h"
 #include "params/value_format.h"
@@ -309,20 +310,19 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string Text(const char* utf8) { return Utf8ToCp1251(utf8); }
-
 std::string ForeignFileMessage(const std::string& path) {
-    return Text("Файл ") + Utf8ToCp1251(path) + Text(" не является файлом настроек модема");
+    return Fill(TrCp("core", "Файл %1 не является файлом настроек модема"), {Utf8ToCp1251(path)});
 }
 
 std::string RefusedFileMessage(const std::string& path, const std::vector<RefusedValue>& refused) {
-    return Text("Файл ") + Utf8ToCp1251(path) +
-           Text(" не загружен: модем не может хранить эти значения:\n") + RefusedValuesText(refused);
+    return Fill(TrCp("core", "Файл %1 не загружен: модем не может хранить эти значения:\n%2"),
+                {Utf8ToCp1251(path), RefusedValuesText(refused)});
 }
 
 std::string UnknownKeysMessage(const std::string& path, const std::vector<std::string>& keys) {
-    std::string text = Text("В файле ") + Utf8ToCp1251(path) +
-                       Text(" есть ключи, которых нет в их разделах; они пропущены:");
+    std::string text =
+        Fill(TrCp("core", "В файле %1 есть ключи, которых нет в их разделах; они пропущены:"),
+             {Utf8ToCp1251(path)});
     for (const std::string& k : keys) text += "\n" + k;
     return text;
 }
@@ -466,7 +466,7 @@ SettingsTextCheck CheckSettingsText(const SettingsFileText& file) {
             return SameName(u.first, sections[i]) && SameName(u.second, r.m_Key);
         });
         ValueCheck c = CheckSettingValue(r.m_ParamId, value);
-        if (unfit) c = {false, Text("символы, которые есть в Windows-1251")};
+        if (unfit) c = {false, TrCp("core", "символы, которые есть в Windows-1251")};
         if (!c.m_Ok)
             check.m_Refused.push_back({std::string(sections[i]), r.m_Key, value, std::move(c.m_Allowed)});
     }
@@ -486,9 +486,10 @@ SettingsTextCheck CheckSettingsText(const SettingsFileText& file) {
 
 std::string RefusedValuesText(const std::vector<RefusedValue>& refused) {
     std::string text;
+    const std::string row = TrCp("core", "[%1] %2=%3 (допустимо: %4)");
     for (const RefusedValue& r : refused) {
         if (!text.empty()) text += '\n';
-        text += "[" + r.m_Section + "] " + r.m_Key + "=" + r.m_Value + Text(" (допустимо: ") + r.m_Allowed + ")";
+        text += Fill(row, {r.m_Section, r.m_Key, r.m_Value, r.m_Allowed});
     }
     return text;
 }
@@ -540,9 +541,12 @@ bool CSettingsFile::ReadBin(const std::string& path) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(PathFromUtf8(path), ec);
         m_TooLong = true;
-        m_Message = "файл длиннее образа настроек: " +
-                    (ec ? "больше " + std::to_string(SettingsImage::kSize) : std::to_string(size)) +
-                    " байт, образ - " + std::to_string(SettingsImage::kSize) + " байт";
+        const std::string image = std::to_string(SettingsImage::kSize);
+        m_Message =
+            ec ? Fill(Tr("core", "файл длиннее образа настроек: больше %1 байт, образ - %2 байт"),
+                      {image, image})
+               : Fill(Tr("core", "файл длиннее образа настроек: %1 байт, образ - %2 байт"),
+                      {std::to_string(size), image});
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), m_Image.m_Data.begin());
@@ -562,27 +566,31 @@ bool LoadSettingsFile(const std::string& path, SettingsImage& image, SettingsTre
     if (IsBinSettingsPath(path)) {
         if (!file.ReadBin(path)) {
             if (host)
-                host->ShowMessage(FileMessage(file.m_TooLong ? "Ошибка чтения из файла "
-                                                             : "Ошибка открытия файла ",
-                                              path, file.m_Message),
-                                  MsgIcon::Error);
+                host->ShowMessage(
+                    FillFileMessage(file.m_TooLong ? TrCp("core", "Ошибка чтения из файла %1 - %2")
+                                                   : TrCp("core", "Ошибка открытия файла %1 - %2"),
+                                    path, file.m_Message),
+                    MsgIcon::Error);
             return false;
         }
     } else if (!file.ReadSettingsText(path)) {
         if (host)
-            host->ShowMessage(file.m_Foreign           ? ForeignFileMessage(path)
-                              : !file.m_Refused.empty() ? RefusedFileMessage(path, file.m_Refused)
-                                                        : FileMessage("Ошибка чтения из файла ", path,
-                                                                      file.m_Message),
-                              MsgIcon::Error);
+            host->ShowMessage(
+                file.m_Foreign           ? ForeignFileMessage(path)
+                : !file.m_Refused.empty() ? RefusedFileMessage(path, file.m_Refused)
+                                          : FillFileMessage(
+                                                TrCp("core", "Ошибка чтения из файла %1 - %2"), path,
+                                                file.m_Message),
+                MsgIcon::Error);
         return false;
     }
     if (host && !file.m_UnknownKeys.empty())
         host->ShowMessage(UnknownKeysMessage(path, file.m_UnknownKeys), MsgIcon::Warning);
     if (!quiet) {
         if (host)
-            host->ShowMessage(Text("Настройки модема считаны из файла ") + Utf8ToCp1251(path),
-                              MsgIcon::Information);
+            host->ShowMessage(
+                Fill(TrCp("core", "Настройки модема считаны из файла %1"), {Utf8ToCp1251(path)}),
+                MsgIcon::Information);
         if (tree) tree->RefreshAll();
     }
     return true;
@@ -594,10 +602,12 @@ bool SaveSettingsFile(const std::string& path, SettingsTree& tree, IHost* host) 
     const bool ok = file.WriteSettingsText(path);
     if (host) {
         if (ok)
-            host->ShowMessage(Text("Настройки модема записаны в файл ") + Utf8ToCp1251(path),
-                              MsgIcon::Information);
+            host->ShowMessage(
+                Fill(TrCp("core", "Настройки модема записаны в файл %1"), {Utf8ToCp1251(path)}),
+                MsgIcon::Information);
         else
-            host->ShowMessage(FileMessage("Ошибка записи в файл ", path, file.m_Message),
+            host->ShowMessage(FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"), path,
+                                              file.m_Message),
                               MsgIcon::Error);
     }
     return ok;
