@@ -120,8 +120,9 @@ void HelpCmd(GlobalContext& c) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(found.empty() ? c.ws.ManualPlace() : found));
     // Where no manual or no viewer for it exists, say so instead of failing silently.
     if (found.empty() || !c.ws.Prompts().OpenUrl(QUrl::fromLocalFile(path)))
-        c.ws.Message(QCoreApplication::translate("GlobalCommands", "Не удалось открыть файл справки %1: нет файла или программы "
-                                    "для его просмотра.")
+        c.ws.Message(QCoreApplication::translate("GlobalCommands",
+                                                 "Не удалось открыть файл справки %1: нет файла или программы "
+                                                 "для его просмотра.")
                          .arg(path),
                      MsgIcon::Information);
 }
