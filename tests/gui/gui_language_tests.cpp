@@ -17,7 +17,17 @@
 #include <map>
 #include <utility>
 
+#include <QAbstractButton>
+#include <QLabel>
+
 #include "app/language.h"
+#include "dialogs/add_cnct_dialog.h"
+#include "dialogs/answer_wait_time_dialog.h"
+#include "dialogs/periodic_read_dialog.h"
+#include "dialogs/port_settings_dialog.h"
+#include "dialogs/profile_setting_dialog.h"
+#include "dialogs/prom_port_setting_dialog.h"
+#include "dialogs/vorta_addr_dialog.h"
 #include "gui_test_util.h"
 
 using namespace zentavo;
@@ -85,6 +95,15 @@ void MenuTexts(const QString& path, const QList<QAction*>& actions, QStringList&
 }
 
 QAction* Item(CMainFrame& f, Cmd id) { return f.Action(id); }
+
+// A dialog's own words: its title, labels and buttons (list entries are
+// the core's and the user's).
+QStringList DialogTexts(QDialog& d) {
+    QStringList out{d.windowTitle()};
+    for (QLabel* l : d.findChildren<QLabel*>()) out << l->text();
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) out << b->text();
+    return out;
+}
 
 }  // namespace
 
@@ -202,11 +221,23 @@ private slots:
         for (QAction* a : f->ToolBar()->actions())
             texts << a->toolTip() << a->statusTip();
         for (int i = 0; i < f->View()->Tabs()->count(); ++i) texts << f->View()->Tabs()->tabText(i);
+        LinkSettings link;
+        PortSettingsDialog port(link);
+        PromPortSettingDlg prodPort(link);
+        CVortaAddrDialog vorta(link);
+        PeriodicReadIntgrBufSettings periodic(10, false);
+        ProfileSettingDlg profile({});
+        AnswerWaitTimeDlg wait(1000, 1000);
+        AddCnctDialog pair("ATD", "", "");
+        for (QDialog* d : std::initializer_list<QDialog*>{&port, &prodPort, &vorta, &periodic, &profile,
+                                                         &wait, &pair})
+            texts << DialogTexts(*d);
         for (const QString& t : texts) {
             QString rest = t;
             rest.remove(QStringLiteral("Язык / Language")).remove(QStringLiteral("Русский"));
             if (Cyrillic(rest)) russian << t;
         }
+        QCOMPARE(port.windowTitle(), QStringLiteral("Port settings"));
         QVERIFY2(russian.isEmpty(), qPrintable(russian.join(QLatin1Char('\n'))));
 
         f->View()->OnCommand(Cmd::LanguageEnglish);
