@@ -69,6 +69,9 @@ struct EnableResult {
     bool checkable = false;
 };
 
+// The rows' texts and prompts are the Russian words, in the catalog under
+// the context "Command"; the frame shows them translated.
+
 // Every command of the window.
 std::span<const CommandRow> Commands();
 // The row of a command; nullptr for a number that is none.

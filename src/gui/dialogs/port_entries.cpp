@@ -48,7 +48,8 @@ QString AdapterEntry(const SerialAdapter& a) {
     QString text = QString::fromUtf8(a.m_StableName) + QString::fromLatin1(kSeparator) +
                    (what.isEmpty() ? QStringLiteral("USB") : what.join(QLatin1Char(' ')));
     if (!a.m_Serial.empty())
-        text += QCoreApplication::translate("PortEntries", ", серийный номер %1").arg(QString::fromUtf8(a.m_Serial));
+        text += QCoreApplication::translate("PortEntries", ", серийный номер %1")
+                    .arg(QString::fromUtf8(a.m_Serial));
     text += QStringLiteral(" (") + QFileInfo(QString::fromUtf8(a.m_Device)).fileName() +
             QLatin1Char(')');
     return text;
