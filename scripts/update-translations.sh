@@ -37,7 +37,9 @@ list() {  # sources under the given folders, without the names area's files
 }
 update() {  # AREA FILE...
     area=$1; shift
-    "$lupdate" -silent -locations none -no-obsolete -target-language en \
+    # The include paths let lupdate see the headers, so that tr() in a .cpp
+    # gets its class's full name (zentavo::gui::...) as Qt gives it at run time.
+    "$lupdate" -silent -locations none -no-obsolete -target-language en -I src/gui -I src/core \
         -tr-function-alias 'translate+=Tr,translate+=TrCp,QT_TRANSLATE_NOOP+=ZENTAVO_TR_NOOP' \
         "$@" -ts "$out/${area}_en.ts"
 }

@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "app/language.h"
 #include "commands/global_commands.h"
 #include "pages/group_parts.h"
 #include "pages/at_page.h"
@@ -142,6 +143,7 @@ EnableState CZentavoView::CurrentEnableState() const {
         s.flags[static_cast<std::size_t>(slot)] = m_Space.Enable().On(slot);
     s.busy = m_Space.JobRunning();
     s.lastSymbol = m_Space.Config().m_Values.LastSymbol;
+    s.language = static_cast<int>(StoredLanguage(m_Space.Config().Store()));
     for (const CPage* p : m_Pages) p->AddEnableState(s);
     return s;
 }

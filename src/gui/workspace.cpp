@@ -123,7 +123,7 @@ void Workspace::SelectProfile(int type) {
     if (JobRunning()) return;  // the worker walks the tree a rebuild would replace
     m_Profile.m_ProfileType = type;
     if (type == kFileProfile) {
-        const QString path = PickFile(false, QStringLiteral("Файлы настройки профиля команд (*.prof)"),
+        const QString path = PickFile(false, tr("Файлы настройки профиля команд (*.prof)"),
                                       QStringLiteral("prof"));
         if (!path.isEmpty()) {
             m_Profile.m_ProfileFileName = QFile::encodeName(path).toStdString();
@@ -142,17 +142,18 @@ void Workspace::AdoptIdentifiedBoard(const IdentifiedBoard& board) {
     KeepRouting(board.m_Routing);
     SelectProfile(board.m_ProfileType);
     const LinkSettings& r = board.m_Routing;
-    const QString where =
-        r.m_NoVorta != 0
-            ? QStringLiteral("напрямую, адрес %1").arg(r.m_Address)
-            : QStringLiteral("через системный блок %1, адрес %2").arg(r.m_VortaThroughAddr).arg(r.m_Address);
-    Message(QStringLiteral("Плата найдена (%1). Выбран профиль \"%2\".")
-                .arg(where, Q(BuiltInProfileName(board.m_ProfileType))),
+    const QString profile = Q(BuiltInProfileName(board.m_ProfileType));
+    Message(r.m_NoVorta != 0
+                ? tr("Плата найдена (напрямую, адрес %1). Выбран профиль \"%2\".").arg(r.m_Address).arg(profile)
+                : tr("Плата найдена (через системный блок %1, адрес %2). Выбран профиль \"%3\".")
+                      .arg(r.m_VortaThroughAddr)
+                      .arg(r.m_Address)
+                      .arg(profile),
             MsgIcon::Information);
 }
 
 void Workspace::SaveProfile() {
-    const QString path = PickFile(true, QStringLiteral("Файлы настройки профиля команд (*.prof)"),
+    const QString path = PickFile(true, tr("Файлы настройки профиля команд (*.prof)"),
                                   QStringLiteral("prof"));
     if (path.isEmpty()) return;
     m_Profile.SaveProfileFile(QFile::encodeName(path).toStdString(), &m_Host);

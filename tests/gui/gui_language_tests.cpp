@@ -1,7 +1,8 @@
-// The window's language: the choice from the system or the stored item, and
-// the window in English with the catalogs the build makes: no Russian word
-// left outside the user's own data, while the files it writes keep their
-// Russian bytes.
+// The window's language: the choice from the system or the "Язык / Language"
+// menu, kept in the configuration, and the window in English with the
+// catalogs the build makes: no Russian word left outside the user's own data
+// (and the bilingual menu item and the language's own name), while the files
+// it writes keep their Russian bytes.
 #include <QtTest>
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTreeView>
@@ -22,6 +24,13 @@
 #include "app/language.h"
 #include "base/translate.h"
 #include "commands/command_id.h"
+#include "dialogs/add_cnct_dialog.h"
+#include "dialogs/answer_wait_time_dialog.h"
+#include "dialogs/periodic_read_dialog.h"
+#include "dialogs/port_settings_dialog.h"
+#include "dialogs/profile_setting_dialog.h"
+#include "dialogs/prom_port_setting_dialog.h"
+#include "dialogs/vorta_addr_dialog.h"
 #include "gui_test_util.h"
 #include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
@@ -33,13 +42,20 @@ using zentavo::gui::test::WindowFixture;
 namespace {
 
 const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+const QString kLater = QStringLiteral("Язык окна сменится при следующем запуске программы.");
+
+// Russian left in a text, beside the words that stay in both languages.
+bool Russian(QString text) {
+    text.remove(QStringLiteral("Язык / Language")).remove(QStringLiteral("Русский"));
+    return text.contains(kCyrillic);
+}
 
 // Every text a user reads on w and its children, with where it was found;
 // the tree's value column is the user's data and is left out.
 QStringList RussianLeft(QWidget* w) {
     QStringList found;
     auto look = [&](const QString& where, const QString& text) {
-        if (text.contains(kCyrillic)) found << where + QStringLiteral(": ") + text;
+        if (Russian(text)) found << where + QStringLiteral(": ") + text;
     };
     QList<QWidget*> all = w->findChildren<QWidget*>();
     all.prepend(w);
@@ -134,6 +150,51 @@ private slots:
         QCOMPARE(StoredLanguage(nullptr), Language::System);
     }
 
+    // Each choice is stored where the loader reads it, its item alone
+    // carries the check mark and the user is told when it takes effect.
+    void MenuChoiceIsStoredAndMovesTheMark() {
+        WindowFixture fx;
+        auto f = fx.Make();
+        f->UpdateCommandUI();
+        const Cmd items[] = {Cmd::LanguageSystem, Cmd::LanguageRussian, Cmd::LanguageEnglish};
+        auto checked = [&] {
+            QList<Cmd> on;
+            for (Cmd c : items) {
+                QAction* a = f->Action(c);
+                if (!a->isCheckable()) return QList<Cmd>{};
+                if (a->isChecked()) on << c;
+            }
+            return on;
+        };
+        QCOMPARE(checked(), QList<Cmd>{Cmd::LanguageSystem});  // nothing stored: as the system
+        struct Case {
+            Cmd command;
+            int stored;
+        } cases[] = {{Cmd::LanguageEnglish, 2}, {Cmd::LanguageRussian, 1}, {Cmd::LanguageSystem, 0},
+                     {Cmd::LanguageRussian, 1}};
+        for (const Case& c : cases) {
+            fx.m_Messages.clear();
+            f->View()->OnCommand(c.command);
+            QCOMPARE(fx.m_Store.GetInt("Language", "Language", -1), c.stored);
+            QCOMPARE(checked(), QList<Cmd>{c.command});
+            QCOMPARE(fx.m_Messages.size(), std::size_t{1});
+            QCOMPARE(fx.m_Messages[0].text, kLater);
+            QCOMPARE(fx.m_Messages[0].icon, MsgIcon::Information);
+        }
+        // The choice outlives the window; a value from elsewhere reads as the system.
+        auto again = fx.Make();
+        again->UpdateCommandUI();
+        QVERIFY(again->Action(Cmd::LanguageRussian)->isChecked());
+        fx.m_Store.SetInt("Language", "Language", 7);
+        again->UpdateCommandUI();
+        QVERIFY(again->Action(Cmd::LanguageSystem)->isChecked());
+        QVERIFY(!again->Action(Cmd::LanguageRussian)->isChecked());
+        // Without a catalog the items' words are the Russian ones, exactly.
+        QCOMPARE(f->Action(Cmd::LanguageSystem)->text(), QStringLiteral("Как в системе"));
+        QCOMPARE(f->Action(Cmd::LanguageRussian)->text(), QStringLiteral("Русский"));
+        QCOMPARE(f->Action(Cmd::LanguageEnglish)->text(), QStringLiteral("English"));
+    }
+
     // Russian is the source: no catalog of ours, Qt's own for its dialogs.
     void RussianLoadsNoCatalogOfOurs() {
         const LoadedLanguage l = InstallLanguage(Language::Russian);
@@ -175,8 +236,28 @@ private slots:
         }
         QCOMPARE(ReadAll(en), ReadAll(ru));
 
-        // The dialogs the menus open.
+        // The dialogs, opened from the menus and made directly.
         auto f = fx.Make();
+        QVERIFY(f->windowTitle().startsWith(QStringLiteral("Nerita GSM modem expansion board settings v")));
+        QStringList menus;
+        for (QAction* a : f->menuBar()->actions()) menus << a->text();
+        QCOMPARE(menus, (QStringList{QStringLiteral("&Settings"), QStringLiteral("&Commands"),
+                                     QStringLiteral("&Help")}));
+        QCOMPARE(f->Action(Cmd::ReadAll)->toolTip(), QStringLiteral("Read all"));
+        LinkSettings link;
+        PortSettingsDialog port(link);
+        PromPortSettingDlg prodPort(link);
+        CVortaAddrDialog vorta(link);
+        PeriodicReadIntgrBufSettings periodic(10, false);
+        ProfileSettingDlg profile({});
+        AnswerWaitTimeDlg wait(1000, 1000);
+        AddCnctDialog pair("ATD", "", "");
+        for (QDialog* d : std::initializer_list<QDialog*>{&port, &prodPort, &vorta, &periodic, &profile,
+                                                         &wait, &pair}) {
+            const QStringList left = RussianLeft(d);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(port.windowTitle(), QStringLiteral("Port settings"));
         QStringList left;
         int opened = 0;
         fx.m_Prompts.m_Dialog = [&](QDialog& d) {
@@ -204,6 +285,10 @@ private slots:
             QVERIFY2(!m.text.contains(kCyrillic), qPrintable(m.text));
             QVERIFY2(m.text.contains(foreign), qPrintable(m.text));
         }
+        fx.m_Messages.clear();
+        f->View()->OnCommand(Cmd::LanguageEnglish);
+        QCOMPARE(fx.m_Messages.back().text,
+                 QStringLiteral("The window language will change the next time the program starts."));
         InstallLanguage(Language::Russian);
     }
 };

@@ -172,7 +172,9 @@ private slots:
         CollectMenus({}, fx.Make()->menuBar()->actions(), menus);
         const std::map<QString, QList<int>> want = {
             {QString(), {-1, -1, -1}},
-            {QStringLiteral("&Настройка"), {32789, 32790, 32825, -1, -1}},
+            // the language submenu last, after a separator
+            {QStringLiteral("&Настройка"), {32789, 32790, 32825, -1, -1, 0, -1}},
+            {QStringLiteral("&Настройка/Язык / Language"), {32895, 32896, 32897}},
             {QStringLiteral("&Настройка/Профиль"),
              {32840, 32833, 32861, 32832, 32834, 32862, 32856, 0, 32890, -1, 0, 32839}},
             {QStringLiteral("&Настройка/Профиль/Файл"), {32841, 32843}},

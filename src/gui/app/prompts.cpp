@@ -56,9 +56,11 @@ KeepEdits QtPrompts::AskUnsaved(const QString& text) {
     box.setWindowTitle(QStringLiteral("Zentavo"));
     box.setIcon(QMessageBox::Warning);
     box.setText(text);
-    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* save =
+        box.addButton(QCoreApplication::translate("QtPrompts", "Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QCoreApplication::translate("QtPrompts", "Не сохранять"), QMessageBox::DestructiveRole);
+    box.addButton(QCoreApplication::translate("QtPrompts", "Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.exec();
     if (box.clickedButton() == save) return KeepEdits::Save;

@@ -42,6 +42,10 @@ enum class Cmd : int {
     GroupMode = 32844,
     // "Настройка" → "Профиль": the profile of the board on the line
     ProfileIdentify = 32890,
+    // "Настройка" → "Язык / Language": the window's language from the next start
+    LanguageSystem = 32895,
+    LanguageRussian = 32896,
+    LanguageEnglish = 32897,
     // "Команды"
     MenuReadSetting = 32776,
     MenuWriteSetting = 32777,

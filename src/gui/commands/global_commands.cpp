@@ -29,6 +29,11 @@ void GroupStart(GlobalContext& c) {
     if (c.group) c.group->Start();
 }
 
+template <Language lang>
+void ChooseLanguage(GlobalContext& c) {
+    LanguageCmd(c, lang);
+}
+
 void GroupToolbar(GlobalContext& c) {
     if (c.group) c.group->Toolbar(c.tab == TabNo(Tab::Settings));
 }
@@ -70,6 +75,9 @@ constexpr GlobalHandler kGlobal[] = {
 #ifdef ZENTAVO_HAVE_FLEET
     {Cmd::FleetWindow, FleetWindowCmd},
 #endif
+    {Cmd::LanguageSystem, ChooseLanguage<Language::System>},
+    {Cmd::LanguageRussian, ChooseLanguage<Language::Russian>},
+    {Cmd::LanguageEnglish, ChooseLanguage<Language::English>},
     {Cmd::About, AboutCmd},
     {Cmd::Help, HelpCmd},
     {Cmd::HelpTb, HelpCmd},

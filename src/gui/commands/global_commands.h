@@ -4,6 +4,7 @@
 // external modem, the group commands, About and help.
 #include <span>
 
+#include "app/language.h"
 #include "commands/command_id.h"
 
 class QWidget;
@@ -41,6 +42,8 @@ void AboutCmd(GlobalContext& c);
 void ProfileIdentifyCmd(GlobalContext& c);
 bool StartBoardIdentification(Workspace& ws);
 void HelpCmd(GlobalContext& c);
+// "Язык / Language": stores the choice; the window takes it at its next start.
+void LanguageCmd(GlobalContext& c, Language lang);
 void PhoneNumberCmd(GlobalContext& c);
 void ConnectionSettingsCmd(GlobalContext& c);
 void WaitTimesCmd(GlobalContext& c);

@@ -1,6 +1,7 @@
 // "Определить по плате": the board on the line found the way production
 // finds it (commands/identify_board.h), then the built-in profile of its
 // kind selected and the routing it answered at kept for this run.
+#include <QCoreApplication>
 #include <memory>
 
 #include "commands/global_commands.h"
@@ -19,8 +20,10 @@ public:
     void Finish(JobContext& ctx, JobResult r) override {
         if (r != JobResult::Done) return;  // the link has said why
         if (!m_Found) {
-            ctx.m_Host.ShowMessage(Utf8ToCp1251("Плата не найдена ни через системный блок, ни напрямую. "
-                                                "Профиль не изменён."),
+            ctx.m_Host.ShowMessage(Cp(QCoreApplication::translate(
+                                      "GlobalCommands",
+                                      "Плата не найдена ни через системный блок, ни напрямую. "
+                                      "Профиль не изменён.")),
                                    MsgIcon::Error);
             return;
         }

@@ -28,6 +28,7 @@ struct EnableState {
     bool changedOnly = false;    // "Только изменённые"
     bool canUndo = false;        // the settings tree has a step to undo
     bool canRedo = false;        // ... or to do again
+    int language = 0;            // the stored window language (Language, app/language.h)
 
     bool Slot(EnableSlot s) const { return flags[static_cast<std::size_t>(s)]; }
 };
@@ -67,6 +68,9 @@ struct EnableResult {
     bool checked = false;
     bool checkable = false;
 };
+
+// The rows' texts and prompts are the Russian words, in the catalog under
+// the context "Command"; the frame shows them translated.
 
 // Every command of the window.
 std::span<const CommandRow> Commands();

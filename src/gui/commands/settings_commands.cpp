@@ -1,5 +1,6 @@
 // The global commands of the "Настройка" and "&Помощь" menus: the port,
 // controller, periodic-reading and profile dialogs, About and help.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -89,8 +90,8 @@ void AboutCmd(GlobalContext& c) {
     dlg.setWindowTitle(QStringLiteral("About Zentavo"));
     auto* icon = new QLabel(&dlg);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
-    auto* text = new QLabel(TitleText() + QStringLiteral("\nВерсия ") +
-                                QString::fromStdString(VersionText()),
+    auto* text = new QLabel(QCoreApplication::translate("GlobalCommands", "%1\nВерсия %2")
+                                .arg(TitleText(), QString::fromStdString(VersionText())),
                             &dlg);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -105,6 +106,13 @@ void AboutCmd(GlobalContext& c) {
     c.ws.Prompts().RunDialog(dlg);
 }
 
+void LanguageCmd(GlobalContext& c, Language lang) {
+    StoreLanguage(c.ws.Config().Store(), lang);
+    c.ws.Message(QCoreApplication::translate("GlobalCommands",
+                                             "Язык окна сменится при следующем запуске программы."),
+                 MsgIcon::Information);
+}
+
 // The user's manual in the desktop's browser (on Windows the compiled help
 // beside the programs, where the HTML one is not found).
 void HelpCmd(GlobalContext& c) {
@@ -112,8 +120,9 @@ void HelpCmd(GlobalContext& c) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(found.empty() ? c.ws.ManualPlace() : found));
     // Where no manual or no viewer for it exists, say so instead of failing silently.
     if (found.empty() || !c.ws.Prompts().OpenUrl(QUrl::fromLocalFile(path)))
-        c.ws.Message(QStringLiteral("Не удалось открыть файл справки %1: нет файла или программы "
-                                    "для его просмотра.")
+        c.ws.Message(QCoreApplication::translate("GlobalCommands",
+                                                 "Не удалось открыть файл справки %1: нет файла или программы "
+                                                 "для его просмотра.")
                          .arg(path),
                      MsgIcon::Information);
 }

@@ -24,8 +24,8 @@ AddCnctDialog::AddCnctDialog(const std::string& caption, const std::string& requ
     m_Answer->setMaxLength(static_cast<int>(kDialogLineMax));
     m_Request->setMinimumWidth(300);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Запрос"), m_Request);
-    form->addRow(QStringLiteral("Ответ"), m_Answer);
+    form->addRow(tr("Запрос"), m_Request);
+    form->addRow(tr("Ответ"), m_Answer);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(OkCancel(this));

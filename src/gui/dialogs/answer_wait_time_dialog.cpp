@@ -22,12 +22,12 @@ QLineEdit* NumberField(QWidget* parent, uint32_t value, const char* name) {
 AnswerWaitTimeDlg::AnswerWaitTimeDlg(uint32_t connectWaitAnsTime, uint32_t waitAnsTime,
                                      QWidget* parent)
     : QDialog(parent), m_ConnectWaitAnsTime(connectWaitAnsTime), m_WaitAnsTime(waitAnsTime) {
-    setWindowTitle(QStringLiteral("Время ожидания"));
+    setWindowTitle(tr("Время ожидания"));
     m_ConnectWait = NumberField(this, connectWaitAnsTime, "connectWait");
     m_Wait = NumberField(this, waitAnsTime, "wait");
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Время ожидания соединения, мс"), m_ConnectWait);
-    form->addRow(QStringLiteral("Время ожидания ответа, мс"), m_Wait);
+    form->addRow(tr("Время ожидания соединения, мс"), m_ConnectWait);
+    form->addRow(tr("Время ожидания ответа, мс"), m_Wait);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(OkCancel(this));

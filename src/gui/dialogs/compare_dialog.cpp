@@ -18,19 +18,19 @@ namespace zentavo::gui {
 CCompareDialog::CCompareDialog(SettingsTree& tree, const SettingsImage& file, const QString& path,
                                QWidget* parent)
     : QDialog(parent), m_Tree(tree), m_File(file) {
-    setWindowTitle(QStringLiteral("Сравнение с файлом настроек"));
-    auto* caption = new QLabel(QStringLiteral("Отличия от файла %1").arg(path), this);
+    setWindowTitle(tr("Сравнение с файлом настроек"));
+    auto* caption = new QLabel(tr("Отличия от файла %1").arg(path), this);
     m_Table = new QTableWidget(0, 5, this);
     m_Table->setObjectName(QStringLiteral("compareTable"));
-    m_Table->setHorizontalHeaderLabels({QStringLiteral("Раздел"), QStringLiteral("Ключ"),
-                                        QStringLiteral("Параметр"), QStringLiteral("Значение"),
-                                        QStringLiteral("Значение в файле")});
+    m_Table->setHorizontalHeaderLabels({tr("Раздел"), tr("Ключ"),
+                                        tr("Параметр"), tr("Значение"),
+                                        tr("Значение в файле")});
     m_Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_Table->verticalHeader()->hide();
-    m_ShowSecrets = new QCheckBox(QStringLiteral("Показывать пароли"), this);
-    m_Take = new QPushButton(QStringLiteral("Взять из файла"), this);
-    m_TakeAll = new QPushButton(QStringLiteral("Взять все"), this);
+    m_ShowSecrets = new QCheckBox(tr("Показывать пароли"), this);
+    m_Take = new QPushButton(tr("Взять из файла"), this);
+    m_TakeAll = new QPushButton(tr("Взять все"), this);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_ShowSecrets);

@@ -22,7 +22,7 @@ ConnectingDialog::ConnectingDialog(JobRunner& runner, ConnectionSetup setup, QWi
     m_Log->setObjectName(QStringLiteral("log"));
     m_Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_Log->setMinimumSize(420, 220);
-    m_StartStop = new QPushButton(QStringLiteral("Старт"), this);
+    m_StartStop = new QPushButton(tr("Старт"), this);
     m_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_StartStop->setDefault(true);
     connect(m_StartStop, &QPushButton::clicked, this, &ConnectingDialog::StartOrStop);
@@ -65,13 +65,13 @@ void ConnectingDialog::StartOrStop() {
     job->m_View = &m_Host;
     job->m_PauseMs = m_PauseMs;
     if (!m_Runner.Start(job)) {
-        m_Host.ShowMessage(Cp(QStringLiteral("Дождитесь окончания текущей операции")),
+        m_Host.ShowMessage(Cp(tr("Дождитесь окончания текущей операции")),
                            MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     m_Job = std::move(job);
     m_Running = true;
-    m_StartStop->setText(QStringLiteral("Стоп"));
+    m_StartStop->setText(tr("Стоп"));
     m_Cancel->setEnabled(false);
     m_Timer->start();
 }
@@ -86,7 +86,7 @@ void ConnectingDialog::Poll() {
 void ConnectingDialog::Idle() {
     m_Timer->stop();
     m_Running = false;
-    m_StartStop->setText(QStringLiteral("Старт"));
+    m_StartStop->setText(tr("Старт"));
     m_Cancel->setEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/dialog_parts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ void RefuseField(QWidget* dialog, QLineEdit* field, const QString& text) {
 
 bool TakeUnsigned(QWidget* dialog, QLineEdit* field, uint32_t& value) {
     if (ParseU32(Cp(field->text()), value)) return true;
-    RefuseField(dialog, field, QStringLiteral("Введите целое число без знака."));
+    RefuseField(dialog, field, QCoreApplication::translate("DialogParts", "Введите целое число без знака."));
     return false;
 }
 

@@ -21,7 +21,7 @@ namespace zentavo::gui {
 ModemConnectionSettingDialog::ModemConnectionSettingDialog(std::string filesFolder,
                                                            QWidget* parent)
     : QDialog(parent), m_Host(this), m_Folder(std::move(filesFolder)) {
-    setWindowTitle(QStringLiteral("Настройка параметров соединения"));
+    setWindowTitle(tr("Настройка параметров соединения"));
     m_PairDialog = [this](const std::string& caption, std::string& request, std::string& answer) {
         AddCnctDialog d(caption, request, answer, this);
         if (d.exec() != QDialog::Accepted) return false;
@@ -36,7 +36,7 @@ ModemConnectionSettingDialog::ModemConnectionSettingDialog(std::string filesFold
         auto* list = new QTreeWidget(this);
         list->setObjectName(QString::fromLatin1(info.m_FileName));
         list->setColumnCount(2);
-        list->setHeaderLabels({QStringLiteral("Тип"), QStringLiteral("Данные")});
+        list->setHeaderLabels({tr("Тип"), tr("Данные")});
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -54,9 +54,9 @@ ModemConnectionSettingDialog::ModemConnectionSettingDialog(std::string filesFold
         grid->addLayout(box, i / 2, i % 2);
     }
 
-    m_AddButton = new QPushButton(QStringLiteral("Добавить"), this);
-    m_ChangeButton = new QPushButton(QStringLiteral("Изменить"), this);
-    m_DeleteButton = new QPushButton(QStringLiteral("Удалить"), this);
+    m_AddButton = new QPushButton(tr("Добавить"), this);
+    m_ChangeButton = new QPushButton(tr("Изменить"), this);
+    m_DeleteButton = new QPushButton(tr("Удалить"), this);
     // The list keeps the focus that tells which list the buttons act on.
     for (QPushButton* b : {m_AddButton, m_ChangeButton, m_DeleteButton}) b->setFocusPolicy(Qt::NoFocus);
     connect(m_AddButton, &QPushButton::clicked, this, &ModemConnectionSettingDialog::Add);
@@ -72,7 +72,7 @@ ModemConnectionSettingDialog::ModemConnectionSettingDialog(std::string filesFold
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addWidget(
-        new QLabel(QStringLiteral("* - Первая ат-команда должна быть - переход в режим команд (+++)"), this));
+        new QLabel(tr("* - Первая ат-команда должна быть - переход в режим команд (+++)"), this));
     v->addLayout(buttons);
 
     const std::vector<std::string> refused = m_Model.Load(m_Folder);

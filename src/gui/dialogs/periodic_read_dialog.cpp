@@ -15,11 +15,11 @@ namespace zentavo::gui {
 PeriodicReadIntgrBufSettings::PeriodicReadIntgrBufSettings(uint8_t period, bool writeToFile,
                                                            QWidget* parent)
     : QDialog(parent), m_Period(period), m_WriteToFile(writeToFile) {
-    setWindowTitle(QStringLiteral("Настройка периодического считывания интегрального буфера"));
+    setWindowTitle(tr("Настройка периодического считывания интегрального буфера"));
     auto* form = new QFormLayout;
     m_PeriodEdit = new QLineEdit(QString::number(period), this);
-    form->addRow(QStringLiteral("Период опроса, сек"), m_PeriodEdit);
-    m_WriteEdit = new QCheckBox(QStringLiteral("Записывать буфер обмена в файл IntBufLogAll.txt"), this);
+    form->addRow(tr("Период опроса, сек"), m_PeriodEdit);
+    m_WriteEdit = new QCheckBox(tr("Записывать буфер обмена в файл IntBufLogAll.txt"), this);
     m_WriteEdit->setChecked(writeToFile);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -30,7 +30,7 @@ PeriodicReadIntgrBufSettings::PeriodicReadIntgrBufSettings(uint8_t period, bool 
 void PeriodicReadIntgrBufSettings::accept() {
     uint32_t v = 0;
     if (!ParseU32(Cp(m_PeriodEdit->text()), v) || v < 1 || v > 255) {
-        RefuseField(this, m_PeriodEdit, QStringLiteral("Введите целое число от 1 до 255."));
+        RefuseField(this, m_PeriodEdit, tr("Введите целое число от 1 до 255."));
         return;
     }
     m_Period = static_cast<uint8_t>(v);

@@ -12,7 +12,7 @@ namespace zentavo::gui {
 PhoneNumberDialog::PhoneNumberDialog(IConfigStore& store, const std::string& number,
                                      QWidget* parent)
     : QDialog(parent), m_Number(number), m_Store(store) {
-    setWindowTitle(QStringLiteral("Номер телефона"));
+    setWindowTitle(tr("Номер телефона"));
     m_Box = new HistoryComboBox(kPhoneHistorySection, kHistoryPrefix, true, this);
     m_Box->setObjectName(QStringLiteral("phone"));
     m_Box->Load(store);

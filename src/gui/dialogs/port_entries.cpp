@@ -1,5 +1,6 @@
 #include "dialogs/port_entries.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemView>
 #include <QColor>
 #include <QComboBox>
@@ -18,6 +19,9 @@ namespace zentavo::gui {
 namespace {
 
 constexpr const char* kSeparator = " - ";
+
+// After the separator: the port name before it stays whole.
+QString NoAccess() { return QCoreApplication::translate("PortEntries", " - нет доступа"); }
 
 QStringList& RunDeviceEntries() {
     static QStringList entries;
@@ -44,7 +48,8 @@ QString AdapterEntry(const SerialAdapter& a) {
     QString text = QString::fromUtf8(a.m_StableName) + QString::fromLatin1(kSeparator) +
                    (what.isEmpty() ? QStringLiteral("USB") : what.join(QLatin1Char(' ')));
     if (!a.m_Serial.empty())
-        text += QStringLiteral(", серийный номер ") + QString::fromUtf8(a.m_Serial);
+        text += QCoreApplication::translate("PortEntries", ", серийный номер %1")
+                    .arg(QString::fromUtf8(a.m_Serial));
     text += QStringLiteral(" (") + QFileInfo(QString::fromUtf8(a.m_Device)).fileName() +
             QLatin1Char(')');
     return text;
@@ -60,7 +65,7 @@ QStringList SerialDeviceEntries(const QString& devRoot, const QString& sysRoot) 
                                              sysRoot.toStdString());
     for (const SerialAdapter& a : adapters) {
         QString entry = AdapterEntry(a);
-        if (DeviceDenied(a.m_StableName)) entry += QStringLiteral(" - нет доступа");
+        if (DeviceDenied(a.m_StableName)) entry += NoAccess();
         out << entry;
         linked << QString::fromUtf8(a.m_Device);
     }
@@ -90,7 +95,7 @@ QStringList SerialDeviceEntries(const QString& devRoot, const QString& sysRoot) 
             }
         }
         if (DeviceDenied(entry.left(entry.indexOf(QString::fromLatin1(kSeparator))).toStdString()))
-            entry += QStringLiteral(" - нет доступа");
+            entry += NoAccess();
         out << entry;
     }
 #else

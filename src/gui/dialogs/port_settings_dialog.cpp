@@ -34,7 +34,7 @@ int32_t StoredOf(const QComboBox* c, PortField field) {
 
 PortSettingsDialog::PortSettingsDialog(const LinkSettings& s, QWidget* parent)
     : QDialog(parent), m_Settings(s) {
-    setWindowTitle(QStringLiteral("Настройки порта"));
+    setWindowTitle(tr("Настройки порта"));
     m_Port = new QComboBox(this);
     m_Port->setObjectName(QStringLiteral("port"));
     AddPortEntries(m_Port);
@@ -54,14 +54,14 @@ PortSettingsDialog::PortSettingsDialog(const LinkSettings& s, QWidget* parent)
     m_TimeOut = new QLineEdit(QString::number(s.m_TimeOut), this);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Порт"), m_Port);
-    form->addRow(QStringLiteral("Скорость"), m_Speed);
-    form->addRow(QStringLiteral("Число бит данных"), m_DataBits);
-    form->addRow(QStringLiteral("Число стоповых бит"), m_StopBits);
-    form->addRow(QStringLiteral("Чётность"), m_Parity);
-    form->addRow(QStringLiteral("Настройка RTS"), m_Rts);
-    form->addRow(QStringLiteral("Настройка DTR"), m_Dtr);
-    form->addRow(QStringLiteral("Время ожидания ответа, мс"), m_TimeOut);
+    form->addRow(tr("Порт"), m_Port);
+    form->addRow(tr("Скорость"), m_Speed);
+    form->addRow(tr("Число бит данных"), m_DataBits);
+    form->addRow(tr("Число стоповых бит"), m_StopBits);
+    form->addRow(tr("Чётность"), m_Parity);
+    form->addRow(tr("Настройка RTS"), m_Rts);
+    form->addRow(tr("Настройка DTR"), m_Dtr);
+    form->addRow(tr("Время ожидания ответа, мс"), m_TimeOut);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(OkCancel(this));
@@ -70,7 +70,7 @@ PortSettingsDialog::PortSettingsDialog(const LinkSettings& s, QWidget* parent)
 void PortSettingsDialog::accept() {
     int32_t timeOut = 0;
     if (!ParseTimeOut(Cp(m_TimeOut->text()), timeOut)) {
-        RefuseField(this, m_TimeOut, QStringLiteral("Введите целое число от 0 до 10000000."));
+        RefuseField(this, m_TimeOut, tr("Введите целое число от 0 до 10000000."));
         return;
     }
     LinkSettings r = m_Settings;

@@ -32,7 +32,7 @@ void SelectRowIn(QListWidget* l, int row) {
 ProfileSettingDlg::ProfileSettingDlg(std::vector<bool> enabled, QWidget* parent)
     : QDialog(parent), m_Flags(std::move(enabled)) {
     m_Flags.resize(kProfileItemRows, false);
-    setWindowTitle(QStringLiteral("Настройка профиля"));
+    setWindowTitle(tr("Настройка профиля"));
     m_On = new QListWidget(this);
     m_Off = new QListWidget(this);
     m_On->installEventFilter(this);
@@ -50,8 +50,8 @@ ProfileSettingDlg::ProfileSettingDlg(std::vector<bool> enabled, QWidget* parent)
     for (QPushButton* b : {right, left, allOff, allOn}) buttons->addWidget(b);
     buttons->addStretch();
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Включить"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Выключить"), this), 0, 2);
+    grid->addWidget(new QLabel(tr("Включить"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Выключить"), this), 0, 2);
     grid->addWidget(m_On, 1, 0);
     grid->addLayout(buttons, 1, 1);
     grid->addWidget(m_Off, 1, 2);

@@ -14,7 +14,7 @@ namespace zentavo::gui {
 
 PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
     : QDialog(parent), m_Settings(s) {
-    setWindowTitle(QStringLiteral("Настройки порта"));
+    setWindowTitle(tr("Настройки порта"));
     m_Port = new QComboBox(this);
     m_Port->setObjectName(QStringLiteral("port"));
     // The devices beyond "COMn" too, so that a stored device path is shown
@@ -25,7 +25,7 @@ PromPortSettingDlg::PromPortSettingDlg(const LinkSettings& s, QWidget* parent)
     // Adapters plugged in or pulled out while the dialog is open.
     new PortListWatcher(m_Port);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Порт"), m_Port);
+    form->addRow(tr("Порт"), m_Port);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(OkCancel(this));

@@ -14,14 +14,14 @@ namespace zentavo::gui {
 
 CVortaAddrDialog::CVortaAddrDialog(const LinkSettings& s, QWidget* parent)
     : QDialog(parent), m_Settings(s) {
-    setWindowTitle(QStringLiteral("Настройка параметров Vorta"));
+    setWindowTitle(tr("Настройка параметров Vorta"));
     m_VortaAddr = new QLineEdit(QString::number(s.m_VortaThroughAddr), this);
     m_SlotAddr = new QLineEdit(QString::number(s.m_Address), this);
-    m_NoVorta = new QCheckBox(QStringLiteral("Без СБ Vorta"), this);
+    m_NoVorta = new QCheckBox(tr("Без СБ Vorta"), this);
     m_NoVorta->setChecked(s.m_NoVorta != 0);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Адрес СБ Vorta"), m_VortaAddr);
-    form->addRow(QStringLiteral("Адрес слота"), m_SlotAddr);
+    form->addRow(tr("Адрес СБ Vorta"), m_VortaAddr);
+    form->addRow(tr("Адрес слота"), m_SlotAddr);
     form->addRow(QString(), new QLabel(QStringLiteral("1000000001...1000000007"), this));
     form->addRow(QString(), m_NoVorta);
     auto* v = new QVBoxLayout(this);

@@ -18,7 +18,7 @@ enum class M { Item, Sub, End, Sep, Recent };
 struct MenuRow {
     M kind;
     Cmd command;       // Item
-    const char* text;  // Sub: the submenu's title, UTF-8
+    const char* text;  // Sub: the submenu's title, UTF-8, in the catalog under "Menu"
 };
 
 struct ToolRow {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,7 +31,9 @@ namespace {
 // Where the toolbar's docking state is kept (base64 of the toolkit's state).
 const char* const kToolBarSection = "ToolBar";
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+// The tables keep the Russian words; the window shows them in its language.
+QString CommandText(const char* utf8) { return QCoreApplication::translate("Command", utf8); }
+QString MenuText(const char* utf8) { return QCoreApplication::translate("Menu", utf8); }
 
 // The one local file a drag brings; empty for anything else.
 QString DraggedFile(const QMimeData* m) {
@@ -93,12 +96,12 @@ QAction* CMainFrame::Action(Cmd command) const {
 
 QAction* CMainFrame::MakeAction(Cmd command) {
     const CommandRow* row = FindCommand(command);
-    auto* a = new QAction(U(row->text), this);
+    auto* a = new QAction(CommandText(row->text), this);
     a->setData(CmdNo(command));
-    if (row->prompt) a->setStatusTip(U(row->prompt));
+    if (row->prompt) a->setStatusTip(CommandText(row->prompt));
     if (row->icon) {
         a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(row->icon))));
-        a->setToolTip(U(row->text));
+        a->setToolTip(CommandText(row->text));
     }
     connect(a, &QAction::triggered, this, [this, command] { m_View->OnCommand(command); });
     m_Actions[command] = a;
@@ -138,7 +141,7 @@ void CMainFrame::CreateStatusBar() {
     sb->addWidget(m_Message, 1);
     m_ProgressBar = new QProgressBar(sb);
     m_ProgressBar->setObjectName(QStringLiteral("statusProgress"));
-    m_ProgressBar->setFormat(QStringLiteral("%v из %m"));
+    m_ProgressBar->setFormat(tr("%v из %m"));
     m_ProgressBar->setMaximumWidth(220);
     m_ProgressBar->hide();
     sb->addWidget(m_ProgressBar);
@@ -182,7 +185,7 @@ void CMainFrame::CreateMenus() {
     for (const MenuRow& r : m_Face->menu) {
         switch (r.kind) {
         case M::Sub: {
-            QMenu* m = stack.empty() ? bar->addMenu(U(r.text)) : stack.back()->addMenu(U(r.text));
+            QMenu* m = stack.empty() ? bar->addMenu(MenuText(r.text)) : stack.back()->addMenu(MenuText(r.text));
             connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
             stack.push_back(m);
             break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 
@@ -8,9 +9,12 @@ namespace zentavo::gui {
 
 // The title: "Настройка параметров платы расширения GSM модема Nerita v02.22".
 inline QString TitleText() {
-    return QString::asprintf("%s v%02d.%02d",
-                             "Настройка параметров платы расширения GSM модема Nerita",
-                             kVersionMajor, kVersionMinor);
+    return QString::asprintf(
+        "%s v%02d.%02d",
+        QCoreApplication::translate("Title", "Настройка параметров платы расширения GSM модема Nerita")
+            .toUtf8()
+            .constData(),
+        kVersionMajor, kVersionMinor);
 }
 
 // With a settings file open, its name first; a '*' marks unsaved edits.

@@ -13,6 +13,7 @@
 #include "modem/terminal.h"
 #include "widgets/output_window_view.h"
 #include "pages/output_page.h"
+#include "app/qt_text.h"
 #include "params/cp1251.h"
 #include "view.h"
 #include "workspace.h"
@@ -26,7 +27,7 @@ CAtPage::CAtPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "atPage") {
     m_Combo->setObjectName(QStringLiteral("atCombo"));
     m_Combo->Load(*ws.Config().Store());
     // After start-up the box always shows the prompt, as ordinary text.
-    m_Combo->SetText(Utf8ToCp1251("Введите АТ-команду"));
+    m_Combo->SetText(Cp(tr("Введите АТ-команду")));
     m_Combo->setMaxVisibleItems(8);
     m_Combo->UseTerminalKeys();
     // Enter runs "Передать команду" itself, under the same enable rule.
@@ -35,14 +36,14 @@ CAtPage::CAtPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "atPage") {
     });
 
     IConfigStore& store = *ws.Config().Store();
-    m_AutoAnswer = new QCheckBox(QStringLiteral("Принимать ответ автоматически"), this);
+    m_AutoAnswer = new QCheckBox(tr("Принимать ответ автоматически"), this);
     m_AutoAnswer->setObjectName(QStringLiteral("atAutoAnswer"));
     m_AutoAnswer->setChecked(store.GetInt(kConfigSection, kAtAutoAnswerKey, 0) == 1);
     m_AnswerDelay = new QSpinBox(this);
     m_AnswerDelay->setObjectName(QStringLiteral("atAnswerDelay"));
     m_AnswerDelay->setRange(0, kAtAnswerDelayMax);
     m_AnswerDelay->setSingleStep(100);
-    m_AnswerDelay->setSuffix(QStringLiteral(" мс"));
+    m_AnswerDelay->setSuffix(tr(" мс"));
     m_AnswerDelay->setValue(std::clamp(
         store.GetInt(kConfigSection, kAtAnswerDelayKey, kAtAnswerDelayDefault), 0, kAtAnswerDelayMax));
     m_AnswerDelay->setEnabled(m_AutoAnswer->isChecked());
@@ -57,7 +58,7 @@ CAtPage::CAtPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "atPage") {
     auto* options = new QHBoxLayout;
     options->setContentsMargins(2, 2, 2, 2);
     options->addWidget(m_AutoAnswer);
-    options->addWidget(new QLabel(QStringLiteral("через"), this));
+    options->addWidget(new QLabel(tr("через"), this));
     options->addWidget(m_AnswerDelay);
     options->addStretch(1);
 

@@ -28,7 +28,7 @@ class CAtPage : public CPage {
 public:
     CAtPage(Workspace& ws, QWidget* parent);
 
-    QString TabText() const override { return QStringLiteral("АТ команды"); }
+    QString TabText() const override { return tr("АТ команды"); }
 
     COutputWindowView* Window() const { return m_Window; }
     HistoryComboBox* Combo() const { return m_Combo; }

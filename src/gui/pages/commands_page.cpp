@@ -30,7 +30,7 @@ CCommandsPage::CCommandsPage(Workspace& ws, QWidget* parent) : CPage(ws, parent,
     });
 }
 
-QString CCommandsPage::TabText() const { return QStringLiteral("Команды"); }
+QString CCommandsPage::TabText() const { return tr("Команды"); }
 
 void CCommandsPage::LayoutPage(int, int, int) {
     // The layout gives the tree its size; the columns follow their texts.

@@ -26,7 +26,7 @@ CGroupParts::CGroupParts(CProgramConfig& config, EnableSlots& enable, GuiHost& h
     m_PhoneList = new QTreeWidget(page);
     m_PhoneList->setObjectName(QStringLiteral("phoneList"));
     m_PhoneList->setColumnCount(1);
-    m_PhoneList->setHeaderLabels({QStringLiteral("Номер телефона")});
+    m_PhoneList->setHeaderLabels({tr("Номер телефона")});
     m_PhoneList->setRootIsDecorated(false);
     m_PhoneList->setColumnWidth(0, kPhoneColumnWidth);
     m_PhoneList->header()->setStretchLastSection(false);
@@ -152,11 +152,11 @@ void CGroupParts::SelectPhoneRow(int row) {
 }
 
 bool CGroupParts::AskSaveRemaining() {
-    const QString text = QStringLiteral("Сохранить список оставшихся номеров?");
+    const QString text = tr("Сохранить список оставшихся номеров?");
     bool ok = false;
     m_Host.WithTree([&] {
         ok = m_Host.Prompts().Message(text, MsgIcon::Question, MsgButtons::OkCancel,
-                                      QStringLiteral("Сохранить")) == MsgResult::Ok;
+                                      tr("Сохранить")) == MsgResult::Ok;
     });
     return ok;
 }

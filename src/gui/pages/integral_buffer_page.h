@@ -14,7 +14,7 @@ class CIntegralBufferPage : public COutputPage {
     Q_OBJECT
 public:
     CIntegralBufferPage(Workspace& ws, QWidget* parent);
-    QString TabText() const override { return QStringLiteral("Интегральный буфер"); }
+    QString TabText() const override { return tr("Интегральный буфер"); }
     void AddEnableState(EnableState& s) const override;
 
     // The period and the logging choice from the configuration; a running

@@ -9,7 +9,7 @@ class CModemBufferPage : public COutputPage {
     Q_OBJECT
 public:
     CModemBufferPage(Workspace& ws, QWidget* parent);
-    QString TabText() const override { return QStringLiteral("Буфер модема"); }
+    QString TabText() const override { return tr("Буфер модема"); }
 };
 
 }  // namespace zentavo::gui

@@ -16,7 +16,7 @@ CProductionPage::CProductionPage(Workspace& ws, QWidget* parent)
     auto* v = new QVBoxLayout(this);
     auto* path = new QLabel(Q(ws.SettingsPath()), this);
     path->setWordWrap(true);
-    m_Button = new QPushButton(QStringLiteral("Запись настроек в плату расширения"), this);
+    m_Button = new QPushButton(tr("Запись настроек в плату расширения"), this);
     m_Button->setObjectName(QStringLiteral("productionWrite"));
     m_Button->setMinimumHeight(60);
     m_Button->setEnabled(ws.ProductionFileLoaded());

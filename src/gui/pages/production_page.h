@@ -26,7 +26,7 @@ public:
     CProductionPage(Workspace& ws, QWidget* parent);
     ~CProductionPage() override;
 
-    QString TabText() const override { return QStringLiteral("Настройка"); }
+    QString TabText() const override { return tr("Настройка"); }
     bool CoversView() const override { return true; }
 
     // Command 1019: starts the production write. False when nothing started

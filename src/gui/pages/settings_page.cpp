@@ -1,5 +1,6 @@
 #include "pages/settings_page.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -82,11 +83,15 @@ public:
     void Finish(JobContext& ctx, JobResult r) override {
         ReadAllJob::Finish(ctx, r);
         if (m_Unknown.empty()) return;
-        std::string text = Utf8ToCp1251("Плата ответила \"Неизвестная/запрещенная команда\" на чтение "
-                                        "блоков настроек (" + std::to_string(m_Unknown.size()) + "):\n");
+        std::string text = Cp(QCoreApplication::translate(
+                                  "CSettingsPage",
+                                  "Плата ответила \"Неизвестная/запрещенная команда\" на чтение "
+                                  "блоков настроек (%1):\n")
+                                  .arg(m_Unknown.size()));
         for (const std::string& name : m_Unknown) text += "  " + name + "\n";
-        text += Utf8ToCp1251("\nВероятно, выбранный профиль относится к плате другого типа. "
-                             "Определить по плате и выбрать её профиль?");
+        text += Cp(QCoreApplication::translate("CSettingsPage",
+                                               "\nВероятно, выбранный профиль относится к плате другого типа. "
+                                               "Определить по плате и выбрать её профиль?"));
         if (ctx.m_Host.ShowMessage(text, MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes) return;
         m_Space.Host().Post([ws = &m_Space] { ws->WhenIdle([ws] { StartBoardIdentification(*ws); }); });
     }
@@ -109,7 +114,7 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
     m_Group = new CGroupParts(
         ws.Config(), ws.Enable(), ws.Host(), ws.Runner(), ws.Board(),
         [&ws](bool save) {
-            return ws.PickFile(save, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)"),
+            return ws.PickFile(save, tr("Файлы с номерами телефонов модемов (*.txt)"),
                                QStringLiteral("txt"));
         },
         this);
@@ -128,7 +133,7 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
     m_TreeView->Model()->m_Refusal = [](const ParamItem& item, int column, const QString& text) {
         if (column != 1) return QString();
         const ValueCheck c = CheckSettingValue(item.m_ParamId, Cp(text));
-        return c.m_Ok ? QString() : QStringLiteral("Введите %1.").arg(Q(c.m_Allowed));
+        return c.m_Ok ? QString() : tr("Введите %1.").arg(Q(c.m_Allowed));
     };
     connect(m_TreeView->Model(), &ParamTreeModel::valueEdited, this, [this] { m_Space.SetUnsaved(true); });
     m_Undo = new QUndoStack(this);
@@ -196,7 +201,7 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
 // The stack empties itself as it goes: nothing is to follow that.
 CSettingsPage::~CSettingsPage() { m_Undo->blockSignals(true); }
 
-QString CSettingsPage::TabText() const { return QStringLiteral("Настройка"); }
+QString CSettingsPage::TabText() const { return tr("Настройка"); }
 
 QFont CSettingsPage::ViewFont() const { return m_TreeView->font(); }
 
@@ -260,7 +265,7 @@ void CSettingsPage::ToggleVerify() {
 
 void CSettingsPage::CompareFileCmd() {
     const QString path = m_Space.PickFile(false,
-                                         QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
+                                         tr("Файлы настройки модуля Nerita (*.dat);;"
                                                         "Файлы настройки модуля Nerita (*.bin)"),
                                          QStringLiteral("dat"));
     if (path.isEmpty()) return;
@@ -278,14 +283,14 @@ void CSettingsPage::CompareFileCmd() {
     m_Space.Prompts().RunDialog(dlg);
     // What the dialog copied into the tree is undone as one step.
     if (m_Space.Unsaved() && !(TakeValues(m_Space.Settings()) == before)) {
-        PushValuesStep(QStringLiteral("копирование из файла"), std::move(before), m_Space.OpenFile());
+        PushValuesStep(tr("копирование из файла"), std::move(before), m_Space.OpenFile());
         m_Space.SetUnsaved(true);
     }
 }
 
 bool CSettingsPage::KeepOrDropEdits() {
     if (!m_Space.Unsaved()) return true;
-    switch (m_Space.Prompts().AskUnsaved(QStringLiteral("Сохранить изменения настроек в файле?"))) {
+    switch (m_Space.Prompts().AskUnsaved(tr("Сохранить изменения настроек в файле?"))) {
     case KeepEdits::Save: SaveSettingsFileCmd(); return !m_Space.Unsaved();
     case KeepEdits::Discard: return true;
     case KeepEdits::Cancel: break;
@@ -297,7 +302,7 @@ bool CSettingsPage::LoadSettingsFileCmd() {
     if (!KeepOrDropEdits()) return false;
     m_Space.Enable().ClearAll();
     const QString path = m_Space.PickFile(false,
-                                  QStringLiteral("Файлы настройки модуля Nerita (*.dat);;"
+                                  tr("Файлы настройки модуля Nerita (*.dat);;"
                                                  "Файлы настройки модуля Nerita (*.bin)"),
                                   QStringLiteral("dat"));
     if (path.isEmpty()) {
@@ -318,7 +323,7 @@ bool CSettingsPage::OpenRecent(const QString& path) {
         m_Recent.Remove(path);
         emit recentChanged();
         m_Space.Prompts().Message(
-            QStringLiteral("Файл %1 не найден. Он убран из списка последних файлов.").arg(path),
+            tr("Файл %1 не найден. Он убран из списка последних файлов.").arg(path),
             MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
@@ -335,7 +340,7 @@ bool CSettingsPage::LoadPickedFile(const QString& path) {
         m_TreeView->Model()->TextsChanged();
         m_TreeView->SizeColumns();
         m_Space.SetOpenFile(path);
-        PushValuesStep(QStringLiteral("загрузка файла"), std::move(before), fileBefore);
+        PushValuesStep(tr("загрузка файла"), std::move(before), fileBefore);
         Quietly([this] { m_Undo->setClean(); });
         m_Space.SetUnsaved(false);
         Remember(path);
@@ -394,7 +399,7 @@ void CSettingsPage::Remember(const QString& path) {
 }
 
 void CSettingsPage::SaveSettingsFileCmd() {
-    const QString path = m_Space.PickFile(true, QStringLiteral("Файлы настройки модуля Nerita (*.dat)"),
+    const QString path = m_Space.PickFile(true, tr("Файлы настройки модуля Nerita (*.dat)"),
                                   QStringLiteral("dat"));
     if (path.isEmpty()) {
         m_Space.Enable().SetAll();

@@ -1,5 +1,6 @@
 #include "widgets/param_tree_undo.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "widgets/param_tree_model.h"
@@ -28,7 +29,7 @@ void PutValues(SettingsTree& tree, const TreeValues& values) {
 
 CellEditStep::CellEditStep(ParamTreeModel& model, int row, int column, QString before, QString after)
     : m_Model(model), m_Row(row), m_Column(column), m_Before(std::move(before)), m_After(std::move(after)) {
-    setText(QStringLiteral("правка"));
+    setText(QCoreApplication::translate("ParamTreeUndo", "правка"));
 }
 
 void CellEditStep::undo() { m_Model.ApplyText(m_Row, m_Column, m_Before); }

@@ -75,7 +75,7 @@ QLineEdit* ParamTreeView::FindField() {
     auto* h = static_cast<FindHeader*>(header());
     m_FindField = new QLineEdit(h);
     m_FindField->setObjectName(QStringLiteral("findField"));
-    m_FindField->setPlaceholderText(QStringLiteral("Найти настройку (Ctrl+F)"));
+    m_FindField->setPlaceholderText(tr("Найти настройку (Ctrl+F)"));
     m_FindField->setClearButtonEnabled(true);
     m_FindField->installEventFilter(this);
     connect(m_FindField, &QLineEdit::textChanged, this, &ParamTreeView::SetFindText);
