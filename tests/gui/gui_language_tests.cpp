@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -70,6 +71,8 @@ QStringList RussianLeft(QWidget* w) {
         if (auto* e = qobject_cast<QLineEdit*>(c)) look(name + QStringLiteral(" placeholder"), e->placeholderText());
         if (auto* g = qobject_cast<QGroupBox*>(c)) look(name, g->title());
         if (auto* m = qobject_cast<QMenu*>(c)) look(name, m->title());
+        if (auto* list = qobject_cast<QListWidget*>(c))  // the dialogs' lists are the program's words
+            for (int i = 0; i < list->count(); ++i) look(name + QStringLiteral(" item"), list->item(i)->text());
         if (auto* t = qobject_cast<QTabBar*>(c))
             for (int i = 0; i < t->count(); ++i) look(name + QStringLiteral(" tab"), t->tabText(i));
         if (auto* v = qobject_cast<QAbstractItemView*>(c); v && v->model()) {

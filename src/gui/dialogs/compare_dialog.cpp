@@ -12,6 +12,7 @@
 
 #include "params/value_format.h"
 #include "app/qt_text.h"
+#include "widgets/param_tree_model.h"
 
 namespace zentavo::gui {
 
@@ -62,7 +63,8 @@ void CCompareDialog::Fill() {
     for (int r = 0; r < static_cast<int>(m_Diffs.size()); ++r) {
         const SettingsDifference& d = m_Diffs[static_cast<std::size_t>(r)];
         const TreeNode* node = m_Tree.NodeAtRow(m_Tree.FindRowByParamId(d.m_ParamId));
-        const QString cells[] = {Q(d.m_Section), Q(d.m_Key), node ? Q(node->m_Item.m_Name) : QString(),
+        const QString cells[] = {Q(d.m_Section), Q(d.m_Key), node ? TranslatedTreeText("settings", node->m_Item.m_ParamId, node->m_Item.m_Name)
+                                      : QString(),
                                  Q(d.m_Here), Q(d.m_There)};
         for (int c = 0; c < 5; ++c) m_Table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }

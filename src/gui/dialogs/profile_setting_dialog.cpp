@@ -1,5 +1,6 @@
 #include "dialogs/profile_setting_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -66,7 +67,7 @@ void ProfileSettingDlg::Refill() {
     m_On->clear();
     m_Off->clear();
     for (std::size_t i = 0; i < kProfileItemRows; ++i) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(ProfileItemTable[i].m_Name));
+        auto* item = new QListWidgetItem(QCoreApplication::translate("core", ProfileItemTable[i].m_Name));
         item->setData(Qt::UserRole, static_cast<int>(i));
         (m_Flags[i] ? m_On : m_Off)->addItem(item);
     }
