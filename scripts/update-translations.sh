@@ -38,6 +38,7 @@ list() {  # sources under the given folders, without the names area's files
 update() {  # AREA FILE...
     area=$1; shift
     "$lupdate" -silent -locations none -no-obsolete -target-language en \
+        -I "$root/src/gui" -I "$root/src/core" \
         -tr-function-alias 'translate+=Tr,translate+=TrCp,QT_TRANSLATE_NOOP+=ZENTAVO_TR_NOOP' \
         "$@" -ts "$out/${area}_en.ts"
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/translate.h"
 #include "commands/write_check.h"
 #include "fleet/sha256.h"
 #include "params/cp1251.h"
@@ -53,8 +54,8 @@ bool LoadSettingsBytes(const std::string& name, const std::string& bytes, Settin
     if (IsBinSettingsPath(name)) {
         // A longer file is not an image: taking its first bytes would write a foreign file.
         if (bytes.size() > SettingsImage::kSize) {
-            error = "файл " + name + " длиннее образа настроек: " + std::to_string(bytes.size()) +
-                    " байт, образ - " + std::to_string(SettingsImage::kSize) + " байт";
+            error = Fill(Tr("core", "файл %1 длиннее образа настроек: %2 байт, образ - %3 байт"),
+                         {name, std::to_string(bytes.size()), std::to_string(SettingsImage::kSize)});
             return false;
         }
         std::copy(bytes.begin(), bytes.end(), image.m_Data.begin());
@@ -63,14 +64,14 @@ bool LoadSettingsBytes(const std::string& name, const std::string& bytes, Settin
     const SettingsFileText file = DecodeSettingsFile(bytes);
     // A text without our sections would read as every default.
     if (!HoldsSettingsSection(file.m_Text)) {
-        error = "в файле настроек " + name + " нет ни одного раздела настроек";
+        error = Fill(Tr("core", "в файле настроек %1 нет ни одного раздела настроек"), {name});
         return false;
     }
     // A value the board cannot hold would reach every board as another value.
     const SettingsTextCheck check = CheckSettingsText(file);
     if (!check.m_Refused.empty()) {
-        error = "файл настроек " + name + " не загружен: модем не может хранить эти значения:\n" +
-                Cp1251ToUtf8(RefusedValuesText(check.m_Refused));
+        error = Fill(Tr("core", "файл настроек %1 не загружен: модем не может хранить эти значения:\n%2"),
+                     {name, Cp1251ToUtf8(RefusedValuesText(check.m_Refused))});
         return false;
     }
     ApplySettingsText(file.m_Text, image);
@@ -86,7 +87,7 @@ bool LoadRunProfile(int type, const std::string& profileFile, Profile& profile,
     }
     if (profile.LoadProfileFile(profileFile)) return true;
     error = Cp1251ToUtf8(profile.m_Message);
-    if (error.empty()) error = "не читается файл профиля " + profileFile;
+    if (error.empty()) error = Fill(Tr("core", "не читается файл профиля %1"), {profileFile});
     return false;
 }
 
@@ -163,6 +164,9 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     rec.m_Modem = who.m_Modem;
     rec.m_User = who.m_User;
     rec.m_Started = hooks.m_Now();
+    // The messages of an attempt (and m_Why, which the modem's number takes
+    // back) are the store's data: every station and the command line read
+    // the same words, so they are not translated.
     auto ended = [&](NumberState state, FailReason reason, std::string message) {
         r.m_State = rec.m_Result = state;
         r.m_Reason = rec.m_Reason = reason;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 
 namespace zentavo::fleet {
@@ -88,9 +89,10 @@ bool FleetCrew::CheckThreshold() {
         if (ended < from || failed * 100 <= o.m_MaxFailuresPercent * ended) return false;
         if (m_Halted.exchange(true)) return true;
     }
-    Note("Порог отказов превышен: не записано " + std::to_string(failed) + " из " +
-         std::to_string(ended) + " номеров (допустимо " + std::to_string(o.m_MaxFailuresPercent) +
-         " %); рассылка " + m_Run.m_Name + " приостановлена");
+    Note(Fill(Tr("core", "Порог отказов превышен: не записано %1 из %2 номеров (допустимо %3 %); "
+                         "рассылка %4 приостановлена"),
+              {std::to_string(failed), std::to_string(ended), std::to_string(o.m_MaxFailuresPercent),
+               m_Run.m_Name}));
     if (!m_Store.SetRunStatus(m_Run.m_Name, RunStatus::Halted, error)) StoreFailed(error);
     Wake();
     return true;
@@ -110,13 +112,14 @@ bool FleetCrew::Outage(const std::string& error) {
     std::string why;
     if (m_Store.Reachable(why)) return false;
     if (!m_Unreachable.exchange(true))
-        Note(error + "\nНовые номера не берутся; платы, в которые идёт запись, дописываются, "
-                     "их итоги ждут связи с хранилищем");
+        Note(Fill(Tr("core", "%1\nНовые номера не берутся; платы, в которые идёт запись, "
+                             "дописываются, их итоги ждут связи с хранилищем"),
+                  {error}));
     return true;
 }
 
 void FleetCrew::StoreAnswered() {
-    if (m_Unreachable.exchange(false)) Note("Связь с хранилищем " + m_Store.Where() + " восстановлена");
+    if (m_Unreachable.exchange(false)) Note(Fill(Tr("core", "Связь с хранилищем %1 восстановлена"), {m_Store.Where()}));
 }
 
 void FleetCrew::WaitOut(int& backoffMs) {
@@ -212,14 +215,14 @@ bool FleetWorker::ModemFailed(JobContext& ctx, const std::string& why) {
     // A modem that vanished comes back under a fresh handle.
     ctx.ClosePort();
     if (m_Rested) {
-        m_Crew.Note(Modem() + " выведен из работы до конца сеанса: " + why);
+        m_Crew.Note(Fill(Tr("core", "%1 выведен из работы до конца сеанса: %2"), {Modem(), why}));
         return false;
     }
     m_Rested = true;
     const int rest = m_Setup.m_CoolDownSeconds;
-    m_Crew.Note(Modem() + " выведен на " + std::to_string(rest) + " с: " + why);
+    m_Crew.Note(Fill(Tr("core", "%1 выведен на %2 с: %3"), {Modem(), std::to_string(rest), why}));
     if (!m_Crew.Rest(rest)) return false;
-    m_Crew.Note(Modem() + " вернулся в работу");
+    m_Crew.Note(Fill(Tr("core", "%1 вернулся в работу"), {Modem()}));
     return true;
 }
 
@@ -286,7 +289,8 @@ void FleetWorker::Body(JobContext& ctx) {
     while (!m_Crew.Stopping()) {
         if (!ctx.PortOpened()) {
             if (!ctx.OpenPort()) {
-                if (!ModemFailed(ctx, "порт не открывается: " + Cp1251ToUtf8(ctx.m_Port.Message())))
+                if (!ModemFailed(ctx, Fill(Tr("core", "порт не открывается: %1"),
+                                           {Cp1251ToUtf8(ctx.m_Port.Message())})))
                     break;
                 m_Crew.Wait(200);
                 continue;
