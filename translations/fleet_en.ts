@@ -496,6 +496,42 @@ No new numbers are taken; boards being written are finished, their results wait 
         <source>Изменить</source>
         <translation>Change</translation>
     </message>
+    <message>
+        <source>порт не передаёт команды</source>
+        <translation>the port does not pass commands</translation>
+    </message>
+    <message>
+        <source>нет ответа на AT</source>
+        <translation>no answer to AT</translation>
+    </message>
+    <message>
+        <source>нет OK на команды подключения</source>
+        <translation>no OK to the connecting commands</translation>
+    </message>
+    <message>
+        <source>Нет ответа на набор номера</source>
+        <translation>No answer to the dial</translation>
+    </message>
+    <message>
+        <source>Плата ответила ошибкой</source>
+        <translation>The board answered with an error</translation>
+    </message>
+    <message>
+        <source>Настройки записаны</source>
+        <translation>Settings written</translation>
+    </message>
+    <message>
+        <source>модем %1</source>
+        <translation>modem %1</translation>
+    </message>
+    <message>
+        <source>Остановлено до набора номера</source>
+        <translation>Stopped before dialling</translation>
+    </message>
+    <message>
+        <source>Остановлено до записи</source>
+        <translation>Stopped before writing</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::gui::FleetHistoryDialog</name>

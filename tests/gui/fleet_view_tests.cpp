@@ -64,7 +64,7 @@ public:
         static const QStringList kContexts = {
             QStringLiteral("zentavo::gui::FleetWindow"), QStringLiteral("zentavo::gui::FleetTableModel"),
             QStringLiteral("zentavo::gui::FleetHistoryDialog"), QStringLiteral("FleetWindow"),
-            QStringLiteral("FleetTableModel")};
+            QStringLiteral("FleetTableModel"), QStringLiteral("core")};
         if (!kContexts.contains(QLatin1String(context))) return {};
         return QStringLiteral("EN:") + QString::fromUtf8(source);
     }
@@ -409,7 +409,7 @@ private slots:
         gui::test::StoreFixture s;
         QVERIFY(s.m_Store);
         QVERIFY(s.MakeRun("r1", {"+70000000001"}));
-        s.End("r1", NumberState::Failed, 9000, FailReason::Busy);
+        s.End("r1", NumberState::Done, 9000, FailReason::None, "Настройки записаны");
         MarkingTranslator marks;
         QCoreApplication::installTranslator(&marks);
         gui::test::WindowFixture fx;
@@ -423,9 +423,13 @@ private slots:
                  QStringLiteral("EN:Номер телефона"));
         QTRY_COMPARE_WITH_TIMEOUT(w->Model()->rowCount(), 1, 5000);
         QCOMPARE(Cell(*w->Model(), 0, 0), QStringLiteral("+70000000001"));
-        QCOMPARE(Cell(*w->Model(), 0, 1), QStringLiteral("EN:%1: %2")
-                                              .replace(QStringLiteral("%1"), QStringLiteral("EN:не удалось"))
-                                              .replace(QStringLiteral("%2"), QStringLiteral("EN:занято")));
+        QCOMPARE(Cell(*w->Model(), 0, 1), QStringLiteral("EN:готово"));
+        // The store keeps its message; the window shows the catalog's words for it.
+        QCOMPARE(Cell(*w->Model(), 0, 4), QStringLiteral("EN:Настройки записаны"));
+        QCOMPARE(FleetStateAndReason(NumberState::Failed, FailReason::Busy),
+                 QStringLiteral("EN:%1: %2")
+                     .replace(QStringLiteral("%1"), QStringLiteral("EN:не удалось"))
+                     .replace(QStringLiteral("%2"), QStringLiteral("EN:занято")));
         QCOMPARE(FleetRunStatusText(fleet::RunStatus::Finished), QStringLiteral("EN:завершён"));
         fx.m_Messages.clear();
         QVERIFY(!w->StartRun());

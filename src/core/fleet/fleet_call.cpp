@@ -166,7 +166,8 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     rec.m_Started = hooks.m_Now();
     // The messages of an attempt (and m_Why, which the modem's number takes
     // back) are the store's data: every station and the command line read
-    // the same words, so they are not translated.
+    // the same words. The fixed ones are in the catalog, so that the window
+    // shows them in its language.
     auto ended = [&](NumberState state, FailReason reason, std::string message) {
         r.m_State = rec.m_Result = state;
         r.m_Reason = rec.m_Reason = reason;
@@ -194,17 +195,17 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
                 end.m_Why = "не читаются файлы команд модема в " + m_In.m_FilesFolder;
                 return end;
             case E::SendFailed:
-                end.m_Why = "порт не передаёт команды";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "порт не передаёт команды");
                 return end;
             case E::NoAnswer:
-                end.m_Why = "нет ответа на AT";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "нет ответа на AT");
                 return end;
             case E::WrongAnswer:
-                end.m_Why = "нет OK на команды подключения";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "нет OK на команды подключения");
                 return end;
             case E::NoDialAnswer:
                 AbandonDial();
-                return ended(NumberState::Failed, FailReason::NoAnswer, "Нет ответа на набор номера");
+                return ended(NumberState::Failed, FailReason::NoAnswer, ZENTAVO_TR_NOOP("core", "Нет ответа на набор номера"));
             case E::DialRefused: break;
         }
         // The modem answered the dial and stays in command mode: no call to end.
@@ -284,10 +285,10 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     EndCall();
     if (boardErrors) {
         std::string first = Cp1251ToUtf8(m_Errors.m_First);
-        if (first.empty()) first = "Плата ответила ошибкой";
+        if (first.empty()) first = ZENTAVO_TR_NOOP("core", "Плата ответила ошибкой");
         return ended(NumberState::BoardErrors, FailReason::None, std::move(first));
     }
-    return ended(NumberState::Done, FailReason::None, "Настройки записаны");
+    return ended(NumberState::Done, FailReason::None, ZENTAVO_TR_NOOP("core", "Настройки записаны"));
 }
 
 }  // namespace zentavo::fleet

@@ -59,7 +59,7 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
         Put(m_Attempts, i, 4, Q8(r.m_Station));
         Put(m_Attempts, i, 5, Q8(r.m_User));
         Put(m_Attempts, i, 6, FleetStateAndReason(r.m_Result, r.m_Reason));
-        Put(m_Attempts, i, 7, Q8(r.m_Message));
+        Put(m_Attempts, i, 7, FleetMessageText(r.m_Message));
     }
     m_Attempts->resizeColumnsToContents();
 

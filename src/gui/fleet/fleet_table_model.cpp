@@ -56,6 +56,10 @@ QString FleetStateAndReason(NumberState s, FailReason r) {
     return QCoreApplication::translate("FleetTableModel", "%1: %2").arg(FleetStateText(s), reason);
 }
 
+QString FleetMessageText(const std::string& utf8) {
+    return QCoreApplication::translate("core", utf8.c_str());
+}
+
 QString FleetTimeText(int64_t unixSeconds) {
     if (unixSeconds == 0) return {};
     return QDateTime::fromSecsSinceEpoch(unixSeconds).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
@@ -144,15 +148,14 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const {
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Modem && !r->m_Station.empty())
         return QString::fromStdString(r->m_Station);
-    if (role == Qt::ToolTipRole && index.column() == Message)
-        return QString::fromStdString(r->m_Message);
+    if (role == Qt::ToolTipRole && index.column() == Message) return FleetMessageText(r->m_Message);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case Phone: return QString::fromStdString(r->m_Phone);
     case State: return FleetStateAndReason(r->m_State, r->m_Reason);
     case Modem: return QString::fromStdString(r->m_Modem);
     case Attempts: return r->m_Attempts;
-    case Message: return QString::fromStdString(r->m_Message);
+    case Message: return FleetMessageText(r->m_Message);
     case Time: return FleetTimeText(r->m_Updated);
     default: return {};
     }

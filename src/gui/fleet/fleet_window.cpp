@@ -656,7 +656,7 @@ bool FleetWindow::Work(const QString& run) {
         m_Host.Post([this, r] {
             QString line = tr("%1 через %2: %3")
                                .arg(U8(r.m_Phone), U8(r.m_Modem), FleetStateAndReason(r.m_Result, r.m_Reason));
-            if (!r.m_Message.empty()) line += QStringLiteral(" - ") + U8(r.m_Message);
+            if (!r.m_Message.empty()) line += QStringLiteral(" - ") + FleetMessageText(r.m_Message);
             AppendLog(line);
             Refresh();
         });
