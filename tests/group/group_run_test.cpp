@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "base/translate.h"
 #include "group_test_util.h"
 #include "params/cp1251.h"
 #include "remote/group_report.h"
@@ -344,6 +345,82 @@ TEST(GroupState, Transitions) {
     EXPECT_FALSE(s.TryStart());
     s.Finish();
     EXPECT_EQ(s.Value(), 0);
+}
+
+
+// The window in another language: the lines it shows are translated, while
+// the daily file, the number's record and the report keep the Russian words.
+std::string EnglishOfRun(const char* context, const char* source) {
+    static const std::map<std::string, std::string> kEnglish = {
+        {"Записать настройки в группу модемов", "Write the settings to the modem group"},
+        {"Ошибка обмена: %1", "Exchange error: %1"},
+        {"Настройка параметров группы модемов завершена", "Modem group configuration finished"},
+    };
+    const auto it = kEnglish.find(source);
+    return std::string(context) == "core" && it != kEnglish.end() ? it->second : source;
+}
+
+struct TranslatorGuard {
+    explicit TranslatorGuard(TranslateFn fn) { SetTranslator(fn); }
+    ~TranslatorGuard() { SetTranslator(nullptr); }
+};
+
+TEST(GroupRunLanguage, WindowShowsTranslatedLinesFileKeepsRussian) {
+    test::TempFolder dir;
+    const std::string prefix = dir.File("LoadManyModemSettings");
+    CGroupLog log(prefix, [] { return test::LocalAt(2024, 3, 5, 14, 7, 9); });
+    log.SetEnabled(true);
+    CGroupState state;
+    test::RecordingHost host;
+    RecordingView view;
+    CGroupRun run(log, state, host, view);
+    ScriptedSteps steps(run, state);
+    steps.m_Script["1"] = {Call::ExchangeFails, Call::Ok};
+    {
+        TranslatorGuard english(EnglishOfRun);
+        ASSERT_TRUE(state.TryStart());
+        EXPECT_EQ(run.Run({"1"}, steps), GroupRunEnd::ListDone);
+    }
+    const std::string stamp = "05.03.2024 14:07:09    ";
+    const std::vector<std::string> window = log.Lines();
+    ASSERT_GE(window.size(), 3u);
+    EXPECT_EQ(window[1], stamp + "Write the settings to the modem group");
+    EXPECT_NE(std::find(window.begin(), window.end(), stamp + "Exchange error: no reply"), window.end());
+
+    const std::string file = Cp1251ToUtf8(test::ReadBytes(log.FilePath()));
+    EXPECT_TRUE(file.starts_with(stamp + "\r\n" + stamp + "Записать настройки в группу модемов\r\n"))
+        << file;
+    EXPECT_NE(file.find(stamp + "Ошибка обмена: no reply\r\n"), std::string::npos);
+    EXPECT_EQ(file.find("Exchange error"), std::string::npos);
+    EXPECT_EQ(file.find("Write the settings"), std::string::npos);
+
+    ASSERT_EQ(host.MessagesUtf8().size(), 1u);
+    EXPECT_EQ(host.MessagesUtf8()[0].text, "Modem group configuration finished");
+    // The report of the first attempt's failure is data for scripts.
+    ASSERT_EQ(run.Records().size(), 1u);
+    EXPECT_EQ(run.Records()[0].m_Calls, 2);
+    EXPECT_EQ(run.Records()[0].m_Result, NumberResult::Written);
+}
+
+TEST(GroupRunLanguage, RecordKeepsRussianErrorWhileWindowShowsTranslation) {
+    CGroupLog log("", [] { return std::time_t{0}; });
+    log.SetEnabled(true);
+    CGroupState state;
+    test::RecordingHost host;
+    RecordingView view;
+    CGroupRun run(log, state, host, view);
+    ScriptedSteps steps(run, state);
+    steps.m_Script["1"] = {Call::ExchangeFails};
+    run.m_MaxPasses = 1;
+    {
+        TranslatorGuard english(EnglishOfRun);
+        ASSERT_TRUE(state.TryStart());
+        EXPECT_EQ(run.Run({"1"}, steps), GroupRunEnd::PassLimit);
+    }
+    ASSERT_EQ(run.Records().size(), 1u);
+    EXPECT_EQ(Cp1251ToUtf8(run.Records()[0].m_LastError), "Ошибка обмена: no reply");
+    EXPECT_NE(GroupReportCsv(run.Records()).find("Ошибка обмена: no reply"), std::string::npos);
+    EXPECT_EQ(Cp1251ToUtf8(log.Lines().back().substr(23)), "Exchange error: no reply");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTranslator>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -51,6 +52,23 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 QString Cell(const QAbstractItemModel& m, int row, int column) {
     return m.data(m.index(row, column), Qt::DisplayRole).toString();
 }
+
+// Marks every text of the fleet window's contexts, as a catalog would
+// translate it: a text shown unmarked missed the catalog (or its context
+// differs from the one lupdate writes).
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override {
+        static const QStringList kContexts = {
+            QStringLiteral("zentavo::gui::FleetWindow"), QStringLiteral("zentavo::gui::FleetTableModel"),
+            QStringLiteral("zentavo::gui::FleetHistoryDialog"), QStringLiteral("FleetWindow"),
+            QStringLiteral("FleetTableModel"), QStringLiteral("core")};
+        if (!kContexts.contains(QLatin1String(context))) return {};
+        return QStringLiteral("EN:") + QString::fromUtf8(source);
+    }
+};
 
 }  // namespace
 
@@ -383,6 +401,41 @@ private slots:
         // The refused lines are listed in one box.
         QVERIFY(!fx.m_Messages[0].text.contains(QStringLiteral("+70000000001")));
         QVERIFY(fx.m_Messages[0].text.contains(QStringLiteral("кто-то")));
+    }
+
+    // With a catalog installed the window's own words come from it; the
+    // user's data (the run name, the phone, the store's words) stays as it is.
+    void TextsGoThroughTheCatalog() {
+        gui::test::StoreFixture s;
+        QVERIFY(s.m_Store);
+        QVERIFY(s.MakeRun("r1", {"+70000000001"}));
+        s.End("r1", NumberState::Done, 9000, FailReason::None, "Настройки записаны");
+        MarkingTranslator marks;
+        QCoreApplication::installTranslator(&marks);
+        gui::test::WindowFixture fx;
+        SetFleetStartValues({{}, {}, {}, QString::fromStdString(s.m_Path)});
+        auto f = fx.Make();
+        FleetWindow* w = gui::test::OpenFleetWindow(*f);
+        SetFleetStartValues({});
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("EN:Запись в парк плат"));
+        QCOMPARE(w->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("EN:Номер телефона"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->Model()->rowCount(), 1, 5000);
+        QCOMPARE(Cell(*w->Model(), 0, 0), QStringLiteral("+70000000001"));
+        QCOMPARE(Cell(*w->Model(), 0, 1), QStringLiteral("EN:готово"));
+        // The store keeps its message; the window shows the catalog's words for it.
+        QCOMPARE(Cell(*w->Model(), 0, 4), QStringLiteral("EN:Настройки записаны"));
+        QCOMPARE(FleetStateAndReason(NumberState::Failed, FailReason::Busy),
+                 QStringLiteral("EN:%1: %2")
+                     .replace(QStringLiteral("%1"), QStringLiteral("EN:не удалось"))
+                     .replace(QStringLiteral("%2"), QStringLiteral("EN:занято")));
+        QCOMPARE(FleetRunStatusText(fleet::RunStatus::Finished), QStringLiteral("EN:завершён"));
+        fx.m_Messages.clear();
+        QVERIFY(!w->StartRun());
+        QCOMPARE(fx.m_Messages.size(), std::size_t(1));
+        QCOMPARE(fx.m_Messages[0].text, QStringLiteral("EN:Отметьте порты модемов, через которые звонить."));
+        QCoreApplication::removeTranslator(&marks);
     }
 
     // The file fields take what the file dialogs give; Cancel keeps them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/translate.h"
 #include "commands/write_check.h"
 #include "fleet/sha256.h"
 #include "params/cp1251.h"
@@ -53,8 +54,8 @@ bool LoadSettingsBytes(const std::string& name, const std::string& bytes, Settin
     if (IsBinSettingsPath(name)) {
         // A longer file is not an image: taking its first bytes would write a foreign file.
         if (bytes.size() > SettingsImage::kSize) {
-            error = "файл " + name + " длиннее образа настроек: " + std::to_string(bytes.size()) +
-                    " байт, образ - " + std::to_string(SettingsImage::kSize) + " байт";
+            error = Fill(Tr("core", "файл %1 длиннее образа настроек: %2 байт, образ - %3 байт"),
+                         {name, std::to_string(bytes.size()), std::to_string(SettingsImage::kSize)});
             return false;
         }
         std::copy(bytes.begin(), bytes.end(), image.m_Data.begin());
@@ -63,14 +64,14 @@ bool LoadSettingsBytes(const std::string& name, const std::string& bytes, Settin
     const SettingsFileText file = DecodeSettingsFile(bytes);
     // A text without our sections would read as every default.
     if (!HoldsSettingsSection(file.m_Text)) {
-        error = "в файле настроек " + name + " нет ни одного раздела настроек";
+        error = Fill(Tr("core", "в файле настроек %1 нет ни одного раздела настроек"), {name});
         return false;
     }
     // A value the board cannot hold would reach every board as another value.
     const SettingsTextCheck check = CheckSettingsText(file);
     if (!check.m_Refused.empty()) {
-        error = "файл настроек " + name + " не загружен: модем не может хранить эти значения:\n" +
-                Cp1251ToUtf8(RefusedValuesText(check.m_Refused));
+        error = Fill(Tr("core", "файл настроек %1 не загружен: модем не может хранить эти значения:\n%2"),
+                     {name, Cp1251ToUtf8(RefusedValuesText(check.m_Refused))});
         return false;
     }
     ApplySettingsText(file.m_Text, image);
@@ -86,7 +87,7 @@ bool LoadRunProfile(int type, const std::string& profileFile, Profile& profile,
     }
     if (profile.LoadProfileFile(profileFile)) return true;
     error = Cp1251ToUtf8(profile.m_Message);
-    if (error.empty()) error = "не читается файл профиля " + profileFile;
+    if (error.empty()) error = Fill(Tr("core", "не читается файл профиля %1"), {profileFile});
     return false;
 }
 
@@ -163,6 +164,10 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     rec.m_Modem = who.m_Modem;
     rec.m_User = who.m_User;
     rec.m_Started = hooks.m_Now();
+    // The messages of an attempt (and m_Why, which the modem's number takes
+    // back) are the store's data: every station and the command line read
+    // the same words. The fixed ones are in the catalog, so that the window
+    // shows them in its language.
     auto ended = [&](NumberState state, FailReason reason, std::string message) {
         r.m_State = rec.m_Result = state;
         r.m_Reason = rec.m_Reason = reason;
@@ -190,17 +195,17 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
                 end.m_Why = "не читаются файлы команд модема в " + m_In.m_FilesFolder;
                 return end;
             case E::SendFailed:
-                end.m_Why = "порт не передаёт команды";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "порт не передаёт команды");
                 return end;
             case E::NoAnswer:
-                end.m_Why = "нет ответа на AT";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "нет ответа на AT");
                 return end;
             case E::WrongAnswer:
-                end.m_Why = "нет OK на команды подключения";
+                end.m_Why = ZENTAVO_TR_NOOP("core", "нет OK на команды подключения");
                 return end;
             case E::NoDialAnswer:
                 AbandonDial();
-                return ended(NumberState::Failed, FailReason::NoAnswer, "Нет ответа на набор номера");
+                return ended(NumberState::Failed, FailReason::NoAnswer, ZENTAVO_TR_NOOP("core", "Нет ответа на набор номера"));
             case E::DialRefused: break;
         }
         // The modem answered the dial and stays in command mode: no call to end.
@@ -280,10 +285,10 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     EndCall();
     if (boardErrors) {
         std::string first = Cp1251ToUtf8(m_Errors.m_First);
-        if (first.empty()) first = "Плата ответила ошибкой";
+        if (first.empty()) first = ZENTAVO_TR_NOOP("core", "Плата ответила ошибкой");
         return ended(NumberState::BoardErrors, FailReason::None, std::move(first));
     }
-    return ended(NumberState::Done, FailReason::None, "Настройки записаны");
+    return ended(NumberState::Done, FailReason::None, ZENTAVO_TR_NOOP("core", "Настройки записаны"));
 }
 
 }  // namespace zentavo::fleet

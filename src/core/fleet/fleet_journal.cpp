@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/translate.h"
 #include "fleet/sha256.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -113,7 +114,7 @@ bool Rewrite(const std::string& path, const std::string& bytes, std::string& err
     if (!bytes.empty()) return WriteFileAtomic(path, bytes, error);
     std::error_code ec;
     std::filesystem::remove(PathFromUtf8(path), ec);
-    if (ec) error = "Не удалось удалить журнал " + path + ": " + ec.message();
+    if (ec) error = Fill(Tr("core", "Не удалось удалить журнал %1: %2"), {path, ec.message()});
     return !ec;
 }
 
@@ -239,13 +240,13 @@ bool AppendJournal(const std::string& path, const std::vector<JournalEntry>& ent
     if (entries.empty()) return true;
     std::string bytes;
     if (Exists(path) && !ReadWholeFile(path, bytes, error, kMaxJournalBytes)) {
-        error = "Журнал " + path + " не читается: " + error;
+        error = Fill(Tr("core", "Журнал %1 не читается: %2"), {path, error});
         return false;
     }
     if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
     for (const JournalEntry& e : entries) bytes += JournalLine(e);
     if (WriteFileAtomic(path, bytes, error)) return true;
-    error = "Журнал " + path + " не записан: " + error;
+    error = Fill(Tr("core", "Журнал %1 не записан: %2"), {path, error});
     return false;
 }
 
@@ -256,7 +257,7 @@ bool ReplayJournal(IFleetStore& store, const std::string& folder, int& replayed,
     if (!Exists(path)) return true;
     std::string bytes;
     if (!ReadWholeFile(path, bytes, error, kMaxJournalBytes)) {
-        error = "Журнал " + path + " не читается: " + error;
+        error = Fill(Tr("core", "Журнал %1 не читается: %2"), {path, error});
         return false;
     }
     std::string kept;  // what stays for a later start
@@ -273,8 +274,8 @@ bool ReplayJournal(IFleetStore& store, const std::string& folder, int& replayed,
         JournalEntry e;
         if (failed || !ParseJournalLine(line, e)) {
             if (!failed && note)
-                note("Журнал " + path + ", строка " + std::to_string(lineNo) +
-                     ": не запись попытки; строка оставлена в журнале");
+                note(Fill(Tr("core", "Журнал %1, строка %2: не запись попытки; строка оставлена в журнале"),
+                          {path, std::to_string(lineNo)}));
             kept.append(line).append("\n");
             continue;
         }

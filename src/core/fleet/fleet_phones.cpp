@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "base/translate.h"
+
 namespace zentavo::fleet {
 
 namespace {
@@ -42,20 +44,20 @@ FleetPhones ReadFleetPhones(std::string_view bytes) {
 }
 
 std::string RefusedLineText(const RefusedLine& line) {
-    return "Строка " + std::to_string(line.m_Line) + ": «" + line.m_Text +
-           "» — не номер телефона";
+    return Fill(Tr("core", "Строка %1: «%2» — не номер телефона"),
+                {std::to_string(line.m_Line), line.m_Text});
 }
 
 std::string RunNameProblem(std::string_view name) {
-    if (name.empty()) return "Имя рассылки пустое";
+    if (name.empty()) return Tr("core", "Имя рассылки пустое");
     if (name.size() > kRunNameMax)
-        return "Имя рассылки длиннее " + std::to_string(kRunNameMax) + " знаков";
-    if (name.front() == '-') return "Имя рассылки не может начинаться с «-»";
+        return Fill(Tr("core", "Имя рассылки длиннее %1 знаков"), {std::to_string(kRunNameMax)});
+    if (name.front() == '-') return Tr("core", "Имя рассылки не может начинаться с «-»");
     for (const char c : name) {
         const bool ok = IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                         c == '.' || c == '_' || c == ':' || c == '-';
         if (!ok)
-            return "В имени рассылки допустимы только латинские буквы, цифры и знаки . _ : -";
+            return Tr("core", "В имени рассылки допустимы только латинские буквы, цифры и знаки . _ : -");
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/translate.h"
 #include "fleet/fleet_journal.h"
 #include "fleet/fleet_worker.h"
 #include "storage/file_open.h"
@@ -56,8 +57,9 @@ private:
             lock.unlock();
             if (m_Stop.load() && !stopTold) {
                 stopTold = true;
-                m_Crew.Note("Остановка рассылки " + run +
-                            ": модемы заканчивают записываемые платы и завершают звонки");
+                m_Crew.Note(Fill(Tr("core", "Остановка рассылки %1: модемы заканчивают записываемые "
+                                            "платы и завершают звонки"),
+                                 {run}));
                 m_Crew.Wake();
             }
             const auto now = Clock::now();
@@ -121,7 +123,7 @@ FleetEnd FleetPool::Run() {
     int replayed = 0;
     const bool journalIn = ReplayJournal(m_Store, journalFolder, replayed, note, error);
     if (replayed > 0)
-        note("Из журнала записано попыток: " + std::to_string(replayed));
+        note(Fill(Tr("core", "Из журнала записано попыток: %1"), {std::to_string(replayed)}));
     if (!journalIn) {
         note(error);
         return FleetEnd::StoreFailed;
@@ -195,9 +197,9 @@ FleetEnd FleetPool::Run() {
         std::error_code ec;
         std::filesystem::create_directories(PathFromUtf8(journalFolder), ec);
         if (AppendJournal(path, unrecorded, error)) {
-            note("Итоги " + std::to_string(unrecorded.size()) +
-                 " попыток не дошли до хранилища и сохранены в журнале " + path +
-                 "; их запишет следующий запуск на этом хранилище");
+            note(Fill(Tr("core", "Итоги %1 попыток не дошли до хранилища и сохранены в журнале %2; "
+                                 "их запишет следующий запуск на этом хранилище"),
+                      {std::to_string(unrecorded.size()), path}));
         } else {
             // The last place the results can go: the log, line by line.
             note(error);
@@ -228,7 +230,7 @@ FleetEnd FleetPool::Run() {
             note(error);
             return FleetEnd::StoreFailed;
         }
-        note("Прогон " + m_RunName + " остановлен");
+        note(Fill(Tr("core", "Прогон %1 остановлен"), {m_RunName}));
         return FleetEnd::Stopped;
     }
     return FleetEnd::Remaining;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/translate.h"
 #include "fleet/sqlite_store.h"
 #ifdef ZENTAVO_HAVE_PG
 #include "fleet/pg_store.h"
@@ -35,7 +36,7 @@ std::unique_ptr<IFleetStore> OpenFleetStore(const std::string& where, std::strin
     if (PgStore::IsConnectionString(where)) return PgStore::Open(where, error);
 #else
     if (LooksLikeServer(where)) {
-        error = "Эта сборка программы не работает с хранилищем на сервере PostgreSQL";
+        error = Tr("core", "Эта сборка программы не работает с хранилищем на сервере PostgreSQL");
         return nullptr;
     }
 #endif

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <utility>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 
 namespace zentavo::fleet {
@@ -15,6 +16,10 @@ namespace {
 // Retries while the store cannot be reached: soon at first, then every few seconds.
 constexpr int kFirstBackoffMs = 250;
 constexpr int kLastBackoffMs = 4000;
+
+// A reason the store keeps in Russian, as the window shows it (the fixed
+// ones are in the catalog; a reason with a name or an answer in it stays).
+std::string Shown(const std::string& stored) { return Tr("core", stored.c_str()); }
 }  // namespace
 
 // ---- the crew ----------------------------------------------------------------------
@@ -88,9 +93,10 @@ bool FleetCrew::CheckThreshold() {
         if (ended < from || failed * 100 <= o.m_MaxFailuresPercent * ended) return false;
         if (m_Halted.exchange(true)) return true;
     }
-    Note("Порог отказов превышен: не записано " + std::to_string(failed) + " из " +
-         std::to_string(ended) + " номеров (допустимо " + std::to_string(o.m_MaxFailuresPercent) +
-         " %); рассылка " + m_Run.m_Name + " приостановлена");
+    Note(Fill(Tr("core", "Порог отказов превышен: не записано %1 из %2 номеров (допустимо %3 %); "
+                         "рассылка %4 приостановлена"),
+              {std::to_string(failed), std::to_string(ended), std::to_string(o.m_MaxFailuresPercent),
+               m_Run.m_Name}));
     if (!m_Store.SetRunStatus(m_Run.m_Name, RunStatus::Halted, error)) StoreFailed(error);
     Wake();
     return true;
@@ -110,13 +116,14 @@ bool FleetCrew::Outage(const std::string& error) {
     std::string why;
     if (m_Store.Reachable(why)) return false;
     if (!m_Unreachable.exchange(true))
-        Note(error + "\nНовые номера не берутся; платы, в которые идёт запись, дописываются, "
-                     "их итоги ждут связи с хранилищем");
+        Note(Fill(Tr("core", "%1\nНовые номера не берутся; платы, в которые идёт запись, "
+                             "дописываются, их итоги ждут связи с хранилищем"),
+                  {error}));
     return true;
 }
 
 void FleetCrew::StoreAnswered() {
-    if (m_Unreachable.exchange(false)) Note("Связь с хранилищем " + m_Store.Where() + " восстановлена");
+    if (m_Unreachable.exchange(false)) Note(Fill(Tr("core", "Связь с хранилищем %1 восстановлена"), {m_Store.Where()}));
 }
 
 void FleetCrew::WaitOut(int& backoffMs) {
@@ -206,20 +213,24 @@ void FleetWorker::Join() {
     if (m_Thread.joinable()) m_Thread.join();
 }
 
+std::string FleetWorker::ModemShown() const {
+    return Fill(Tr("core", "модем %1"), {m_Setup.m_Who.m_Modem});
+}
+
 bool FleetWorker::ModemFailed(JobContext& ctx, const std::string& why) {
     if (++m_Streak < m_Setup.m_ModemFailures) return true;
     m_Streak = 0;
     // A modem that vanished comes back under a fresh handle.
     ctx.ClosePort();
     if (m_Rested) {
-        m_Crew.Note(Modem() + " выведен из работы до конца сеанса: " + why);
+        m_Crew.Note(Fill(Tr("core", "%1 выведен из работы до конца сеанса: %2"), {ModemShown(), Shown(why)}));
         return false;
     }
     m_Rested = true;
     const int rest = m_Setup.m_CoolDownSeconds;
-    m_Crew.Note(Modem() + " выведен на " + std::to_string(rest) + " с: " + why);
+    m_Crew.Note(Fill(Tr("core", "%1 выведен на %2 с: %3"), {ModemShown(), std::to_string(rest), Shown(why)}));
     if (!m_Crew.Rest(rest)) return false;
-    m_Crew.Note(Modem() + " вернулся в работу");
+    m_Crew.Note(Fill(Tr("core", "%1 вернулся в работу"), {ModemShown()}));
     return true;
 }
 
@@ -258,7 +269,7 @@ void FleetWorker::Body(JobContext& ctx) {
     FleetCall call(ctx, m_Setup.m_Inputs);
     std::string error;
     if (!call.Ready(error)) {
-        m_Crew.Note(Modem() + ": " + error);
+        m_Crew.Note(ModemShown() + ": " + error);
         return;
     }
     IFleetStore& store = m_Crew.Store();
@@ -271,13 +282,13 @@ void FleetWorker::Body(JobContext& ctx) {
     hooks.m_Advance = [&](NumberState state, const std::string& message) {
         std::string why;
         if (store.Advance(claim, state, message, UnixNow(), why)) return true;
-        m_Crew.Note(Modem() + ": " + why);
+        m_Crew.Note(ModemShown() + ": " + why);
         return false;
     };
     auto giveBack = [&](const std::string& message) {
         std::string why;
         // A claim taken over meanwhile is no longer ours to give.
-        if (!store.Release(claim, message, UnixNow(), why)) m_Crew.Note(Modem() + ": " + why);
+        if (!store.Release(claim, message, UnixNow(), why)) m_Crew.Note(ModemShown() + ": " + why);
         Holding(false);
         m_Crew.Returned(false);
     };
@@ -286,7 +297,8 @@ void FleetWorker::Body(JobContext& ctx) {
     while (!m_Crew.Stopping()) {
         if (!ctx.PortOpened()) {
             if (!ctx.OpenPort()) {
-                if (!ModemFailed(ctx, "порт не открывается: " + Cp1251ToUtf8(ctx.m_Port.Message())))
+                if (!ModemFailed(ctx, Fill(Tr("core", "порт не открывается: %1"),
+                                           {Cp1251ToUtf8(ctx.m_Port.Message())})))
                     break;
                 m_Crew.Wait(200);
                 continue;
@@ -320,7 +332,7 @@ void FleetWorker::Body(JobContext& ctx) {
         }
         // A stop that came while the claim was made: nothing dialled yet.
         if (m_Crew.Stopping()) {
-            giveBack("Остановлено до набора номера");
+            giveBack(ZENTAVO_TR_NOOP("core", "Остановлено до набора номера"));
             break;
         }
 
@@ -331,7 +343,7 @@ void FleetWorker::Body(JobContext& ctx) {
             continue;
         }
         if (end.m_Outcome == CallOutcome::NotStarted) {
-            giveBack("Остановлено до записи");
+            giveBack(ZENTAVO_TR_NOOP("core", "Остановлено до записи"));
             continue;
         }
         // The board is written whatever the store says now; its record

@@ -140,7 +140,9 @@ private:
     // ends first or the store fails. True once recorded.
     bool RecordLate(const Claim& claim, const AttemptResult& result, std::string error);
     void Holding(bool holding);
+    // The store's word for the modem (in the messages numbers keep), and the window's.
     std::string Modem() const { return "модем " + m_Setup.m_Who.m_Modem; }
+    std::string ModemShown() const;
 
     FleetCrew& m_Crew;
     WorkerSetup m_Setup;

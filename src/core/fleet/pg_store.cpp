@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/translate.h"
 #include "fleet/process_alive.h"
 #include "fleet/sha256.h"
 
@@ -135,7 +136,6 @@ struct Fault {
 
 [[noreturn]] void Refuse(std::string text) { throw Fault{std::move(text), {}, {}, false}; }
 
-std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
 std::string Trimmed(const char* text) {
     std::string s = text ? text : "";
@@ -145,10 +145,10 @@ std::string Trimmed(const char* text) {
 
 std::string FaultText(const std::string& where, const Fault& f) {
     if (!f.text.empty()) return f.text;
-    if (f.lost) return "Нет связи с хранилищем " + where + ": " + f.detail;
+    if (f.lost) return Fill(Tr("core", "Нет связи с хранилищем %1: %2"), {where, f.detail});
     if (f.sqlstate == kInsufficientPrivilege)
-        return "Роли не хватает прав в хранилище " + where + ": " + f.detail;
-    return "Ошибка хранилища " + where + ": " + f.detail;
+        return Fill(Tr("core", "Роли не хватает прав в хранилище %1: %2"), {where, f.detail});
+    return Fill(Tr("core", "Ошибка хранилища %1: %2"), {where, f.detail});
 }
 
 NumberState StateOf(std::string_view text) {
@@ -172,11 +172,12 @@ std::string TextArray(const std::vector<std::string>& items) {
 }
 
 std::string NoRunText(const std::string& name, const std::string& where) {
-    return "Рассылки " + Quoted(name) + " нет в хранилище " + where;
+    return Fill(Tr("core", "Рассылки «%1» нет в хранилище %2"), {name, where});
 }
 
 std::string TakenOverText(const Claim& c) {
-    return "Номер " + c.m_Phone + " уже не за этим модемом: его аренда истекла, и его взял другой";
+    return Fill(Tr("core", "Номер %1 уже не за этим модемом: его аренда истекла, и его взял другой"),
+                {c.m_Phone});
 }
 
 }  // namespace
@@ -307,11 +308,11 @@ bool PgStore::Connect(std::string& error) {
     m_Prepared.clear();
     m_Conn = PQconnectdbParams(keys, values, 1);
     if (!m_Conn) {
-        error = "Нет памяти для связи с хранилищем " + m_Where;
+        error = Fill(Tr("core", "Нет памяти для связи с хранилищем %1"), {m_Where});
         return false;
     }
     if (PQstatus(m_Conn) != CONNECTION_OK) {
-        error = "Нет связи с хранилищем " + m_Where + ": " + Trimmed(PQerrorMessage(m_Conn));
+        error = Fill(Tr("core", "Нет связи с хранилищем %1: %2"), {m_Where, Trimmed(PQerrorMessage(m_Conn))});
         return false;
     }
     return true;
@@ -423,9 +424,9 @@ void PgStore::Migrate() {
     };
     auto newer = [&](int v) {
         if (v > kSchemaVersion)
-            Refuse("Хранилище " + m_Where + " создано более новой версией программы (схема " +
-                   std::to_string(v) + ", эта версия знает схемы до " +
-                   std::to_string(kSchemaVersion) + ")");
+            Refuse(Fill(Tr("core", "Хранилище %1 создано более новой версией программы (схема %2, "
+                                   "эта версия знает схемы до %3)"),
+                        {m_Where, std::to_string(v), std::to_string(kSchemaVersion)}));
     };
     int v = version();
     newer(v);
@@ -444,9 +445,10 @@ void PgStore::Migrate() {
                     Exec(sql);
                 } catch (const Fault& f) {
                     if (f.sqlstate != kInsufficientPrivilege) throw;
-                    Refuse("Роль " + Trimmed(PQuser(m_Conn)) + " не может создать схему рассылок в "
-                           "хранилище " + m_Where + " (" + f.detail + "). Эту команду должна "
-                           "выполнить роль с правом создания (например, владелец базы):\n" + sql);
+                    Refuse(Fill(Tr("core", "Роль %1 не может создать схему рассылок в хранилище %2 "
+                                           "(%3). Эту команду должна выполнить роль с правом "
+                                           "создания (например, владелец базы):\n%4"),
+                                {Trimmed(PQuser(m_Conn)), m_Where, f.detail, sql}));
                 }
             }
         }
@@ -509,7 +511,7 @@ constexpr const char* kCreateRunSql =
 bool PgStore::CreateRun(const RunInfo& run, const std::vector<std::string>& phones,
                         std::string& error) {
     return Guarded(error, Resend::Never, [&](bool) {
-        if (run.m_Name.empty()) Refuse("У рассылки нет имени");
+        if (run.m_Name.empty()) Refuse(Tr("core", "У рассылки нет имени"));
         const RunOptions& o = run.m_Options;
         Params p;
         p.Add(run.m_Name).Add(run.m_SettingsName).Bytes(run.m_Settings);
@@ -522,7 +524,7 @@ bool PgStore::CreateRun(const RunInfo& run, const std::vector<std::string>& phon
             Run(kCreateRunSql, p);
         } catch (const Fault& f) {
             if (f.sqlstate == kUniqueViolation)
-                Refuse("Рассылка " + Quoted(run.m_Name) + " уже есть в хранилище " + m_Where);
+                Refuse(Fill(Tr("core", "Рассылка «%1» уже есть в хранилище %2"), {run.m_Name, m_Where}));
             throw;
         }
     });
@@ -732,7 +734,7 @@ ClaimResult PgStore::ClaimNext(const std::string& run, const WorkerId& who, int6
 bool PgStore::Advance(const Claim& claim, NumberState state, const std::string& message,
                       int64_t now, std::string& error) {
     return Guarded(error, Resend::Never, [&](bool) {
-        if (!IsInProgress(state)) Refuse(std::string("Неверный шаг номера: ") + StateName(state));
+        if (!IsInProgress(state)) Refuse(Fill(Tr("core", "Неверный шаг номера: %1"), {StateName(state)}));
         Params p;
         p.Add(claim.m_NumberId).Add(claim.m_Token).Add(StateName(state)).Add(message).Add(now);
         if (Run(kAdvanceSql, p).Int(0, 0) == 0) Refuse(TakenOverText(claim));
@@ -761,7 +763,7 @@ bool PgStore::Finish(const Claim& claim, const AttemptResult& result, int64_t no
                      std::string& error) {
     const NumberState s = result.m_State;
     if (!(IsWritten(s) || s == NumberState::Failed || s == NumberState::Stopped)) {
-        error = std::string("Неверный итог попытки: ") + StateName(s);
+        error = Fill(Tr("core", "Неверный итог попытки: %1"), {StateName(s)});
         return false;
     }
     return Guarded(error, Resend::Safe, [&](bool again) {

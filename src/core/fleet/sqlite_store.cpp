@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/translate.h"
 #include "fleet/process_alive.h"
 #include "fleet/sha256.h"
 
@@ -122,7 +123,6 @@ struct Fault {
 [[noreturn]] void Throw(sqlite3* db, int rc) { throw Fault{rc, {}, sqlite3_errmsg(db)}; }
 [[noreturn]] void Refuse(std::string text) { throw Fault{SQLITE_ERROR, std::move(text), {}}; }
 
-std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
 // What a user reads for a fault of the store at `path`.
 std::string FaultText(const std::string& path, const Fault& f) {
@@ -130,19 +130,19 @@ std::string FaultText(const std::string& path, const Fault& f) {
     switch (f.rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "Хранилище " + path + " занято другим процессом: запись в него заблокирована";
+        return Fill(Tr("core", "Хранилище %1 занято другим процессом: запись в него заблокирована"), {path});
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return "Хранилище " + path + " доступно только для чтения";
+        return Fill(Tr("core", "Хранилище %1 доступно только для чтения"), {path});
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return "Файл " + path + " повреждён или не является хранилищем рассылок";
+        return Fill(Tr("core", "Файл %1 повреждён или не является хранилищем рассылок"), {path});
     case SQLITE_FULL:
-        return "Нет места на диске для хранилища " + path;
+        return Fill(Tr("core", "Нет места на диске для хранилища %1"), {path});
     case SQLITE_CANTOPEN:
-        return "Не удалось открыть хранилище " + path + ": " + f.detail;
+        return Fill(Tr("core", "Не удалось открыть хранилище %1: %2"), {path, f.detail});
     default:
-        return "Ошибка хранилища " + path + ": " + f.detail;
+        return Fill(Tr("core", "Ошибка хранилища %1: %2"), {path, f.detail});
     }
 }
 
@@ -283,7 +283,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
                                                const SqliteStoreOptions& options) {
     namespace fs = std::filesystem;
     if (path.empty()) {
-        error = "Не задан файл хранилища рассылок";
+        error = Tr("core", "Не задан файл хранилища рассылок");
         return nullptr;
     }
     std::error_code ec;
@@ -293,7 +293,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         // should not leave folders behind.
         const fs::path folder = file.parent_path();
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
-            error = "Нет папки " + folder.string() + " для хранилища " + path;
+            error = Fill(Tr("core", "Нет папки %1 для хранилища %2"), {folder.string(), path});
             return nullptr;
         }
     }
@@ -335,14 +335,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         const bool ours = appId == kApplicationId || (appId == 0 && version == 0 && objects == 0);
         if (!ours) throw Fault{SQLITE_NOTADB, {}, {}};
         if (version > kSchemaVersion)
-            Refuse("Хранилище " + path + " создано более новой версией программы (схема " +
-                   std::to_string(version) + ", эта версия знает схемы до " +
-                   std::to_string(kSchemaVersion) + ")");
+            Refuse(Fill(Tr("core", "Хранилище %1 создано более новой версией программы (схема %2, "
+                                   "эта версия знает схемы до %3)"),
+                        {path, std::to_string(version), std::to_string(kSchemaVersion)}));
 
         {
             Query q(*store, "PRAGMA journal_mode=WAL");
             if (!q.Step() || q.Text(0) != "wal")
-                Refuse("Хранилище " + path + " не переводится в режим WAL");
+                Refuse(Fill(Tr("core", "Хранилище %1 не переводится в режим WAL"), {path}));
         }
         store->Exec("PRAGMA synchronous=FULL");
         store->Exec("PRAGMA foreign_keys=ON");
@@ -379,7 +379,7 @@ constexpr const char* kRunColumns =
     "created";
 
 std::string NoRunText(const std::string& name, const std::string& path) {
-    return "Рассылки " + Quoted(name) + " нет в хранилище " + path;
+    return Fill(Tr("core", "Рассылки «%1» нет в хранилище %2"), {name, path});
 }
 
 // The columns of kRunColumns from `col` on.
@@ -407,13 +407,13 @@ void ReadRun(const Q& q, int col, RunInfo& r) {
 bool SqliteStore::CreateRun(const RunInfo& run, const std::vector<std::string>& phones,
                             std::string& error) {
     return Guarded(error, [&] {
-        if (run.m_Name.empty()) Refuse("У рассылки нет имени");
+        if (run.m_Name.empty()) Refuse(Tr("core", "У рассылки нет имени"));
         Transaction tx(*this);
         {
             Query q(*this, "SELECT 1 FROM runs WHERE name = ?1");
             q.Bind(1, run.m_Name);
             if (q.Step())
-                Refuse("Рассылка " + Quoted(run.m_Name) + " уже есть в хранилище " + m_Path);
+                Refuse(Fill(Tr("core", "Рассылка «%1» уже есть в хранилище %2"), {run.m_Name, m_Path}));
         }
         const RunOptions& o = run.m_Options;
         Query ins(*this,
@@ -545,7 +545,8 @@ const std::string kRenewSql = std::string(
     " WHERE run = ?1 AND station = ?2 AND modem = ?3 AND pid = ?4 AND state IN ") + kInProgress;
 
 std::string TakenOverText(const Claim& c) {
-    return "Номер " + c.m_Phone + " уже не за этим модемом: его аренда истекла, и его взял другой";
+    return Fill(Tr("core", "Номер %1 уже не за этим модемом: его аренда истекла, и его взял другой"),
+                {c.m_Phone});
 }
 
 }  // namespace
@@ -605,7 +606,7 @@ ClaimResult SqliteStore::ClaimNext(const std::string& run, const WorkerId& who, 
 bool SqliteStore::Advance(const Claim& claim, NumberState state, const std::string& message,
                           int64_t now, std::string& error) {
     return Guarded(error, [&] {
-        if (!IsInProgress(state)) Refuse(std::string("Неверный шаг номера: ") + StateName(state));
+        if (!IsInProgress(state)) Refuse(Fill(Tr("core", "Неверный шаг номера: %1"), {StateName(state)}));
         Transaction tx(*this, kStep);
         Query q(*this, kAdvanceSql.c_str());
         q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, StateName(state));
@@ -645,7 +646,7 @@ bool SqliteStore::Finish(const Claim& claim, const AttemptResult& result, int64_
     return Guarded(error, [&] {
         const NumberState s = result.m_State;
         if (!(IsWritten(s) || s == NumberState::Failed || s == NumberState::Stopped))
-            Refuse(std::string("Неверный итог попытки: ") + StateName(s));
+            Refuse(Fill(Tr("core", "Неверный итог попытки: %1"), {StateName(s)}));
         Transaction tx(*this);
         const AttemptRecord& r = result.m_Record;
         {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "remote/sequence_file.h"
 #include "storage/atomic_file.h"
@@ -47,19 +48,19 @@ ConnectionSetup MakeConnectionSetup(ConnectionCommand command, const std::string
     switch (command) {
         case ConnectionCommand::Connect:
             // The caption starts with a Latin C, as it always has.
-            s.m_Caption = Utf8ToCp1251("C" "оединение...");
+            s.m_Caption = TrCp("core", "C" "оединение...");
             s.m_FirstFile = SequencePath(filesFolder, Sequence::BeforeConn);
             s.m_DialFile = SequencePath(filesFolder, Sequence::Dial);
             s.m_PhoneNumber = phoneNumber;
             s.m_TwoPasses = true;
             break;
         case ConnectionCommand::End:
-            s.m_Caption = Utf8ToCp1251("Завершение соединения...");
+            s.m_Caption = TrCp("core", "Завершение соединения...");
             s.m_FirstFile = SequencePath(filesFolder, Sequence::DisConn);
             s.m_FirstWithoutCr = true;
             break;
         case ConnectionCommand::Abort:
-            s.m_Caption = Utf8ToCp1251("Прерывание процесса соединения...");
+            s.m_Caption = TrCp("core", "Прерывание процесса соединения...");
             s.m_FirstFile = SequencePath(filesFolder, Sequence::StopConn);
             break;
     }
@@ -145,7 +146,7 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
     const std::string& path = dial ? setup.m_DialFile : setup.m_FirstFile;
     CSequenceReader file;
     if (!file.Open(path)) {
-        Error(Utf8ToCp1251("Ошибка открытия файла ") + Utf8ToCp1251(path));
+        Error(Fill(TrCp("core", "Ошибка открытия файла %1"), {Utf8ToCp1251(path)}));
         CloseLink();
         return PassResult::FileFailed;
     }
@@ -159,7 +160,8 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
         if (st == CSequenceReader::Status::TooLong)
             Error(LineTooLongText(path, file.LineNumber(), kPassLineMax));
         else
-            Error(FileMessage("Ошибка чтения из файла ", path, file.m_Message));
+            Error(Fill(TrCp("core", "Ошибка чтения из файла %1 - %2"),
+                       {Utf8ToCp1251(path), Utf8ToCp1251(file.m_Message)}));
         return end(PassResult::FileFailed);
     };
     const std::function<bool()> stop = [this] { return StopRequested(); };
@@ -198,11 +200,11 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
         const std::string received = WithoutLineEnds(answer);
         const std::string expected = WithoutLineEnds(line);
         if (received != expected) {
-            Error(Utf8ToCp1251("Ошибка"));
-            Log(Utf8ToCp1251("ОШИБКА - Неправильный ответ"));
-            Log(Utf8ToCp1251("Ответ должен быть:"));
+            Error(TrCp("core", "Ошибка"));
+            Log(TrCp("core", "ОШИБКА - Неправильный ответ"));
+            Log(TrCp("core", "Ответ должен быть:"));
             Log(expected);
-            Log(Utf8ToCp1251("Получен ответ:"));
+            Log(TrCp("core", "Получен ответ:"));
             Log(received);
             return end(PassResult::WrongAnswer);
         }
@@ -211,7 +213,7 @@ PassResult CConnectionPasses::RunPass(const ConnectionSetup& setup, bool dial) {
         if (dial) break;  // only the first pair of the dial file is used
     }
     if (!(setup.m_TwoPasses && !dial))
-        m_Host.ShowMessage(Utf8ToCp1251("Процесс завершен"), MsgIcon::Information);
+        m_Host.ShowMessage(TrCp("core", "Процесс завершен"), MsgIcon::Information);
     return end(PassResult::Succeeded);
 }
 

@@ -4,11 +4,17 @@
 #include <system_error>
 #include <utility>
 
+#include "base/translate.h"
+#include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 #include "storage/local_time.h"
 
 namespace zentavo {
+
+GroupLine GroupText(const char* utf8Format, std::initializer_list<std::string_view> args) {
+    return {Fill(Utf8ToCp1251(utf8Format), args), Fill(TrCp("core", utf8Format), args)};
+}
 
 CGroupLog::CGroupLog(std::string filePrefix, Clock clock)
     : m_FilePrefix(std::move(filePrefix)), m_Clock(std::move(clock)) {}
@@ -22,12 +28,16 @@ void CGroupLog::SetSink(Sink sink) {
     m_Sink = std::move(sink);
 }
 
-void CGroupLog::Log(std::string_view text) {
+void CGroupLog::Log(std::string_view fileText, std::string_view shownText) {
     if (!m_Enabled) return;
     const std::time_t now = m_Clock ? m_Clock() : std::time(nullptr);
-    std::string line = LogTimePrefix(now);
-    for (const char c : text)
-        if (c != '\r' && c != '\n') line.push_back(c);
+    auto stamped = [&](std::string_view text) {
+        std::string line = LogTimePrefix(now);
+        for (const char c : text)
+            if (c != '\r' && c != '\n') line.push_back(c);
+        return line;
+    };
+    const std::string line = stamped(fileText);
 
     std::lock_guard lock(m_Lock);
     if (!m_FileTried) {
@@ -36,15 +46,16 @@ void CGroupLog::Log(std::string_view text) {
             m_FilePath = DatedFileName(m_FilePrefix, now);
             m_File = OpenFile(m_FilePath.c_str(), "ab");
             if (!m_File) {
-                m_FileError = FileMessage("Ошибка открытия файла ", m_FilePath,
-                                          std::generic_category().message(errno));
+                const std::string why = std::generic_category().message(errno);
+                m_FileError = Fill(TrCp("core", "Ошибка открытия файла %1 - %2"),
+                                   {Utf8ToCp1251(m_FilePath), Utf8ToCp1251(why)});
                 // Said once, in the window only: the lines themselves go on.
                 AppendWindow(LogTimePrefix(now) + m_FileError);
             }
         }
     }
     WriteFile(line);
-    AppendWindow(line);
+    AppendWindow(fileText == shownText ? line : stamped(shownText));
 }
 
 void CGroupLog::AppendWindow(const std::string& line) {
@@ -58,9 +69,11 @@ void CGroupLog::WriteFile(const std::string& line) {
     // Flushed per line: the file must hold every step even if the program dies.
     const bool ok = std::fwrite(line.data(), 1, line.size(), m_File) == line.size() &&
                     std::fputs("\r\n", m_File) >= 0 && std::fflush(m_File) == 0;
-    if (!ok && m_FileError.empty())
-        m_FileError = FileMessage("Ошибка записи в файл ", m_FilePath,
-                                  std::generic_category().message(errno ? errno : EIO));
+    if (!ok && m_FileError.empty()) {
+        const std::string why = std::generic_category().message(errno ? errno : EIO);
+        m_FileError = Fill(TrCp("core", "Ошибка записи в файл %1 - %2"),
+                           {Utf8ToCp1251(m_FilePath), Utf8ToCp1251(why)});
+    }
 }
 
 std::vector<std::string> CGroupLog::Lines() const {

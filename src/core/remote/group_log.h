@@ -12,12 +12,26 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zentavo {
+
+// A line of the group log in two forms, both Windows-1251: the file keeps
+// the Russian words its readers know, the window shows the line in its own
+// language (the same bytes while no translator is installed).
+struct GroupLine {
+    std::string m_File;
+    std::string m_Shown;
+};
+
+// The line of a UTF-8 format marked for the catalog with
+// ZENTAVO_TR_NOOP("core", ...), its places %1..%9 filled with the
+// Windows-1251 `args`.
+GroupLine GroupText(const char* utf8Format, std::initializer_list<std::string_view> args = {});
 
 class CGroupLog {
 public:
@@ -40,9 +54,12 @@ public:
     void SetSink(Sink sink);
 
     // Logs the time stamp and `text` with its CR and LF removed.
-    void Log(std::string_view text);
+    void Log(std::string_view text) { Log(text, text); }
+    void Log(const GroupLine& line) { Log(line.m_File, line.m_Shown); }
+    // The file gets `fileText`, the window `shownText`.
+    void Log(std::string_view fileText, std::string_view shownText);
 
-    // The window's lines, oldest first.
+    // The window's lines, oldest first, as shown.
     std::vector<std::string> Lines() const;
     // The file's path once it has been opened (or tried), else empty.
     std::string FilePath() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "remote/phone_list.h"
 
@@ -10,18 +11,21 @@ namespace zentavo {
 
 namespace {
 
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
-
 bool HoldsNumberToDial(const std::vector<std::string>& rows) {
     return std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return !DialNumberOf(r).empty(); });
 }
 
 }  // namespace
 
-std::string GroupStopAskedLine() {
-    return Cp("Дана команда завершения передачи настроек группе модемов. Дождитесь её выполнения");
+GroupLine GroupStopAskedText() {
+    return GroupText(ZENTAVO_TR_NOOP(
+        "core", "Дана команда завершения передачи настроек группе модемов. Дождитесь её выполнения"));
 }
-std::string GroupModeOnLine() { return Cp("Включен режим настройки группы модемов"); }
+GroupLine GroupModeOnText() {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Включен режим настройки группы модемов"));
+}
+std::string GroupStopAskedLine() { return GroupStopAskedText().m_File; }
+std::string GroupModeOnLine() { return GroupModeOnText().m_File; }
 
 CGroupRun::CGroupRun(CGroupLog& log, CGroupState& state, IHost& host, IGroupView& view,
                      Clock clock)
@@ -39,6 +43,11 @@ NumberRecord& CGroupRun::RecordOf(const std::string& number) {
 void CGroupRun::LogError(const std::string& text) {
     m_Log.Log(text);
     SetLastError(text);
+}
+
+void CGroupRun::LogError(const GroupLine& line) {
+    m_Log.Log(line);
+    SetLastError(line.m_File);
 }
 
 void CGroupRun::SetLastError(const std::string& text) {
@@ -84,26 +93,27 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
     m_Passes = 0;
     for (const auto& r : m_Rows) RecordOf(r);
     m_Log.Log("");
-    m_Log.Log(Cp("Записать настройки в группу модемов"));
+    m_Log.Log(GroupText(ZENTAVO_TR_NOOP("core", "Записать настройки в группу модемов")));
     // Rows that are no number are named once and then passed over.
     for (std::size_t i = 0; i < m_Rows.size(); ++i) {
         if (!DialNumberOf(m_Rows[i]).empty()) continue;
-        const std::string line = PhoneRowSkippedLine(i, m_Rows[i]);
+        const GroupLine line = PhoneRowSkippedText(i, m_Rows[i]);
         m_Log.Log(line);
-        RecordOf(m_Rows[i]).m_LastError = line;
+        RecordOf(m_Rows[i]).m_LastError = line.m_File;
     }
     m_NothingToDial = !HoldsNumberToDial(m_Rows);
-    if (m_NothingToDial) m_Log.Log(NothingToDialLine());
+    if (m_NothingToDial) m_Log.Log(NothingToDialText());
 
     std::string failure;
     if (!steps.Open(failure)) {
-        m_Log.Log(Cp("Ошибка открытия порта: ") + failure);
+        m_Log.Log(GroupText(ZENTAVO_TR_NOOP("core", "Ошибка открытия порта: %1"), {failure}));
         m_State.Finish();
         return GroupRunEnd::OpenFailed;
     }
 
     GroupRunEnd end = GroupRunEnd::ListDone;
-    const std::string stopDone = Cp("Команда завершения передачи настроек группе модемов выполнена.");
+    const GroupLine stopDone =
+        GroupText(ZENTAVO_TR_NOOP("core", "Команда завершения передачи настроек группе модемов выполнена."));
     auto remainFrom = [this](const std::vector<std::string>& pass, std::size_t from) {
         m_Remaining.assign(pass.begin() + static_cast<std::ptrdiff_t>(from), pass.end());
     };
@@ -160,7 +170,7 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
             failure.clear();
             const bool written = steps.WriteAll(failure);
             if (!written) {
-                LogError(Cp("Ошибка обмена: ") + failure);
+                LogError(GroupText(ZENTAVO_TR_NOOP("core", "Ошибка обмена: %1"), {failure}));
                 m_Failed.push_back(m_Current);
             }
             NumberRecord& after = RecordOf(m_Current);
@@ -192,11 +202,12 @@ GroupRunEnd CGroupRun::Run(std::vector<std::string> rows, IGroupSteps& steps) {
 void CGroupRun::Finish(IGroupSteps& steps) {
     m_HaveCurrent = false;
     if (m_ErrorFlag) {
-        m_Log.Log(Cp("ВНИМАНИЕ! Произошёл сбой во время обмена данными со следующими объектами:"));
+        m_Log.Log(GroupText(ZENTAVO_TR_NOOP(
+            "core", "ВНИМАНИЕ! Произошёл сбой во время обмена данными со следующими объектами:")));
         for (const auto& n : m_Report) m_Log.Log(n);
     }
     steps.Close();
-    m_Host.ShowMessage(Cp("Настройка параметров группы модемов завершена"), MsgIcon::Information);
+    m_Host.ShowMessage(TrCp("core", "Настройка параметров группы модемов завершена"), MsgIcon::Information);
     steps.SetSilent(false);
     m_State.Finish();
 }

@@ -103,7 +103,10 @@ public:
     // Logging for the steps. LogError also notes the text as the current
     // number's error (the first of an attempt stays); SetLastError only notes it.
     void Log(const std::string& text) { m_Log.Log(text); }
+    void Log(const GroupLine& line) { m_Log.Log(line); }
     void LogError(const std::string& text);
+    // The record keeps the file's (Russian) words: the report is data.
+    void LogError(const GroupLine& line);
     void SetLastError(const std::string& text);
 
     // IGroupLog: the write handlers' lines. Nothing happens while the log
@@ -149,8 +152,10 @@ private:
     bool m_NothingToDial = false;
 };
 
-// Texts of the run (Windows-1251).
+// Texts of the run (Windows-1251): the file's words, and the line in both forms.
 std::string GroupStopAskedLine();  // "Дана команда завершения передачи настроек ..."
 std::string GroupModeOnLine();     // "Включен режим настройки группы модемов"
+GroupLine GroupStopAskedText();
+GroupLine GroupModeOnText();
 
 }  // namespace zentavo

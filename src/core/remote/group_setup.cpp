@@ -25,9 +25,9 @@ void CGroupSetup::StorePath(const std::string& path) {
 
 bool CGroupSetup::LoadList(const std::string& path, std::string& message) {
     if (!LoadPhoneList(path, m_Rows, message)) return false;
-    m_Log.Log(PhoneListLoadedLine(path));
+    m_Log.Log(PhoneListLoadedText(path));
     for (std::size_t i = 0; i < m_Rows.size(); ++i)
-        if (!IsPhoneNumber(m_Rows[i])) m_Log.Log(PhoneRowWarning(i, m_Rows[i]));
+        if (!IsPhoneNumber(m_Rows[i])) m_Log.Log(PhoneRowWarningText(i, m_Rows[i]));
     return true;
 }
 
@@ -38,7 +38,7 @@ void CGroupSetup::StartUp() {
     if (!on) return;
     std::string message;  // a list that does not load leaves the placeholders
     LoadList(ListPath(), message);
-    m_Log.Log(GroupModeOnLine());
+    m_Log.Log(GroupModeOnText());
 }
 
 bool CGroupSetup::ToggleMode() {
@@ -46,7 +46,7 @@ bool CGroupSetup::ToggleMode() {
     const bool on = !m_Config.GroupModeStored();
     m_Config.m_Values.ManyPhonesCheck = on ? 1 : 0;
     m_Log.SetEnabled(on);
-    if (on) m_Log.Log(GroupModeOnLine());
+    if (on) m_Log.Log(GroupModeOnText());
     m_State.Finish();
     m_Config.WriteManyPhonesCheck();
     return true;
@@ -63,13 +63,13 @@ GroupBox CGroupSetup::SaveList(const std::string& path, const std::vector<std::s
     StorePath(path);
     std::string message;
     if (!SavePhoneList(path, rows, message)) return {message, MsgIcon::Error};
-    m_Log.Log(PhoneListSavedLine(path));
+    m_Log.Log(PhoneListSavedText(path));
     return {PhoneListSavedBox(path), MsgIcon::Information};
 }
 
 bool CGroupSetup::RequestStop() {
     if (!m_State.RequestStop()) return false;
-    m_Log.Log(GroupStopAskedLine());
+    m_Log.Log(GroupStopAskedText());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "remote/connection_pass.h"
 
@@ -11,8 +12,14 @@ namespace zentavo {
 
 namespace {
 
-std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
-std::string Failure(const char* utf8) { return Cp("Ошибка: ") + Cp(utf8); }
+// The group log's lines of a sequence file that cannot be read on.
+GroupLine ReadFailedLine(const std::string& path) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: Сбой при чтении из файла%1"), {Utf8ToCp1251(path)});
+}
+GroupLine LineTooLongLine(const std::string& path, int line) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: Строка %1 файла %2 длиннее %3 символов"),
+                     {std::to_string(line), Utf8ToCp1251(path), std::to_string(kDialogLineMax)});
+}
 bool Contains(const std::string& answer, const std::string& expected) {
     return answer.find(expected) != std::string::npos;
 }
@@ -45,7 +52,8 @@ bool CGroupModemSteps::OpenFile(CSequenceReader& file, Sequence s, std::string& 
     path = SequencePath(m_Folder, s);
     if (file.Open(path)) return true;
     m_StepEnd = ConnectEnd::FileFailed;
-    m_Run.LogError(Failure("Сбой при открытии файла") + Utf8ToCp1251(path));
+    m_Run.LogError(GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: Сбой при открытии файла%1"),
+                             {Utf8ToCp1251(path)}));
     return false;
 }
 
@@ -55,13 +63,13 @@ bool CGroupModemSteps::ReadLine(CSequenceReader& file, const std::string& path,
         case CSequenceReader::Status::Line: return true;
         case CSequenceReader::Status::TooLong:
             m_StepEnd = ConnectEnd::FileFailed;
-            m_Run.LogError(Cp("Ошибка: ") + LineTooLongText(path, file.LineNumber(), kDialogLineMax));
+            m_Run.LogError(LineTooLongLine(path, file.LineNumber()));
             return false;
         case CSequenceReader::Status::End:
         case CSequenceReader::Status::Failed: break;
     }
     m_StepEnd = ConnectEnd::FileFailed;
-    m_Run.LogError(Failure("Сбой при чтении из файла") + Utf8ToCp1251(path));
+    m_Run.LogError(ReadFailedLine(path));
     return false;
 }
 
@@ -70,7 +78,7 @@ bool CGroupModemSteps::Send(const std::string& command) {
                      static_cast<uint16_t>(command.size())))
         return true;
     m_StepEnd = ConnectEnd::SendFailed;
-    m_Run.LogError(Failure("Сбой при передаче команды ") + command);
+    m_Run.LogError(GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: Сбой при передаче команды %1"), {command}));
     return false;
 }
 
@@ -79,18 +87,19 @@ bool CGroupModemSteps::Receive(uint32_t intervalMs, uint32_t totalMs, std::strin
     if (ReadModemAnswer(m_Port, intervalMs, totalMs, {}, answer) == AnswerStatus::Done)
         return true;
     m_StepEnd = ConnectEnd::NoAnswer;
-    m_Run.LogError(Failure("Сбой при приёме ответа"));
+    m_Run.LogError(GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: Сбой при приёме ответа")));
     return false;
 }
 
 void CGroupModemSteps::WrongAnswer(const std::string& expected, const std::string& answer) {
     // Silence until the wait ran out reads as an empty answer.
     m_StepEnd = answer.empty() ? ConnectEnd::NoAnswer : ConnectEnd::WrongAnswer;
-    m_Run.Log(Failure("неправильный ответ"));
-    m_Run.Log(Cp("Должен быть: ") + expected);
-    m_Run.Log(Cp("Получен ответ: ") + answer);
-    m_Run.SetLastError(Failure("неправильный ответ") + "; " + Cp("Получен ответ: ") +
-                       WithoutLineEnds(answer));
+    const GroupLine wrong = GroupText(ZENTAVO_TR_NOOP("core", "Ошибка: неправильный ответ"));
+    m_Run.Log(wrong);
+    m_Run.Log(GroupText(ZENTAVO_TR_NOOP("core", "Должен быть: %1"), {expected}));
+    m_Run.Log(GroupText(ZENTAVO_TR_NOOP("core", "Получен ответ: %1"), {answer}));
+    // The record is the report's data: the file's words.
+    m_Run.SetLastError(wrong.m_File + "; " + Utf8ToCp1251("Получен ответ: ") + WithoutLineEnds(answer));
 }
 
 bool CGroupModemSteps::RunSequence(CSequenceReader& file, const std::string& path) {
@@ -101,12 +110,11 @@ bool CGroupModemSteps::RunSequence(CSequenceReader& file, const std::string& pat
             case CSequenceReader::Status::End: return true;
             case CSequenceReader::Status::TooLong:
                 m_StepEnd = ConnectEnd::FileFailed;
-                m_Run.LogError(Cp("Ошибка: ") +
-                               LineTooLongText(path, file.LineNumber(), kDialogLineMax));
+                m_Run.LogError(LineTooLongLine(path, file.LineNumber()));
                 return false;
             case CSequenceReader::Status::Failed:
                 m_StepEnd = ConnectEnd::FileFailed;
-                m_Run.LogError(Failure("Сбой при чтении из файла") + Utf8ToCp1251(path));
+                m_Run.LogError(ReadFailedLine(path));
                 return false;
         }
         const std::string request = WithoutLineEnds(line) + "\r";
@@ -132,7 +140,7 @@ bool CGroupModemSteps::Connect(const std::string& number) {
 }
 
 bool CGroupModemSteps::Dial(const std::string& number) {
-    m_Run.Log(Cp("Подключение к модему номер ") + number);
+    m_Run.Log(GroupText(ZENTAVO_TR_NOOP("core", "Подключение к модему номер %1"), {number}));
     const uint32_t wait = m_Times.m_WaitAnsTime;
     const int32_t wait32 = LinkMs(wait);
     const int32_t reply = m_Times.m_ReplyTimeOut;
@@ -173,7 +181,7 @@ bool CGroupModemSteps::Dial(const std::string& number) {
 }
 
 void CGroupModemSteps::RestartModem() {
-    m_Run.Log(Cp("Перезагрузка модема"));
+    m_Run.Log(GroupText(ZENTAVO_TR_NOOP("core", "Перезагрузка модема")));
     const std::string command = "AT+CFUN=1,1\r";
     if (!Send(command)) return;
     m_Run.Log(command);
@@ -191,7 +199,7 @@ void CGroupModemSteps::RestartModem() {
 }
 
 void CGroupModemSteps::EndConnection() {
-    m_Run.Log(Cp("Завершение соединения"));
+    m_Run.Log(GroupText(ZENTAVO_TR_NOOP("core", "Завершение соединения")));
     const uint32_t wait = m_Times.m_WaitAnsTime;
     m_Port.SetTimeouts(LinkMs(wait), LinkMs(wait));
     std::string path;

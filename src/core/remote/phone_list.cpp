@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 
@@ -75,7 +76,7 @@ bool LoadPhoneList(const std::string& path, std::vector<std::string>& rows,
         return true;
     }
     if (why.empty()) why = std::generic_category().message(EFBIG);
-    message = FileMessage("Ошибка чтения из файла ", path, why);
+    message = Fill(TrCp("core", "Ошибка чтения из файла %1 - %2"), {Utf8ToCp1251(path), Utf8ToCp1251(why)});
     return false;
 }
 
@@ -84,37 +85,47 @@ bool SavePhoneList(const std::string& path, const std::vector<std::string>& rows
     std::string why;
     if (!path.empty() && WriteFileAtomic(path, PhoneListText(rows), why)) return true;
     if (why.empty()) why = std::generic_category().message(ENOENT);
-    message = FileMessage("Ошибка записи в файл ", path, why);
+    message = Fill(TrCp("core", "Ошибка записи в файл %1 - %2"), {Utf8ToCp1251(path), Utf8ToCp1251(why)});
     return false;
 }
 
-std::string PhoneListLoadedLine(const std::string& path) {
-    return Utf8ToCp1251("Номера телефонов считаны из файла: " + path);
+GroupLine PhoneListLoadedText(const std::string& path) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Номера телефонов считаны из файла: %1"),
+                     {Utf8ToCp1251(path)});
 }
-std::string PhoneListLoadedBox(const std::string& path) {
-    // The load confirms with the settings file's text.
-    return Utf8ToCp1251("Настройки модема считаны из файла " + path);
+GroupLine PhoneListSavedText(const std::string& path) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Номера телефонов записаны в файл: %1"),
+                     {Utf8ToCp1251(path)});
 }
-std::string PhoneListSavedLine(const std::string& path) {
-    return Utf8ToCp1251("Номера телефонов записаны в файл: " + path);
+GroupLine PhoneRowWarningText(std::size_t index, const std::string& row) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Внимание! Строка %1 списка не похожа на номер телефона "
+                                             "(цифры и '+' в начале), номер оставлен в списке: %2"),
+                     {std::to_string(index + 1), row});
 }
-std::string PhoneListSavedBox(const std::string& path) {
-    return Utf8ToCp1251("Номера телефонов записаны в файл " + path);
+GroupLine PhoneRowSkippedText(std::size_t index, const std::string& row) {
+    return GroupText(ZENTAVO_TR_NOOP("core", "Строка %1 списка не является номером телефона и не "
+                                             "будет набрана: %2"),
+                     {std::to_string(index + 1), row});
 }
-std::string PhoneRowWarning(std::size_t index, const std::string& row) {
-    return Utf8ToCp1251("Внимание! Строка " + std::to_string(index + 1) +
-                        " списка не похожа на номер телефона (цифры и '+' в начале), "
-                        "номер оставлен в списке: ") +
-           row;
+GroupLine NothingToDialText() {
+    return GroupText(ZENTAVO_TR_NOOP("core", "В списке нет ни одного номера телефона для набора"));
 }
 
+std::string PhoneListLoadedLine(const std::string& path) { return PhoneListLoadedText(path).m_File; }
+std::string PhoneListLoadedBox(const std::string& path) {
+    // The load confirms with the settings file's text.
+    return Fill(TrCp("core", "Настройки модема считаны из файла %1"), {Utf8ToCp1251(path)});
+}
+std::string PhoneListSavedLine(const std::string& path) { return PhoneListSavedText(path).m_File; }
+std::string PhoneListSavedBox(const std::string& path) {
+    return Fill(TrCp("core", "Номера телефонов записаны в файл %1"), {Utf8ToCp1251(path)});
+}
+std::string PhoneRowWarning(std::size_t index, const std::string& row) {
+    return PhoneRowWarningText(index, row).m_File;
+}
 std::string PhoneRowSkippedLine(std::size_t index, const std::string& row) {
-    return Utf8ToCp1251("Строка " + std::to_string(index + 1) +
-                        " списка не является номером телефона и не будет набрана: ") +
-           row;
+    return PhoneRowSkippedText(index, row).m_File;
 }
-std::string NothingToDialLine() {
-    return Utf8ToCp1251("В списке нет ни одного номера телефона для набора");
-}
+std::string NothingToDialLine() { return NothingToDialText().m_File; }
 
 }  // namespace zentavo

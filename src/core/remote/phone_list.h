@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/group_log.h"
+
 namespace zentavo {
 
 inline constexpr std::size_t kPhoneRowMax = 127;
@@ -60,5 +62,12 @@ std::string PhoneRowWarning(std::size_t index, const std::string& row);
 std::string PhoneRowSkippedLine(std::size_t index, const std::string& row);
 // The group run's line for a list without a number to dial.
 std::string NothingToDialLine();
+
+// The log lines above in both forms (file and window).
+GroupLine PhoneListLoadedText(const std::string& path);
+GroupLine PhoneListSavedText(const std::string& path);
+GroupLine PhoneRowWarningText(std::size_t index, const std::string& row);
+GroupLine PhoneRowSkippedText(std::size_t index, const std::string& row);
+GroupLine NothingToDialText();
 
 }  // namespace zentavo

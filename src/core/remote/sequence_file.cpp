@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/translate.h"
 #include "params/cp1251.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
@@ -11,10 +12,10 @@
 namespace zentavo {
 
 const std::array<SequenceInfo, kSequenceCount> kSequences = {{
-    {Sequence::BeforeConn, "BeforeConnSeq.txt", "АТ-команды перед соединением", false},
-    {Sequence::Dial, "AtCmdToConn.txt", "АТ-команда соединения", true},
-    {Sequence::DisConn, "DisConnSeq.txt", "Завершение соединения (*)", false},
-    {Sequence::StopConn, "StopConnSeq.txt", "Прерывание соединения", false},
+    {Sequence::BeforeConn, "BeforeConnSeq.txt", ZENTAVO_TR_NOOP("core", "АТ-команды перед соединением"), false},
+    {Sequence::Dial, "AtCmdToConn.txt", ZENTAVO_TR_NOOP("core", "АТ-команда соединения"), true},
+    {Sequence::DisConn, "DisConnSeq.txt", ZENTAVO_TR_NOOP("core", "Завершение соединения (*)"), false},
+    {Sequence::StopConn, "StopConnSeq.txt", ZENTAVO_TR_NOOP("core", "Прерывание соединения"), false},
 }};
 
 const SequenceInfo& InfoOf(Sequence s) { return kSequences[static_cast<std::size_t>(s)]; }
@@ -107,14 +108,14 @@ std::string CutAtLineEnd(const std::string& text) {
 }
 
 std::string LineTooLongText(const std::string& path, int line, std::size_t maxChars) {
-    return Utf8ToCp1251("Строка " + std::to_string(line) + " файла ") + Utf8ToCp1251(path) +
-           Utf8ToCp1251(" длиннее " + std::to_string(maxChars) + " символов");
+    return Fill(TrCp("core", "Строка %1 файла %2 длиннее %3 символов"),
+                {std::to_string(line), Utf8ToCp1251(path), std::to_string(maxChars)});
 }
 
 // ---- Dialog lists ------------------------------------------------------------
 
 std::string RowKindText(int row) {
-    return Utf8ToCp1251(KindOfRow(row) == RowKind::Request ? "Запрос" : "Ответ");
+    return KindOfRow(row) == RowKind::Request ? TrCp("core", "Запрос") : TrCp("core", "Ответ");
 }
 
 LoadResult LoadSequenceList(const std::string& path, bool singlePair, SequenceList& list,
@@ -147,7 +148,8 @@ LoadResult LoadSequenceList(CSequenceReader& reader, const std::string& path, bo
                 message = LineTooLongText(path, reader.LineNumber(), kDialogLineMax);
                 return LoadResult::TooLong;
             }
-            message = FileMessage("Ошибка чтения из файла ", path, reader.m_Message);
+            message = Fill(TrCp("core", "Ошибка чтения из файла %1 - %2"),
+                           {Utf8ToCp1251(path), Utf8ToCp1251(reader.m_Message)});
             return LoadResult::Failed;
         }
         list.m_Rows.push_back(CutAtLineEnd(line));
@@ -268,12 +270,12 @@ bool CSequenceSettings::Save(const std::string& folder, IHost* host) const {
         std::error_code ec;
         if (!std::filesystem::is_directory(PathFromUtf8(folder), ec) &&
             !std::filesystem::create_directories(PathFromUtf8(folder), ec)) {
-            show(Utf8ToCp1251("Ошибка создания папки 'files'"));
+            show(TrCp("core", "Ошибка создания папки 'files'"));
             allOk = false;
             continue;
         }
         if (!WriteFileAtomic(path, text, why)) {
-            show(Utf8ToCp1251("Ошибка открытия файла ") + Utf8ToCp1251(path));
+            show(Fill(TrCp("core", "Ошибка открытия файла %1"), {Utf8ToCp1251(path)}));
             allOk = false;
         }
     }
@@ -284,7 +286,7 @@ bool CSequenceSettings::Add(const PairDialog& dialog) {
     SequenceList& list = List(m_Current);
     if (!CanAdd(list)) return false;
     std::string request, answer;
-    if (!dialog(Utf8ToCp1251("Добавить"), request, answer)) return false;
+    if (!dialog(TrCp("core", "Добавить"), request, answer)) return false;
     int& sel = m_Selected[static_cast<std::size_t>(m_Current)];
     sel = AddPair(list, sel, request, answer);
     return true;
@@ -297,7 +299,7 @@ bool CSequenceSettings::Change(const PairDialog& dialog) {
     if (row < 0) return false;
     std::string request, answer;
     PairTexts(list, row, request, answer);
-    if (!dialog(Utf8ToCp1251("Изменить"), request, answer)) return false;
+    if (!dialog(TrCp("core", "Изменить"), request, answer)) return false;
     sel = ChangePair(list, sel, request, answer);
     return true;
 }

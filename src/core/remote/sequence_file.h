@@ -30,7 +30,7 @@ inline constexpr int kSequenceCount = 4;
 struct SequenceInfo {
     Sequence m_Id;
     const char* m_FileName;  // in the folder "files"
-    const char* m_Title;     // the settings dialog's list title, UTF-8
+    const char* m_Title;     // the settings dialog's list title, UTF-8, in the catalog ("core")
     bool m_SinglePair;       // the dialog refuses a second pair
 };
 

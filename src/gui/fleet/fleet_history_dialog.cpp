@@ -42,11 +42,11 @@ QString ShortHash(const std::string& sha) {
 FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::AttemptRecord> records,
                                        QWidget* parent)
     : QDialog(parent), m_Records(std::move(records)) {
-    setWindowTitle(QStringLiteral("История платы %1").arg(phone));
-    m_Attempts = Table({QStringLiteral("Начало"), QStringLiteral("Конец"), QStringLiteral("Прогон"),
-                        QStringLiteral("Модем"), QStringLiteral("Станция"),
-                        QStringLiteral("Пользователь"), QStringLiteral("Результат"),
-                        QStringLiteral("Сообщение")},
+    setWindowTitle(tr("История платы %1").arg(phone));
+    m_Attempts = Table({tr("Начало"), tr("Конец"), tr("Прогон"),
+                        tr("Модем"), tr("Станция"),
+                        tr("Пользователь"), tr("Результат"),
+                        tr("Сообщение")},
                        this);
     m_Attempts->setObjectName(QStringLiteral("attempts"));
     m_Attempts->setRowCount(static_cast<int>(m_Records.size()));
@@ -59,15 +59,15 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
         Put(m_Attempts, i, 4, Q8(r.m_Station));
         Put(m_Attempts, i, 5, Q8(r.m_User));
         Put(m_Attempts, i, 6, FleetStateAndReason(r.m_Result, r.m_Reason));
-        Put(m_Attempts, i, 7, Q8(r.m_Message));
+        Put(m_Attempts, i, 7, FleetMessageText(r.m_Message));
     }
     m_Attempts->resizeColumnsToContents();
 
     m_Hashes = new QLabel(this);
     m_Hashes->setObjectName(QStringLiteral("hashes"));
     m_Hashes->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_Changes = Table({QStringLiteral("Раздел"), QStringLiteral("Ключ"), QStringLiteral("Было"),
-                       QStringLiteral("Стало")},
+    m_Changes = Table({tr("Раздел"), tr("Ключ"), tr("Было"),
+                       tr("Стало")},
                       this);
     m_Changes->setObjectName(QStringLiteral("changes"));
     // The old and new values side by side, equally wide.
@@ -85,7 +85,7 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
     split->setStretchFactor(1, 2);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("Закрыть"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* v = new QVBoxLayout(this);
     v->addWidget(split);
@@ -94,7 +94,7 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
     connect(m_Attempts, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ShowAttempt(row); });
     if (m_Records.empty()) {
-        m_Hashes->setText(QStringLiteral("Записей об этой плате нет."));
+        m_Hashes->setText(tr("Записей об этой плате нет."));
     } else {
         m_Attempts->selectRow(static_cast<int>(m_Records.size()) - 1);  // the latest
         ShowAttempt(static_cast<int>(m_Records.size()) - 1);
@@ -106,10 +106,10 @@ void FleetHistoryDialog::ShowAttempt(int row) {
     m_Changes->setRowCount(0);
     if (row < 0 || row >= static_cast<int>(m_Records.size())) return;
     const fleet::AttemptRecord& r = m_Records[static_cast<std::size_t>(row)];
-    m_Hashes->setText(QStringLiteral("До записи: %1    после записи: %2    изменено ключей: %3")
+    m_Hashes->setText(tr("До записи: %1    после записи: %2    изменено ключей: %3")
                           .arg(ShortHash(r.m_BeforeSha256), ShortHash(r.m_AfterSha256))
                           .arg(r.m_Changed.size()));
-    m_Hashes->setToolTip(QStringLiteral("до: %1\nпосле: %2")
+    m_Hashes->setToolTip(tr("до: %1\nпосле: %2")
                              .arg(Q8(r.m_BeforeSha256), Q8(r.m_AfterSha256)));
     m_Changes->setRowCount(static_cast<int>(r.m_Changed.size()));
     for (int i = 0; i < static_cast<int>(r.m_Changed.size()); ++i) {

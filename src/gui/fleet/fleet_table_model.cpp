@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace zentavo::gui {
@@ -13,14 +14,14 @@ using fleet::RunStatus;
 
 QString FleetStateText(NumberState s) {
     switch (s) {
-    case NumberState::Pending: return QStringLiteral("ожидает");
-    case NumberState::Calling: return QStringLiteral("звонок");
-    case NumberState::Writing: return QStringLiteral("запись");
-    case NumberState::Verifying: return QStringLiteral("проверка");
-    case NumberState::Done: return QStringLiteral("готово");
-    case NumberState::BoardErrors: return QStringLiteral("ошибки платы");
-    case NumberState::Failed: return QStringLiteral("не удалось");
-    case NumberState::Stopped: return QStringLiteral("остановлен");
+    case NumberState::Pending: return QCoreApplication::translate("FleetTableModel", "ожидает");
+    case NumberState::Calling: return QCoreApplication::translate("FleetTableModel", "звонок");
+    case NumberState::Writing: return QCoreApplication::translate("FleetTableModel", "запись");
+    case NumberState::Verifying: return QCoreApplication::translate("FleetTableModel", "проверка");
+    case NumberState::Done: return QCoreApplication::translate("FleetTableModel", "готово");
+    case NumberState::BoardErrors: return QCoreApplication::translate("FleetTableModel", "ошибки платы");
+    case NumberState::Failed: return QCoreApplication::translate("FleetTableModel", "не удалось");
+    case NumberState::Stopped: return QCoreApplication::translate("FleetTableModel", "остановлен");
     }
     return {};
 }
@@ -28,22 +29,22 @@ QString FleetStateText(NumberState s) {
 QString FleetReasonText(FailReason r) {
     switch (r) {
     case FailReason::None: return {};
-    case FailReason::Busy: return QStringLiteral("занято");
-    case FailReason::NoAnswer: return QStringLiteral("нет ответа");
-    case FailReason::NoCarrier: return QStringLiteral("нет несущей");
-    case FailReason::ExchangeFailed: return QStringLiteral("сбой обмена");
-    case FailReason::VerifyFailed: return QStringLiteral("проверка не прошла");
+    case FailReason::Busy: return QCoreApplication::translate("FleetTableModel", "занято");
+    case FailReason::NoAnswer: return QCoreApplication::translate("FleetTableModel", "нет ответа");
+    case FailReason::NoCarrier: return QCoreApplication::translate("FleetTableModel", "нет несущей");
+    case FailReason::ExchangeFailed: return QCoreApplication::translate("FleetTableModel", "сбой обмена");
+    case FailReason::VerifyFailed: return QCoreApplication::translate("FleetTableModel", "проверка не прошла");
     }
     return {};
 }
 
 QString FleetRunStatusText(RunStatus s) {
     switch (s) {
-    case RunStatus::Active: return QStringLiteral("в работе");
-    case RunStatus::StopRequested: return QStringLiteral("останавливается");
-    case RunStatus::Stopped: return QStringLiteral("остановлен");
-    case RunStatus::Finished: return QStringLiteral("завершён");
-    case RunStatus::Halted: return QStringLiteral("прерван: порог отказов");
+    case RunStatus::Active: return QCoreApplication::translate("FleetTableModel", "в работе");
+    case RunStatus::StopRequested: return QCoreApplication::translate("FleetTableModel", "останавливается");
+    case RunStatus::Stopped: return QCoreApplication::translate("FleetTableModel", "остановлен");
+    case RunStatus::Finished: return QCoreApplication::translate("FleetTableModel", "завершён");
+    case RunStatus::Halted: return QCoreApplication::translate("FleetTableModel", "прерван: порог отказов");
     }
     return {};
 }
@@ -51,7 +52,12 @@ QString FleetRunStatusText(RunStatus s) {
 QString FleetStateAndReason(NumberState s, FailReason r) {
     const QString reason = FleetReasonText(r);
     if (s != NumberState::Failed || reason.isEmpty()) return FleetStateText(s);
-    return FleetStateText(s) + QStringLiteral(": ") + reason;
+    //: A failed number's state and its reason, e.g. "не удалось: занято".
+    return QCoreApplication::translate("FleetTableModel", "%1: %2").arg(FleetStateText(s), reason);
+}
+
+QString FleetMessageText(const std::string& utf8) {
+    return QCoreApplication::translate("core", utf8.c_str());
 }
 
 QString FleetTimeText(int64_t unixSeconds) {
@@ -142,15 +148,14 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const {
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Modem && !r->m_Station.empty())
         return QString::fromStdString(r->m_Station);
-    if (role == Qt::ToolTipRole && index.column() == Message)
-        return QString::fromStdString(r->m_Message);
+    if (role == Qt::ToolTipRole && index.column() == Message) return FleetMessageText(r->m_Message);
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case Phone: return QString::fromStdString(r->m_Phone);
     case State: return FleetStateAndReason(r->m_State, r->m_Reason);
     case Modem: return QString::fromStdString(r->m_Modem);
     case Attempts: return r->m_Attempts;
-    case Message: return QString::fromStdString(r->m_Message);
+    case Message: return FleetMessageText(r->m_Message);
     case Time: return FleetTimeText(r->m_Updated);
     default: return {};
     }
@@ -159,12 +164,12 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const {
 QVariant FleetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
     switch (section) {
-    case Phone: return QStringLiteral("Номер телефона");
-    case State: return QStringLiteral("Состояние");
-    case Modem: return QStringLiteral("Модем");
-    case Attempts: return QStringLiteral("Попыток");
-    case Message: return QStringLiteral("Последнее сообщение");
-    case Time: return QStringLiteral("Время");
+    case Phone: return tr("Номер телефона");
+    case State: return tr("Состояние");
+    case Modem: return tr("Модем");
+    case Attempts: return tr("Попыток");
+    case Message: return tr("Последнее сообщение");
+    case Time: return tr("Время");
     default: return {};
     }
 }

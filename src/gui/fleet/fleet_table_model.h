@@ -19,6 +19,9 @@ QString FleetReasonText(fleet::FailReason r);
 QString FleetRunStatusText(fleet::RunStatus s);
 // "не удалось: занято" for a failed number, else the state's word.
 QString FleetStateAndReason(fleet::NumberState s, fleet::FailReason r);
+// A message the store keeps (in Russian) as the window shows it: the fixed
+// ones ("Настройки записаны" …) come from the catalog, others stay as stored.
+QString FleetMessageText(const std::string& utf8);
 // Unix seconds as the window shows them ("14.12.2026 20:47:04", local time); 0: empty.
 QString FleetTimeText(int64_t unixSeconds);
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -65,12 +66,12 @@ std::string StoreAddress8(const QString& text) {
 
 QString EndText(FleetEnd end) {
     switch (end) {
-    case FleetEnd::AllDone: return QStringLiteral("все номера записаны");
-    case FleetEnd::BoardErrors: return QStringLiteral("все номера записаны, часть плат сообщила об ошибках");
-    case FleetEnd::Remaining: return QStringLiteral("остались незаписанные номера");
-    case FleetEnd::Stopped: return QStringLiteral("остановлен");
-    case FleetEnd::Halted: return QStringLiteral("остановлен: превышен порог отказов");
-    case FleetEnd::StoreFailed: return QStringLiteral("ошибка хранилища");
+    case FleetEnd::AllDone: return QCoreApplication::translate("FleetWindow", "все номера записаны");
+    case FleetEnd::BoardErrors: return QCoreApplication::translate("FleetWindow", "все номера записаны, часть плат сообщила об ошибках");
+    case FleetEnd::Remaining: return QCoreApplication::translate("FleetWindow", "остались незаписанные номера");
+    case FleetEnd::Stopped: return QCoreApplication::translate("FleetWindow", "остановлен");
+    case FleetEnd::Halted: return QCoreApplication::translate("FleetWindow", "остановлен: превышен порог отказов");
+    case FleetEnd::StoreFailed: return QCoreApplication::translate("FleetWindow", "ошибка хранилища");
     }
     return {};
 }
@@ -78,9 +79,9 @@ QString EndText(FleetEnd end) {
 // "1 ч 05 мин", "12 мин", "меньше минуты".
 QString DurationText(int64_t seconds) {
     const int64_t minutes = (seconds + 59) / 60;
-    if (minutes <= 0) return QStringLiteral("0 мин");
-    if (minutes < 60) return QStringLiteral("%1 мин").arg(minutes);
-    return QStringLiteral("%1 ч %2 мин").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    if (minutes <= 0) return QCoreApplication::translate("FleetWindow", "0 мин");
+    if (minutes < 60) return QCoreApplication::translate("FleetWindow", "%1 мин").arg(minutes);
+    return QCoreApplication::translate("FleetWindow", "%1 ч %2 мин").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QPushButton* Browse(QWidget* parent) {
@@ -109,7 +110,7 @@ std::string DefaultFleetRunName(int64_t unixSeconds) {
 FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     : QWidget(parent, Qt::Window), m_Space(ws), m_Host(this),
       m_Now([] { return static_cast<int64_t>(std::time(nullptr)); }) {
-    setWindowTitle(QStringLiteral("Запись в парк плат"));
+    setWindowTitle(tr("Запись в парк плат"));
     setObjectName(QStringLiteral("fleetWindow"));
     const FleetStartValues& start = StartValues();
 
@@ -120,9 +121,9 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     BuildPorts();
     for (const QString& p : start.m_Ports) AddPort(p, true);
     m_OtherPort = new QLineEdit(this);
-    m_OtherPort->setPlaceholderText(QStringLiteral("другой порт, например /dev/ttyUSB4"));
-    auto* addPort = new QPushButton(QStringLiteral("Добавить"), this);
-    auto* portsBox = new QGroupBox(QStringLiteral("Модемы (порты)"), this);
+    m_OtherPort->setPlaceholderText(tr("другой порт, например /dev/ttyUSB4"));
+    auto* addPort = new QPushButton(tr("Добавить"), this);
+    auto* portsBox = new QGroupBox(tr("Модемы (порты)"), this);
     auto* pv = new QVBoxLayout(portsBox);
     pv->addWidget(m_Ports);
     pv->addLayout(Row({m_OtherPort, addPort}));
@@ -136,23 +137,23 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
                                   : start.m_Store;
     m_StorePath = new QLineEdit(storePath, this);
     m_StorePath->setObjectName(QStringLiteral("store"));
-    m_StorePath->setToolTip(QStringLiteral("Файл хранилища или сервер PostgreSQL: строка соединения "
+    m_StorePath->setToolTip(tr("Файл хранилища или сервер PostgreSQL: строка соединения "
                                            "postgresql://... (пароль - из ~/.pgpass, PGPASSFILE "
                                            "или PGPASSWORD; в поле не показывается)"));
-    m_OpenStore = new QPushButton(QStringLiteral("Открыть"), this);
+    m_OpenStore = new QPushButton(tr("Открыть"), this);
     m_Runs = new QComboBox(this);
     m_Runs->setObjectName(QStringLiteral("runs"));
     m_Runs->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_Runs->setMinimumContentsLength(30);
     m_Name = new QLineEdit(this);
     m_Name->setObjectName(QStringLiteral("runName"));
-    m_Name->setPlaceholderText(QStringLiteral("по дате и времени запуска"));
+    m_Name->setPlaceholderText(tr("по дате и времени запуска"));
     auto* pickSettings = Browse(this);
     auto* pickPhones = Browse(this);
 
-    m_Verify = new QCheckBox(QStringLiteral("Проверять запись"), this);
-    m_Snapshot = new QCheckBox(QStringLiteral("Сохранять прежние настройки"), this);
-    m_Snapshot->setToolTip(QStringLiteral("Перед записью считать настройки платы и сохранить их в "
+    m_Verify = new QCheckBox(tr("Проверять запись"), this);
+    m_Snapshot = new QCheckBox(tr("Сохранять прежние настройки"), this);
+    m_Snapshot->setToolTip(tr("Перед записью считать настройки платы и сохранить их в "
                                           "хранилище: по ним плату можно вернуть как была"));
     const fleet::RunOptions defaults;
     m_Verify->setChecked(defaults.m_Verify);
@@ -163,7 +164,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     m_Canary = new QSpinBox(this);
     m_Canary->setRange(0, 100000);
     m_Canary->setValue(defaults.m_Canary);
-    m_Canary->setToolTip(QStringLiteral("Сначала записать столько плат и остановиться, если отказов "
+    m_Canary->setToolTip(tr("Сначала записать столько плат и остановиться, если отказов "
                                         "больше порога; 0 - без пробы"));
     m_MaxFailures = new QSpinBox(this);
     m_MaxFailures->setRange(0, 100);
@@ -171,11 +172,11 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     m_MaxFailures->setValue(defaults.m_MaxFailuresPercent);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Файл настроек"), Row({m_Settings, pickSettings}));
-    form->addRow(QStringLiteral("Список номеров"), Row({m_Phones, pickPhones}));
-    form->addRow(QStringLiteral("Хранилище"), Row({m_StorePath, m_OpenStore}));
-    form->addRow(QStringLiteral("Прогон"), m_Runs);
-    form->addRow(QStringLiteral("Имя новой рассылки"), m_Name);
+    form->addRow(tr("Файл настроек"), Row({m_Settings, pickSettings}));
+    form->addRow(tr("Список номеров"), Row({m_Phones, pickPhones}));
+    form->addRow(tr("Хранилище"), Row({m_StorePath, m_OpenStore}));
+    form->addRow(tr("Прогон"), m_Runs);
+    form->addRow(tr("Имя новой рассылки"), m_Name);
     auto* opts = new QHBoxLayout;
     opts->setContentsMargins(0, 0, 0, 0);
     opts->addWidget(m_Verify);
@@ -184,27 +185,27 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     form->addRow(QString(), opts);
     auto* limits = new QHBoxLayout;
     limits->setContentsMargins(0, 0, 0, 0);
-    limits->addWidget(new QLabel(QStringLiteral("Попыток на номер"), this));
+    limits->addWidget(new QLabel(tr("Попыток на номер"), this));
     limits->addWidget(m_Attempts);
     limits->addSpacing(12);
-    limits->addWidget(new QLabel(QStringLiteral("Проба"), this));
+    limits->addWidget(new QLabel(tr("Проба"), this));
     limits->addWidget(m_Canary);
     limits->addSpacing(12);
-    limits->addWidget(new QLabel(QStringLiteral("Порог отказов"), this));
+    limits->addWidget(new QLabel(tr("Порог отказов"), this));
     limits->addWidget(m_MaxFailures);
     limits->addStretch(1);
     form->addRow(QString(), limits);
-    auto* runBox = new QGroupBox(QStringLiteral("Настройки рассылки"), this);
+    auto* runBox = new QGroupBox(tr("Настройки рассылки"), this);
     runBox->setLayout(form);
 
-    m_Start = new QPushButton(QStringLiteral("Старт"), this);
-    m_Start->setToolTip(QStringLiteral("Создать рассылку из файла настроек и списка номеров и начать запись"));
-    m_Stop = new QPushButton(QStringLiteral("Стоп"), this);
-    m_Stop->setToolTip(QStringLiteral("Дописать платы, которые пишутся сейчас, и завершить звонки"));
-    m_Resume = new QPushButton(QStringLiteral("Продолжить"), this);
-    m_Resume->setToolTip(QStringLiteral("Продолжить выбранную рассылку на отмеченных модемах"));
-    m_Retry = new QPushButton(QStringLiteral("Повторить неудачные"), this);
-    m_Retry->setToolTip(QStringLiteral("Вернуть неудачным номерам выбранной рассылки их попытки"));
+    m_Start = new QPushButton(tr("Старт"), this);
+    m_Start->setToolTip(tr("Создать рассылку из файла настроек и списка номеров и начать запись"));
+    m_Stop = new QPushButton(tr("Стоп"), this);
+    m_Stop->setToolTip(tr("Дописать платы, которые пишутся сейчас, и завершить звонки"));
+    m_Resume = new QPushButton(tr("Продолжить"), this);
+    m_Resume->setToolTip(tr("Продолжить выбранную рассылку на отмеченных модемах"));
+    m_Retry = new QPushButton(tr("Повторить неудачные"), this);
+    m_Retry->setToolTip(tr("Вернуть неудачным номерам выбранной рассылки их попытки"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_Start, m_Stop, m_Resume, m_Retry}) buttons->addWidget(b);
     buttons->addStretch(1);
@@ -235,13 +236,13 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
 
     m_Filter = new QComboBox(this);
     m_Filter->setObjectName(QStringLiteral("filter"));
-    m_Filter->addItem(QStringLiteral("все"), -1);
+    m_Filter->addItem(tr("все"), -1);
     for (NumberState s : kStates) m_Filter->addItem(FleetStateText(s), static_cast<int>(s));
     m_Status = new QLabel(this);
     m_Status->setObjectName(QStringLiteral("status"));
     m_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Показывать:"), this));
+    filterRow->addWidget(new QLabel(tr("Показывать:"), this));
     filterRow->addWidget(m_Filter);
     filterRow->addSpacing(16);
     filterRow->addWidget(m_Status, 1);
@@ -263,7 +264,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     h->resizeSection(FleetTableModel::Attempts, 70);
     h->setSectionResizeMode(FleetTableModel::Message, QHeaderView::Stretch);
     h->resizeSection(FleetTableModel::Time, 150);
-    m_Table->setToolTip(QStringLiteral("Двойной щелчок: история платы"));
+    m_Table->setToolTip(tr("Двойной щелчок: история платы"));
 
     m_Log = new QListWidget(this);
     m_Log->setObjectName(QStringLiteral("log"));
@@ -402,7 +403,7 @@ bool FleetWindow::OpenStore(const QString& path) {
         m_Runs->clear();
         m_Model->SetRows({});
         m_Status->setText(U8(error));
-        Refuse(QStringLiteral("Не удалось открыть хранилище: %1").arg(U8(error)));
+        Refuse(tr("Не удалось открыть хранилище: %1").arg(U8(error)));
         UpdateButtons();
         return false;
     }
@@ -464,9 +465,9 @@ void FleetWindow::Refresh() {
     QString status;
     for (const RunInfo& r : m_RunInfos)
         if (U8(r.m_Name) == run)
-            status = QStringLiteral("Прогон «%1»: %2; файл настроек %3")
+            status = tr("Прогон «%1»: %2; файл настроек %3")
                          .arg(run, FleetRunStatusText(r.m_Status), U8(r.m_SettingsName));
-    if (Running()) status += QStringLiteral("; работает в этом окне");
+    if (Running()) status += tr("; работает в этом окне");
     m_Status->setText(status);
     ShowProgress();
     UpdateButtons();
@@ -484,14 +485,14 @@ void FleetWindow::ShowProgress() {
         CountLabel(s)->setEnabled(n > 0);  // the states that hold numbers stand out
     }
     m_Rate->setText(m_Progress.m_PerHour
-                        ? QStringLiteral("плат в час: %1").arg(std::lround(*m_Progress.m_PerHour))
-                        : QStringLiteral("плат в час: —"));
+                        ? tr("плат в час: %1").arg(std::lround(*m_Progress.m_PerHour))
+                        : tr("плат в час: —"));
     if (!m_Progress.m_SecondsLeft)
-        m_Left->setText(QStringLiteral("осталось: —"));
+        m_Left->setText(tr("осталось: —"));
     else if (*m_Progress.m_SecondsLeft == 0)
-        m_Left->setText(QStringLiteral("осталось: 0"));
+        m_Left->setText(tr("осталось: 0"));
     else
-        m_Left->setText(QStringLiteral("осталось: ≈ %1").arg(DurationText(*m_Progress.m_SecondsLeft)));
+        m_Left->setText(tr("осталось: ≈ %1").arg(DurationText(*m_Progress.m_SecondsLeft)));
 }
 
 void FleetWindow::UpdateButtons() {
@@ -536,14 +537,14 @@ fleet::RunOptions FleetWindow::OptionsFromControls() const {
 
 void FleetWindow::ChooseSettingsFile() {
     const QString path = m_Space.Prompts().PickFile(
-        false, QStringLiteral("Файлы настройки модуля Nerita (*.dat);;Файлы настройки модуля Nerita (*.bin)"),
+        false, tr("Файлы настройки модуля Nerita (*.dat);;Файлы настройки модуля Nerita (*.bin)"),
         QStringLiteral("dat"), QFileInfo(m_Settings->text()).absolutePath());
     if (!path.isEmpty()) m_Settings->setText(path);
 }
 
 void FleetWindow::ChoosePhoneList() {
     const QString path = m_Space.Prompts().PickFile(
-        false, QStringLiteral("Файлы с номерами телефонов модемов (*.txt)"), QStringLiteral("txt"),
+        false, tr("Файлы с номерами телефонов модемов (*.txt)"), QStringLiteral("txt"),
         QFileInfo(m_Phones->text()).absolutePath());
     if (!path.isEmpty()) m_Phones->setText(path);
 }
@@ -551,41 +552,41 @@ void FleetWindow::ChoosePhoneList() {
 bool FleetWindow::StartRun() {
     if (Running() || !m_Store) return false;
     if (CheckedPorts().empty()) {
-        Refuse(QStringLiteral("Отметьте порты модемов, через которые звонить."));
+        Refuse(tr("Отметьте порты модемов, через которые звонить."));
         return false;
     }
     const QString typed = m_Name->text().trimmed();
     if (!typed.isEmpty()) {
         const std::string problem = fleet::RunNameProblem(typed.toStdString());
         if (!problem.empty()) {
-            Refuse(QStringLiteral("Имя рассылки «%1»: %2").arg(typed, U8(problem)));
+            Refuse(tr("Имя рассылки «%1»: %2").arg(typed, U8(problem)));
             return false;
         }
     }
     const QString settingsPath = m_Settings->text().trimmed();
     if (settingsPath.isEmpty()) {
-        Refuse(QStringLiteral("Выберите файл настроек."));
+        Refuse(tr("Выберите файл настроек."));
         return false;
     }
     QFile file(settingsPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        Refuse(QStringLiteral("Не удалось прочитать файл настроек %1: %2").arg(settingsPath, file.errorString()));
+        Refuse(tr("Не удалось прочитать файл настроек %1: %2").arg(settingsPath, file.errorString()));
         return false;
     }
     const QByteArray bytes = file.readAll();
     const std::string settings(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (settings.empty() || (!IsBinSettingsPath(Path8(settingsPath)) && !HoldsSettingsSection(settings))) {
-        Refuse(QStringLiteral("%1 - не файл настроек.").arg(settingsPath));
+        Refuse(tr("%1 - не файл настроек.").arg(settingsPath));
         return false;
     }
     const QString phonesPath = m_Phones->text().trimmed();
     if (phonesPath.isEmpty()) {
-        Refuse(QStringLiteral("Выберите список номеров."));
+        Refuse(tr("Выберите список номеров."));
         return false;
     }
     QFile phoneFile(phonesPath);
     if (!phoneFile.open(QIODevice::ReadOnly)) {
-        Refuse(QStringLiteral("Не удалось прочитать список номеров %1: %2").arg(phonesPath, phoneFile.errorString()));
+        Refuse(tr("Не удалось прочитать список номеров %1: %2").arg(phonesPath, phoneFile.errorString()));
         return false;
     }
     const QByteArray phoneBytes = phoneFile.readAll();
@@ -595,11 +596,11 @@ bool FleetWindow::StartRun() {
     QStringList refused;
     for (const fleet::RefusedLine& r : list.m_Refused) refused << U8(fleet::RefusedLineText(r));
     if (phones.empty()) {
-        Refuse(QStringLiteral("В списке %1 нет ни одного номера.").arg(phonesPath));
+        Refuse(tr("В списке %1 нет ни одного номера.").arg(phonesPath));
         return false;
     }
     if (!refused.isEmpty()) {
-        const QString text = QStringLiteral("Эти строки списка номеров не приняты:\n%1\n\n"
+        const QString text = tr("Эти строки списка номеров не приняты:\n%1\n\n"
                                             "Начать запись без них?")
                                  .arg(refused.join(QLatin1Char('\n')));
         if (m_Space.Prompts().Message(text, MsgIcon::Question, MsgButtons::OkCancel, windowTitle()) !=
@@ -618,17 +619,15 @@ bool FleetWindow::StartRun() {
     info.m_Created = now;
     std::string error;
     if (!m_Store->CreateRun(info, phones, error)) {
-        Refuse(error.empty() ? QStringLiteral("Прогон «%1» уже есть в хранилище.").arg(U8(info.m_Name))
+        Refuse(error.empty() ? tr("Прогон «%1» уже есть в хранилище.").arg(U8(info.m_Name))
                              : U8(error));
         return false;
     }
     m_Name->clear();
     Refresh();
     ChooseRun(U8(info.m_Name));
-    AppendLog(QStringLiteral("Прогон «%1»: %2 номеров, файл настроек %3")
-                  .arg(U8(info.m_Name))
-                  .arg(phones.size())
-                  .arg(U8(info.m_SettingsName)));
+    AppendLog(tr("Прогон «%1»: %n номеров, файл настроек %2", nullptr, static_cast<int>(phones.size()))
+                  .arg(U8(info.m_Name), U8(info.m_SettingsName)));
     return Work(U8(info.m_Name));
 }
 
@@ -636,7 +635,7 @@ bool FleetWindow::ResumeRun() {
     const QString run = CurrentRun();
     if (Running() || !m_Store || run.isEmpty()) return false;
     if (CheckedPorts().empty()) {
-        Refuse(QStringLiteral("Отметьте порты модемов, через которые звонить."));
+        Refuse(tr("Отметьте порты модемов, через которые звонить."));
         return false;
     }
     // The pool makes the run active again.
@@ -648,16 +647,16 @@ bool FleetWindow::Work(const QString& run) {
     std::string error;
     std::unique_ptr<fleet::IFleetStore> store = fleet::OpenFleetStore(m_StoreAddress, error);
     if (!store) {
-        Refuse(QStringLiteral("Не удалось открыть хранилище: %1").arg(U8(error)));
+        Refuse(tr("Не удалось открыть хранилище: %1").arg(U8(error)));
         return false;
     }
     // From the pool's threads: handed over, never a widget touched there.
     FleetSession::Hooks hooks;
     hooks.attempt = [this](const fleet::AttemptRecord& r) {
         m_Host.Post([this, r] {
-            QString line = QStringLiteral("%1 через %2: %3")
+            QString line = tr("%1 через %2: %3")
                                .arg(U8(r.m_Phone), U8(r.m_Modem), FleetStateAndReason(r.m_Result, r.m_Reason));
-            if (!r.m_Message.empty()) line += QStringLiteral(" - ") + U8(r.m_Message);
+            if (!r.m_Message.empty()) line += QStringLiteral(" - ") + FleetMessageText(r.m_Message);
             AppendLog(line);
             Refresh();
         });
@@ -672,7 +671,7 @@ bool FleetWindow::Work(const QString& run) {
     pool.m_ProfileFile = m_Space.CurrentProfile().m_ProfileFileName;
     if (m_PoolSetup) m_PoolSetup(pool);
     m_Session->Start();
-    AppendLog(QStringLiteral("Прогон «%1»: запись через %2 модем(а/ов)").arg(run).arg(ports.size()));
+    AppendLog(tr("Прогон «%1»: запись через %n модем(а/ов)", nullptr, static_cast<int>(ports.size())).arg(run));
     Refresh();
     return true;
 }
@@ -680,7 +679,7 @@ bool FleetWindow::Work(const QString& run) {
 void FleetWindow::StopRun() {
     if (Running()) {
         m_Session->RequestStop();
-        AppendLog(QStringLiteral("Остановка: платы, которые пишутся, будут дописаны"));
+        AppendLog(tr("Остановка: платы, которые пишутся, будут дописаны"));
         UpdateButtons();
         return;
     }
@@ -691,7 +690,7 @@ void FleetWindow::StopRun() {
         Refuse(U8(error));
         return;
     }
-    AppendLog(QStringLiteral("Прогон «%1»: запрошена остановка").arg(run));
+    AppendLog(tr("Прогон «%1»: запрошена остановка").arg(run));
     Refresh();
 }
 
@@ -703,7 +702,7 @@ void FleetWindow::RetryFailed() {
         Refuse(U8(error));
         return;
     }
-    AppendLog(QStringLiteral("Прогон «%1»: неудачным номерам возвращены попытки").arg(run));
+    AppendLog(tr("Прогон «%1»: неудачным номерам возвращены попытки").arg(run));
     Refresh();
 }
 
@@ -712,7 +711,7 @@ void FleetWindow::Ended(FleetEnd end) {
     const QString run = U8(m_Session->RunName());
     m_Session->Join();
     m_Session.reset();
-    AppendLog(QStringLiteral("Прогон «%1»: %2").arg(run, EndText(end)));
+    AppendLog(tr("Прогон «%1»: %2").arg(run, EndText(end)));
     Refresh();
     emit runEnded(static_cast<int>(end));
 }
