@@ -185,10 +185,6 @@
         <translation>Results of %1 attempts did not reach the store and were saved in journal %2; the next start on this store will record them</translation>
     </message>
     <message>
-        <source>Прогон %1 остановлен</source>
-        <translation>Run %1 stopped</translation>
-    </message>
-    <message>
         <source>Эта сборка программы не работает с хранилищем на сервере PostgreSQL</source>
         <translation>This build of the program does not support a store on a PostgreSQL server</translation>
     </message>
@@ -532,6 +528,10 @@ No new numbers are taken; boards being written are finished, their results wait 
         <source>Остановлено до записи</source>
         <translation>Stopped before writing</translation>
     </message>
+    <message>
+        <source>Рассылка %1 остановлена</source>
+        <translation>Run %1 stopped</translation>
+    </message>
 </context>
 <context>
     <name>zentavo::gui::FleetHistoryDialog</name>
@@ -546,10 +546,6 @@ No new numbers are taken; boards being written are finished, their results wait 
     <message>
         <source>Конец</source>
         <translation>Ended</translation>
-    </message>
-    <message>
-        <source>Прогон</source>
-        <translation>Run</translation>
     </message>
     <message>
         <source>Модем</source>
@@ -604,6 +600,10 @@ No new numbers are taken; boards being written are finished, their results wait 
 после: %2</source>
         <translation>before: %1
 after: %2</translation>
+    </message>
+    <message>
+        <source>Рассылка</source>
+        <translation>Run</translation>
     </message>
 </context>
 <context>
@@ -692,10 +692,6 @@ after: %2</translation>
         <translation>Store</translation>
     </message>
     <message>
-        <source>Прогон</source>
-        <translation>Run</translation>
-    </message>
-    <message>
         <source>Имя новой рассылки</source>
         <translation>New run name</translation>
     </message>
@@ -762,10 +758,6 @@ after: %2</translation>
     <message>
         <source>Не удалось открыть хранилище: %1</source>
         <translation>Cannot open the store: %1</translation>
-    </message>
-    <message>
-        <source>Прогон «%1»: %2; файл настроек %3</source>
-        <translation>Run &quot;%1&quot;: %2; settings file %3</translation>
     </message>
     <message>
         <source>; работает в этом окне</source>
@@ -842,41 +834,49 @@ after: %2</translation>
 Start writing without them?</translation>
     </message>
     <message>
-        <source>Прогон «%1» уже есть в хранилище.</source>
-        <translation>Run &quot;%1&quot; already exists in the store.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Прогон «%1»: %n номеров, файл настроек %2</source>
-        <translation>
-            <numerusform>Run &quot;%1&quot;: %n number, settings file %2</numerusform>
-            <numerusform>Run &quot;%1&quot;: %n numbers, settings file %2</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>%1 через %2: %3</source>
         <translation>%1 via %2: %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>Прогон «%1»: запись через %n модем(а/ов)</source>
-        <translation>
-            <numerusform>Run &quot;%1&quot;: writing through %n modem</numerusform>
-            <numerusform>Run &quot;%1&quot;: writing through %n modems</numerusform>
-        </translation>
     </message>
     <message>
         <source>Остановка: платы, которые пишутся, будут дописаны</source>
         <translation>Stopping: the boards being written will be finished</translation>
     </message>
     <message>
-        <source>Прогон «%1»: запрошена остановка</source>
+        <source>Рассылка</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Рассылка «%1»: %2; файл настроек %3</source>
+        <translation>Run &quot;%1&quot;: %2; settings file %3</translation>
+    </message>
+    <message>
+        <source>Рассылка «%1» уже есть в хранилище.</source>
+        <translation>Run &quot;%1&quot; already exists in the store.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Рассылка «%1»: %n номеров, файл настроек %2</source>
+        <translation>
+            <numerusform>Run &quot;%1&quot;: %n number, settings file %2</numerusform>
+            <numerusform>Run &quot;%1&quot;: %n numbers, settings file %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Рассылка «%1»: запись через %n модем(а/ов)</source>
+        <translation>
+            <numerusform>Run &quot;%1&quot;: writing through %n modem</numerusform>
+            <numerusform>Run &quot;%1&quot;: writing through %n modems</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Рассылка «%1»: запрошена остановка</source>
         <translation>Run &quot;%1&quot;: stop requested</translation>
     </message>
     <message>
-        <source>Прогон «%1»: неудачным номерам возвращены попытки</source>
+        <source>Рассылка «%1»: неудачным номерам возвращены попытки</source>
         <translation>Run &quot;%1&quot;: failed numbers got their attempts back</translation>
     </message>
     <message>
-        <source>Прогон «%1»: %2</source>
+        <source>Рассылка «%1»: %2</source>
         <translation>Run &quot;%1&quot;: %2</translation>
     </message>
 </context>

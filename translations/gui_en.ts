@@ -491,6 +491,25 @@ Version %2</translation>
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>Не удалось запустить имитатор платы: %1</source>
+        <translation>Could not start the board simulator: %1</translation>
+    </message>
+    <message>
+        <source> - имитатор платы</source>
+        <translation> - board simulator</translation>
+    </message>
+    <message>
+        <source> - имитатор внешнего модема</source>
+        <translation> - external modem simulator</translation>
+    </message>
+    <message>
+        <source> - имитатор модема парка %1</source>
+        <translation> - fleet modem simulator %1</translation>
+    </message>
+</context>
+<context>
     <name>zentavo::gui::AddCnctDialog</name>
     <message>
         <source>Запрос</source>

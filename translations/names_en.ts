@@ -419,6 +419,17 @@ whether to send the pulse counter data of a discrete input board in unscheduled 
     </message>
 </context>
 <context>
+    <name>core</name>
+    <message>
+        <source>Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе</source>
+        <translation>Error - the connection index in the answer differs from the one in the request</translation>
+    </message>
+    <message>
+        <source>Неправильный индекс. Индекс в запросе: %1. Индекс в ответе: %2</source>
+        <translation>Wrong index. Index in the request: %1. Index in the answer: %2</translation>
+    </message>
+</context>
+<context>
     <name>settings</name>
     <message>
         <source>IP адрес сервера (диспетчерская) с которым будет соединяться клиент</source>

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(w->LeftLabel()->text(), QStringLiteral("осталось: 0"));
         QVERIFY(p.LogHas(QStringLiteral("+79001110003 через ")));
         QVERIFY(p.LogHas(QStringLiteral("не удалось: занято")));
-        QVERIFY(p.LogHas(QStringLiteral("Прогон «first»: все номера записаны")));
+        QVERIFY(p.LogHas(QStringLiteral("Рассылка «first»: все номера записаны")));
         QVERIFY(w->StartButton()->isEnabled() && !w->StopButton()->isEnabled());
 
         const auto busy = p.History("+79001110003");

@@ -16,7 +16,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 CYRILLIC = re.compile('[\u0400-\u04ff]')
-PLACE = re.compile(r'%(\d)')
+PLACE = re.compile(r'%(\d|n)')
 
 
 def catalogs(folder):
@@ -39,25 +39,38 @@ def edges(text):
     return (len(text) - len(text.lstrip(' ')), len(text) - len(text.rstrip(' ')))
 
 
+def texts(tr):
+    """The translation's text, or each plural form's (%n messages)."""
+    forms = tr.findall('numerusform')
+    return [f.text for f in forms] if forms else [tr.text]
+
+
 def check_complete(folder):
     faults = []
     for f in catalogs(folder):
         for ctx, src, tr in messages(os.path.join(folder, f)):
             where = f'{f}: [{ctx}] {src!r}'
-            text = tr.text if tr is not None else None
-            if tr is None or tr.get('type') in ('unfinished', 'vanished', 'obsolete') or not text:
+            if tr is None or tr.get('type') in ('unfinished', 'vanished', 'obsolete') or \
+                    not all(texts(tr)):
                 faults.append(f'{where}: no finished translation')
                 continue
-            if CYRILLIC.search(text):
-                faults.append(f'{where}: Cyrillic in {text!r}')
-            if sorted(set(PLACE.findall(src))) != sorted(set(PLACE.findall(text))):
-                faults.append(f'{where}: places differ in {text!r}')
-            if src.count('\n') != text.count('\n'):
-                faults.append(f'{where}: line breaks differ in {text!r}')
-            if edges(src) != edges(text) and src.strip():
-                faults.append(f'{where}: leading/trailing spaces differ in {text!r}')
-            if mnemonic(src) != mnemonic(text):
-                faults.append(f'{where}: mnemonic differs in {text!r}')
+            for text in texts(tr):
+                faults += check_form(where, src, text)
+    return faults
+
+
+def check_form(where, src, text):
+    faults = []
+    if CYRILLIC.search(text):
+        faults.append(f'{where}: Cyrillic in {text!r}')
+    if sorted(set(PLACE.findall(src))) != sorted(set(PLACE.findall(text))):
+        faults.append(f'{where}: places differ in {text!r}')
+    if src.count('\n') != text.count('\n'):
+        faults.append(f'{where}: line breaks differ in {text!r}')
+    if edges(src) != edges(text) and src.strip():
+        faults.append(f'{where}: leading/trailing spaces differ in {text!r}')
+    if mnemonic(src) != mnemonic(text):
+        faults.append(f'{where}: mnemonic differs in {text!r}')
     return faults
 
 

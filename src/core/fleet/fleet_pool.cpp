@@ -230,7 +230,7 @@ FleetEnd FleetPool::Run() {
             note(error);
             return FleetEnd::StoreFailed;
         }
-        note(Fill(Tr("core", "Прогон %1 остановлен"), {m_RunName}));
+        note(Fill(Tr("core", "Рассылка %1 остановлена"), {m_RunName}));
         return FleetEnd::Stopped;
     }
     return FleetEnd::Remaining;

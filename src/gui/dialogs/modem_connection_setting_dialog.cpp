@@ -1,5 +1,6 @@
 #include "dialogs/modem_connection_setting_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -49,7 +50,7 @@ ModemConnectionSettingDialog::ModemConnectionSettingDialog(std::string filesFold
         });
         m_Lists[static_cast<std::size_t>(i)] = list;
         auto* box = new QVBoxLayout;
-        box->addWidget(new QLabel(QString::fromUtf8(info.m_Title), this));
+        box->addWidget(new QLabel(QCoreApplication::translate("core", info.m_Title), this));
         box->addWidget(list);
         grid->addLayout(box, i / 2, i % 2);
     }

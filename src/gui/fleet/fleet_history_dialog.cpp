@@ -43,7 +43,7 @@ FleetHistoryDialog::FleetHistoryDialog(const QString& phone, std::vector<fleet::
                                        QWidget* parent)
     : QDialog(parent), m_Records(std::move(records)) {
     setWindowTitle(tr("История платы %1").arg(phone));
-    m_Attempts = Table({tr("Начало"), tr("Конец"), tr("Прогон"),
+    m_Attempts = Table({tr("Начало"), tr("Конец"), tr("Рассылка"),
                         tr("Модем"), tr("Станция"),
                         tr("Пользователь"), tr("Результат"),
                         tr("Сообщение")},

@@ -175,7 +175,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     form->addRow(tr("Файл настроек"), Row({m_Settings, pickSettings}));
     form->addRow(tr("Список номеров"), Row({m_Phones, pickPhones}));
     form->addRow(tr("Хранилище"), Row({m_StorePath, m_OpenStore}));
-    form->addRow(tr("Прогон"), m_Runs);
+    form->addRow(tr("Рассылка"), m_Runs);
     form->addRow(tr("Имя новой рассылки"), m_Name);
     auto* opts = new QHBoxLayout;
     opts->setContentsMargins(0, 0, 0, 0);
@@ -465,7 +465,7 @@ void FleetWindow::Refresh() {
     QString status;
     for (const RunInfo& r : m_RunInfos)
         if (U8(r.m_Name) == run)
-            status = tr("Прогон «%1»: %2; файл настроек %3")
+            status = tr("Рассылка «%1»: %2; файл настроек %3")
                          .arg(run, FleetRunStatusText(r.m_Status), U8(r.m_SettingsName));
     if (Running()) status += tr("; работает в этом окне");
     m_Status->setText(status);
@@ -619,14 +619,14 @@ bool FleetWindow::StartRun() {
     info.m_Created = now;
     std::string error;
     if (!m_Store->CreateRun(info, phones, error)) {
-        Refuse(error.empty() ? tr("Прогон «%1» уже есть в хранилище.").arg(U8(info.m_Name))
+        Refuse(error.empty() ? tr("Рассылка «%1» уже есть в хранилище.").arg(U8(info.m_Name))
                              : U8(error));
         return false;
     }
     m_Name->clear();
     Refresh();
     ChooseRun(U8(info.m_Name));
-    AppendLog(tr("Прогон «%1»: %n номеров, файл настроек %2", nullptr, static_cast<int>(phones.size()))
+    AppendLog(tr("Рассылка «%1»: %n номеров, файл настроек %2", nullptr, static_cast<int>(phones.size()))
                   .arg(U8(info.m_Name), U8(info.m_SettingsName)));
     return Work(U8(info.m_Name));
 }
@@ -671,7 +671,7 @@ bool FleetWindow::Work(const QString& run) {
     pool.m_ProfileFile = m_Space.CurrentProfile().m_ProfileFileName;
     if (m_PoolSetup) m_PoolSetup(pool);
     m_Session->Start();
-    AppendLog(tr("Прогон «%1»: запись через %n модем(а/ов)", nullptr, static_cast<int>(ports.size())).arg(run));
+    AppendLog(tr("Рассылка «%1»: запись через %n модем(а/ов)", nullptr, static_cast<int>(ports.size())).arg(run));
     Refresh();
     return true;
 }
@@ -690,7 +690,7 @@ void FleetWindow::StopRun() {
         Refuse(U8(error));
         return;
     }
-    AppendLog(tr("Прогон «%1»: запрошена остановка").arg(run));
+    AppendLog(tr("Рассылка «%1»: запрошена остановка").arg(run));
     Refresh();
 }
 
@@ -702,7 +702,7 @@ void FleetWindow::RetryFailed() {
         Refuse(U8(error));
         return;
     }
-    AppendLog(tr("Прогон «%1»: неудачным номерам возвращены попытки").arg(run));
+    AppendLog(tr("Рассылка «%1»: неудачным номерам возвращены попытки").arg(run));
     Refresh();
 }
 
@@ -711,7 +711,7 @@ void FleetWindow::Ended(FleetEnd end) {
     const QString run = U8(m_Session->RunName());
     m_Session->Join();
     m_Session.reset();
-    AppendLog(tr("Прогон «%1»: %2").arg(run, EndText(end)));
+    AppendLog(tr("Рассылка «%1»: %2").arg(run, EndText(end)));
     Refresh();
     emit runEnded(static_cast<int>(end));
 }
