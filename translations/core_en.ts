@@ -444,4 +444,123 @@ an error occurred:
         <translation>Wi-Fi modem &quot;SoftAP&quot; mode settings</translation>
     </message>
 </context>
+<context>
+    <name>values</name>
+    <message>
+        <source>Запрещено</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>Разрешено</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>Автоматический выбор</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Ручной ввод</source>
+        <translation>Manual entry</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Ostrel-клиент</source>
+        <translation>Ostrel client</translation>
+    </message>
+    <message>
+        <source>Прозрачный</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Ostrel-специальный</source>
+        <translation>Ostrel special</translation>
+    </message>
+    <message>
+        <source>Адрес системного блока</source>
+        <translation>System unit address</translation>
+    </message>
+    <message>
+        <source>Адрес контроллера</source>
+        <translation>Controller address</translation>
+    </message>
+    <message>
+        <source>CID сим-карты</source>
+        <translation>SIM card CID</translation>
+    </message>
+    <message>
+        <source>MAC-адрес</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>Номер телефона сим-карты</source>
+        <translation>SIM card phone number</translation>
+    </message>
+    <message>
+        <source>Заводской номер платы модема</source>
+        <translation>Modem board serial number</translation>
+    </message>
+    <message>
+        <source>Выключено</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Сервер</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Клиент</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>Сервер+Клиент</source>
+        <translation>Server+Client</translation>
+    </message>
+    <message>
+        <source>Статический</source>
+        <translation>Static</translation>
+    </message>
+    <message>
+        <source>Динамический</source>
+        <translation>Dynamic</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Пользовательский</source>
+        <translation>User-defined</translation>
+    </message>
+    <message>
+        <source>Заводской</source>
+        <translation>Factory</translation>
+    </message>
+    <message>
+        <source>Универсальный</source>
+        <translation>Universal</translation>
+    </message>
+    <message>
+        <source>Локальный</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>Положительный фронт</source>
+        <translation>Rising edge</translation>
+    </message>
+    <message>
+        <source>Отрицательный фронт</source>
+        <translation>Falling edge</translation>
+    </message>
+    <message>
+        <source>Любой фронт</source>
+        <translation>Any edge</translation>
+    </message>
+    <message>
+        <source>Нет данных</source>
+        <translation>No data</translation>
+    </message>
+</context>
 </TS>

@@ -33,6 +33,8 @@
 #include "dialogs/prom_port_setting_dialog.h"
 #include "dialogs/vorta_addr_dialog.h"
 #include "gui_test_util.h"
+#include "params/cp1251.h"
+#include "params/settings_tree.h"
 #include "storage/settings_file.h"
 #include "widgets/param_tree_view.h"
 
@@ -112,6 +114,35 @@ std::string ReadAll(const QString& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A list value shows its English word, its drop-down offers English words,
+// and a choice stores the list's own (Russian) word in the tree.
+void ListWordShownInEnglishAndStoredInRussian(CMainFrame& f) {
+    SettingsTree& tree = f.View()->Space().Settings();
+    ParamTreeView* v = f.View()->SettingsView();
+    const std::string disabled = Utf8ToCp1251("Запрещено");
+    const std::string enabled = Utf8ToCp1251("Разрешено");
+    TreeNode* node = nullptr;
+    for (int r = 0; r < tree.RowCount() && !node; ++r) {
+        const auto& list = ParamTree::ItemOf(tree.NodeAtRow(r))->FixedListOf(0);
+        if (list.size() == 2 && list[0] == disabled) node = tree.NodeAtRow(r);
+    }
+    QVERIFY(node);
+    tree.SetItemText(node, 1, disabled);
+    v->Model()->TextsChanged();
+    const QModelIndex value = v->Model()->IndexOf(node, 1);
+    QCOMPARE(value.data(Qt::DisplayRole).toString(), QStringLiteral("Disabled"));
+    QCOMPARE(value.data(Qt::EditRole).toString(), QStringLiteral("Запрещено"));
+    v->edit(value);
+    auto* combo = v->findChild<QComboBox*>(QStringLiteral("dropDownEditor"));
+    QVERIFY(combo);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Disabled"));
+    QCOMPARE(combo->currentIndex(), 0);
+    combo->setCurrentIndex(1);
+    combo->hidePopup();
+    QTRY_COMPARE(node->m_Item.SubText(0), enabled);
+    QCOMPARE(value.data(Qt::DisplayRole).toString(), QStringLiteral("Enabled"));
 }
 
 }  // namespace
@@ -235,6 +266,7 @@ private slots:
                 const QStringList tree = RussianInTree(f->View()->SettingsView());
                 QVERIFY2(tree.isEmpty(), qPrintable(tree.join(QLatin1Char('\n'))));
                 QVERIFY(SaveSettingsFile(en.toStdString(), f->View()->Space().Settings(), nullptr));
+                ListWordShownInEnglishAndStoredInRussian(*f);
             }
         }
         QCOMPARE(ReadAll(en), ReadAll(ru));

@@ -1,5 +1,7 @@
 #include "params/value_format.h"
 
+#include "base/translate.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -16,27 +18,43 @@ namespace {
 
 struct ListText {
     ListId m_Id;
-    std::array<const char*, 8> m_Entries;  // UTF-8 here, nullptr-terminated
+    // UTF-8 here, nullptr-terminated; the words stay Russian in files and
+    // on the board, the window shows them through the "values" catalog.
+    std::array<const char*, 8> m_Entries;
 };
 
 constexpr ListText kLists[] = {
-    {ListId::Enable, {"Запрещено", "Разрешено"}},
+    {ListId::Enable, {ZENTAVO_TR_NOOP("values", "Запрещено"), ZENTAVO_TR_NOOP("values", "Разрешено")}},
     {ListId::IpOrName, {"IP", "Domain Name"}},
-    {ListId::DnsSource, {"Автоматический выбор", "Ручной ввод"}},
-    {ListId::Protocol, {"Нет", "Ostrel", "Ostrel-клиент", "Прозрачный", "Ostrel-специальный"}},
+    {ListId::DnsSource,
+     {ZENTAVO_TR_NOOP("values", "Автоматический выбор"), ZENTAVO_TR_NOOP("values", "Ручной ввод")}},
+    {ListId::Protocol,
+     {ZENTAVO_TR_NOOP("values", "Нет"), "Ostrel", ZENTAVO_TR_NOOP("values", "Ostrel-клиент"),
+      ZENTAVO_TR_NOOP("values", "Прозрачный"), ZENTAVO_TR_NOOP("values", "Ostrel-специальный")}},
     {ListId::IdType,
-     {"Адрес системного блока", "Адрес контроллера", "CID сим-карты", "MAC-адрес",
-      "Номер телефона сим-карты", "Заводской номер платы модема"}},
+     {ZENTAVO_TR_NOOP("values", "Адрес системного блока"), ZENTAVO_TR_NOOP("values", "Адрес контроллера"),
+      ZENTAVO_TR_NOOP("values", "CID сим-карты"), ZENTAVO_TR_NOOP("values", "MAC-адрес"),
+      ZENTAVO_TR_NOOP("values", "Номер телефона сим-карты"),
+      ZENTAVO_TR_NOOP("values", "Заводской номер платы модема")}},
     {ListId::Baud, {"115200", "57600", "38400", "19200", "9600", "4800", "2400", "1200"}},
-    {ListId::EthConn, {"Выключено", "Сервер", "Клиент"}},
-    {ListId::WifiConn, {"Выключено", "Клиент", "Сервер", "Сервер+Клиент"}},
-    {ListId::IpAssign, {"Статический", "Динамический"}},
+    {ListId::EthConn,
+     {ZENTAVO_TR_NOOP("values", "Выключено"), ZENTAVO_TR_NOOP("values", "Сервер"),
+      ZENTAVO_TR_NOOP("values", "Клиент")}},
+    {ListId::WifiConn,
+     {ZENTAVO_TR_NOOP("values", "Выключено"), ZENTAVO_TR_NOOP("values", "Клиент"),
+      ZENTAVO_TR_NOOP("values", "Сервер"), ZENTAVO_TR_NOOP("values", "Сервер+Клиент")}},
+    {ListId::IpAssign, {ZENTAVO_TR_NOOP("values", "Статический"), ZENTAVO_TR_NOOP("values", "Динамический")}},
     {ListId::WifiMode, {"Station mode", "SoftAP", "SoftAP+Station mode"}},
     {ListId::Encryption, {"OPEN", "WPA_PSK", "WPA2_PSK", "WPA_WPA2_PSK"}},
-    {ListId::YesNo, {"Нет", "Да"}},
-    {ListId::MacUser, {"Пользовательский", "Заводской"}},
-    {ListId::MacEth, {"Универсальный", "Локальный", "Заводской"}},
-    {ListId::Event, {"Нет", "Положительный фронт", "Отрицательный фронт", "Любой фронт"}},
+    {ListId::YesNo, {ZENTAVO_TR_NOOP("values", "Нет"), ZENTAVO_TR_NOOP("values", "Да")}},
+    {ListId::MacUser,
+     {ZENTAVO_TR_NOOP("values", "Пользовательский"), ZENTAVO_TR_NOOP("values", "Заводской")}},
+    {ListId::MacEth,
+     {ZENTAVO_TR_NOOP("values", "Универсальный"), ZENTAVO_TR_NOOP("values", "Локальный"),
+      ZENTAVO_TR_NOOP("values", "Заводской")}},
+    {ListId::Event,
+     {ZENTAVO_TR_NOOP("values", "Нет"), ZENTAVO_TR_NOOP("values", "Положительный фронт"),
+      ZENTAVO_TR_NOOP("values", "Отрицательный фронт"), ZENTAVO_TR_NOOP("values", "Любой фронт")}},
 };
 
 constexpr std::array<const char*, 7> kConnStates = {
@@ -306,7 +324,7 @@ const std::vector<std::string>& FixedList(ListId id) {
 }
 
 const std::string& NoDataText() {
-    static const std::string text = Utf8ToCp1251("Нет данных");
+    static const std::string text = Utf8ToCp1251(ZENTAVO_TR_NOOP("values", "Нет данных"));
     return text;
 }
 

@@ -55,9 +55,11 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         combo->setFont(option.font);
         combo->setMaxVisibleItems(100);
         int widest = 0;
+        // Shown in the window's language; the item's data is the list's own word.
         for (const std::string& e : item->FixedListOf(index.column() - 1)) {
-            combo->addItem(Q(e));
-            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(Q(e)));
+            const QString shown = TranslatedListWord(e);
+            combo->addItem(shown, Q(e));
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(shown));
         }
         combo->view()->setMinimumWidth(widest + 6);
         auto* self = const_cast<CellDelegate*>(this);
@@ -92,7 +94,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        combo->setCurrentIndex(combo->findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(text);
         edit->setCursorPosition(0);
@@ -106,7 +108,7 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() < 0) return;  // nothing chosen: the cell stays
-        model->setData(index, combo->currentText(), Qt::EditRole);
+        model->setData(index, combo->currentData(), Qt::EditRole);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, edit->text(), Qt::EditRole);
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <algorithm>
 #include <cstring>
 
 #include "app/qt_text.h"
@@ -11,6 +12,7 @@
 #include "params/commands_tree.h"
 #include "params/settings_rows.h"
 #include "params/settings_tree.h"
+#include "params/value_format.h"
 
 namespace zentavo::gui {
 
@@ -26,6 +28,10 @@ QString TranslatedTreeText(const char* context, int paramId, const std::string& 
                 return QCoreApplication::translate(context, format).arg(static_cast<int>(row->m_Number));
     }
     return shown;
+}
+
+QString TranslatedListWord(const std::string& cp1251) {
+    return QCoreApplication::translate("values", Cp1251ToUtf8(cp1251).c_str());
 }
 
 ParamTreeModel::ParamTreeModel(ParamTree* tree, QObject* parent)
@@ -82,12 +88,22 @@ int ParamTreeModel::columnCount(const QModelIndex&) const {
 QString ParamTreeModel::Shown(const TreeNode* node, int column) const {
     const ParamItem& item = node->m_Item;
     const std::string& text = column == 0 ? item.m_Name : item.SubText(static_cast<std::size_t>(column - 1));
-    if (!m_Context || column == m_ValueColumn || text.empty()) return Q(text);
-    if (const auto it = m_Shown.find(text); it != m_Shown.end()) return it->second;
+    if (!m_Context || text.empty()) return Q(text);
+    const bool value = column == m_ValueColumn;
+    if (value) {
+        // A list's word only: what the user typed is theirs.
+        const auto& list = item.FixedListOf(column - 1);
+        if (text != NoDataText() && std::find(list.begin(), list.end(), text) == list.end()) return Q(text);
+    }
+    // Values and names apart: "Сервер" is both a name and a list word.
+    const std::string key = value ? '\x01' + text : text;
+    if (const auto it = m_Shown.find(key); it != m_Shown.end()) return it->second;
     // Names are a few hundred; a tree that renamed its rows without end
     // must not grow the store without end.
     if (m_Shown.size() > 4096) m_Shown.clear();
-    return m_Shown.emplace(text, TranslatedTreeText(m_Context, item.m_ParamId, text)).first->second;
+    return m_Shown
+        .emplace(key, value ? TranslatedListWord(text) : TranslatedTreeText(m_Context, item.m_ParamId, text))
+        .first->second;
 }
 
 bool ParamTreeModel::eventFilter(QObject* watched, QEvent* event) {
@@ -102,6 +118,8 @@ bool ParamTreeModel::eventFilter(QObject* watched, QEvent* event) {
 QVariant ParamTreeModel::data(const QModelIndex& index, int role) const {
     TreeNode* n = NodeOf(index);
     if (!n) return {};
+    if (role == Qt::EditRole && index.column() == m_ValueColumn)
+        return Q(n->m_Item.SubText(static_cast<std::size_t>(index.column() - 1)));
     if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(n, index.column());
     if (role == Qt::FontRole && Marked(n)) {
         QFont bold;

@@ -27,6 +27,11 @@ namespace zentavo::gui {
 // source (the user's own) comes back as it is.
 QString TranslatedTreeText(const char* context, int paramId, const std::string& cp1251);
 
+// A word of a value list (Windows-1251, "Разрешено", "Нет данных") in the
+// window's language. Only the shown text: the cell, the files and the board
+// keep the list's own word.
+QString TranslatedListWord(const std::string& cp1251);
+
 class ParamTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -46,7 +51,8 @@ public:
     bool ApplyText(int row, int column, const QString& text);
 
     // The text a cell shows (and the search looks in): column 0 the name,
-    // column c > 0 sub-text c-1; names and comments translated.
+    // column c > 0 sub-text c-1; names, comments and the words of value lists
+    // translated (the edit role gives a value's own text).
     QString Shown(const TreeNode* node, int column) const;
 
     TreeNode* NodeOf(const QModelIndex& index) const;
