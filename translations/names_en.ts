@@ -428,6 +428,14 @@ whether to send the pulse counter data of a discrete input board in unscheduled 
         <source>Неправильный индекс. Индекс в запросе: %1. Индекс в ответе: %2</source>
         <translation>Wrong index. Index in the request: %1. Index in the answer: %2</translation>
     </message>
+    <message>
+        <source>Запись параметра: %1</source>
+        <translation>Writing parameter: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка: %1</source>
+        <translation>Error: %1</translation>
+    </message>
 </context>
 <context>
     <name>settings</name>

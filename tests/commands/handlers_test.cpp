@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/translate.h"
 #include "commands/board_commands.h"
 #include "link/crc16.h"
 #include "params/cp1251.h"
@@ -25,8 +26,13 @@ using namespace layout;
 
 class GroupLog : public IGroupLog {
 public:
-    void ParamLine(const std::string& line) override { m_Lines.push_back(line); }
-    void ErrorLine(const std::string& line) override { m_Lines.push_back(line); }
+    void ParamLine(const GroupLine& line) override { Add(line); }
+    void ErrorLine(const GroupLine& line) override { Add(line); }
+    // Without a translator both forms are the Russian line.
+    void Add(const GroupLine& line) {
+        EXPECT_EQ(line.m_File, line.m_Shown);
+        m_Lines.push_back(line.m_File);
+    }
     std::vector<std::string> m_Lines;
 };
 
@@ -435,6 +441,36 @@ TEST_F(HandlerTest, WriteBoardErrorSetsTheFlagLogsAndStopsOnlyInProduction) {
     m_Cmd.m_BoardError = false;
     EXPECT_EQ(m_Cmd.Run(3, false), 0);
     EXPECT_FALSE(m_Cmd.m_BoardError);
+}
+
+// With the window's translator the group log's window form is translated,
+// format and command name apart, and its file form keeps the Russian words.
+TEST_F(HandlerTest, WriteLinesInTheWindowsLanguageKeepRussianForTheFile) {
+    struct Lines : IGroupLog {
+        void ParamLine(const GroupLine& line) override { m_Lines.push_back(line); }
+        void ErrorLine(const GroupLine& line) override { m_Lines.push_back(line); }
+        std::vector<GroupLine> m_Lines;
+    } log;
+    struct Marked {
+        Marked() {
+            SetTranslator([](const char* context, const char* source) {
+                const std::string c = context;
+                return c == "core" || c == "commands" ? "EN:" + std::string(source) : std::string(source);
+            });
+        }
+        ~Marked() { SetTranslator(nullptr); }
+    } marked;
+    m_Cmd.m_GroupLog = &log;
+    m_Board.m_Error = 7;
+    EXPECT_EQ(m_Cmd.Run(1, false), 0);
+    ASSERT_EQ(log.m_Lines.size(), 2u);
+    EXPECT_EQ(log.m_Lines[0].m_File, W("Запись параметра: Период перезапуска модема"));
+    EXPECT_EQ(log.m_Lines[0].m_Shown, W("EN:Запись параметра: EN:Период перезапуска модема"));
+    EXPECT_EQ(log.m_Lines[1].m_File.rfind(W("Ошибка: При выполнении команды: \n(1) установка"), 0), 0u);
+    EXPECT_EQ(log.m_Lines[1].m_File.find("EN:"), std::string::npos);
+    EXPECT_EQ(log.m_Lines[1].m_Shown.rfind(W("EN:Ошибка: EN:При выполнении команды: \nEN:(1) установка"), 0),
+              0u);
+    EXPECT_NE(log.m_Lines[1].m_Shown.find(W("EN:Ошибка выполнения команды")), std::string::npos);
 }
 
 TEST_F(HandlerTest, SmsCentreWriteLeavesNoLogLine) {

@@ -18,6 +18,9 @@
 namespace zentavo {
 namespace {
 
+// A line whose file and window forms are the same (no translator).
+GroupLine Both(const std::string& line) { return {line, line}; }
+
 using Rows = std::vector<std::string>;
 
 enum class Call { Ok, NoAnswer, ExchangeFails, TwoBoardErrors };
@@ -44,13 +47,13 @@ public:
     bool WriteAll(std::string& failure) override {
         m_Events.push_back("write");
         for (int p = 1; p <= 3; ++p) {
-            m_Run.ParamLine(Utf8ToCp1251("Запись параметра: P") + std::to_string(p));
+            m_Run.ParamLine(Both(Utf8ToCp1251("Запись параметра: P") + std::to_string(p)));
             if (m_Now == Call::ExchangeFails && p == 1) {
                 failure = "no reply";
                 return false;
             }
             if (m_Now == Call::TwoBoardErrors && p <= 2)
-                m_Run.ErrorLine(Utf8ToCp1251("Ошибка: refused"));
+                m_Run.ErrorLine(Both(Utf8ToCp1251("Ошибка: refused")));
             if (m_OnParam) m_OnParam(p);
             if (m_State.StopRequested()) return true;  // the walk leaves after the parameter
         }
@@ -306,8 +309,8 @@ TEST_F(GroupRunTest, EmptyListEndsAtOnceWithTheBox) {
 
 TEST_F(GroupRunTest, GroupModeOffTheWriteLinesLogAndRecordNothing) {
     m_Log.SetEnabled(false);
-    m_Run.ParamLine(Utf8ToCp1251("Запись параметра: P1"));
-    m_Run.ErrorLine(Utf8ToCp1251("Ошибка: refused"));
+    m_Run.ParamLine(Both(Utf8ToCp1251("Запись параметра: P1")));
+    m_Run.ErrorLine(Both(Utf8ToCp1251("Ошибка: refused")));
     EXPECT_TRUE(m_Log.Lines().empty());
     EXPECT_FALSE(m_Run.ErrorFlag());
     EXPECT_TRUE(m_Run.FailureReport().empty());

@@ -280,7 +280,7 @@ int CBoardCommands::Control(int row) {
     if (Send(2) != 0) return 1;
     if (c->name && ReplyError() != 0) {
         ++m_BoardErrorCount;
-        m_Port.BoardErrorText(ReplyError(), Cp(c->name));
+        m_Port.BoardErrorText(ReplyError(), TrCp("commands", c->name));
     }
     return 0;
 }
@@ -305,21 +305,24 @@ const uint8_t* CBoardCommands::Reply() const {
 void CBoardCommands::CheckReadError(const char* name) {
     if (ReplyError() == 0) return;
     ++m_BoardErrorCount;
-    if (m_TakeReadError && m_TakeReadError(ReplyError(), Cp(name))) return;
-    m_Port.BoardErrorText(ReplyError(), Cp(name));
+    if (m_TakeReadError && m_TakeReadError(ReplyError(), TrCp("commands", name))) return;
+    m_Port.BoardErrorText(ReplyError(), TrCp("commands", name));
 }
 
 void CBoardCommands::LogParam(const char* paramName) {
     if (m_GroupLog && paramName)
-        m_GroupLog->ParamLine(Cp("Запись параметра: ") + Cp(paramName));
+        m_GroupLog->ParamLine({Fill(Cp("Запись параметра: %1"), {Cp(paramName)}),
+                               Fill(TrCp("core", "Запись параметра: %1"), {TrCp("commands", paramName)})});
 }
 
 int CBoardCommands::FinishWrite(const char* name) {
     const uint8_t code = ReplyError();
     if (code == 0) return 0;
     ++m_BoardErrorCount;
-    std::string text = m_Port.BoardErrorText(code, Cp(name));
-    if (m_GroupLog) m_GroupLog->ErrorLine(Cp("Ошибка: ") + text);
+    const std::string shown = m_Port.BoardErrorText(code, TrCp("commands", name));
+    if (m_GroupLog)
+        m_GroupLog->ErrorLine({Fill(Cp("Ошибка: %1"), {CComPort::BoardErrorSource(code, Cp(name))}),
+                               Fill(TrCp("core", "Ошибка: %1"), {shown})});
     m_BoardError = true;
     return m_Production ? 2 : 0;
 }

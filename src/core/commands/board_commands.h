@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "commands/group_line.h"
 #include "link/board_frame.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
@@ -27,9 +28,9 @@ class IGroupLog {
 public:
     virtual ~IGroupLog() = default;
     // "Запись параметра: <name>" before each write.
-    virtual void ParamLine(const std::string& line) = 0;
+    virtual void ParamLine(const GroupLine& line) = 0;
     // "Ошибка: <board error text>" after a board error code; marks the board failed.
-    virtual void ErrorLine(const std::string& line) = 0;
+    virtual void ErrorLine(const GroupLine& line) = 0;
 };
 
 class CBoardCommands;

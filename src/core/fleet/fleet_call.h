@@ -97,9 +97,9 @@ private:
     // The board's error lines while writing: the first one is the attempt's message.
     class ErrorLines : public IGroupLog {
     public:
-        void ParamLine(const std::string&) override {}
-        void ErrorLine(const std::string& line) override {
-            if (m_First.empty()) m_First = line;
+        void ParamLine(const GroupLine&) override {}
+        void ErrorLine(const GroupLine& line) override {
+            if (m_First.empty()) m_First = line.m_File;  // the store keeps Russian words
         }
         std::string m_First;  // Windows-1251
     };

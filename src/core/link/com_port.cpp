@@ -307,15 +307,29 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
     return PortResult::Failed;
 }
 
-std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandName) {
+namespace {
+// The board error's text, in the window's language or in Russian (the
+// group log's file).
+std::string ErrorText(uint8_t code, const std::string& commandName,
+                      std::string (*words)(const char* context, const char* source)) {
     const int c = code & frame::kErrorMask;
-    const std::string error = (c >= 1 && c <= 7)
-                                  ? TrCp("core", kBoardErrors[c - 1])
-                                  : TrCp("core", "Неизвестная ошибка выполнения команды");
-    std::string text = Fill(TrCp("core", "При выполнении команды: \n%1 \nвозникла ошибка: \n%2"),
-                            {commandName, error});
+    const char* error = c >= 1 && c <= 7 ? kBoardErrors[c - 1]
+                                         : ZENTAVO_TR_NOOP("core", "Неизвестная ошибка выполнения команды");
+    return Fill(words("core", ZENTAVO_TR_NOOP("core", "При выполнении команды: \n%1 \nвозникла ошибка: \n%2")),
+                {commandName, words("core", error)});
+}
+
+std::string Russian(const char*, const char* source) { return Utf8ToCp1251(source); }
+}  // namespace
+
+std::string CComPort::BoardErrorText(uint8_t code, const std::string& commandName) {
+    std::string text = ErrorText(code, commandName, TrCp);
     if (!m_Silent && m_Host) m_Host->ShowMessage(text, MsgIcon::None);
     return text;
+}
+
+std::string CComPort::BoardErrorSource(uint8_t code, const std::string& commandName) {
+    return ErrorText(code, commandName, Russian);
 }
 
 uint16_t CComPort::BlockCount(uint16_t n) { return static_cast<uint16_t>((n + 7u) / 8u); }

@@ -62,7 +62,11 @@ public:
     uint32_t ExpectedAddress() const { return m_ExpectedAddr; }
     void SetExpectedAddress(uint32_t address) { m_ExpectedAddr = address; }
     bool ReadAnswer(uint8_t* buf, uint16_t& length);
+    // The board error `code` of command `commandName` (Windows-1251, in the
+    // window's language), shown unless silent, and returned.
     std::string BoardErrorText(uint8_t code, const std::string& commandName);
+    // The same text in Russian, not shown: for files that keep Russian words.
+    static std::string BoardErrorSource(uint8_t code, const std::string& commandName);
 
     // The text of the last failure or of the last open or close (cp1251).
     const std::string& Message() const { return m_Message; }

@@ -18,15 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zentavo {
+#include "commands/group_line.h"
 
-// A line of the group log in two forms, both Windows-1251: the file keeps
-// the Russian words its readers know, the window shows the line in its own
-// language (the same bytes while no translator is installed).
-struct GroupLine {
-    std::string m_File;
-    std::string m_Shown;
-};
+namespace zentavo {
 
 // The line of a UTF-8 format marked for the catalog with
 // ZENTAVO_TR_NOOP("core", ...), its places %1..%9 filled with the

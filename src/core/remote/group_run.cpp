@@ -58,12 +58,12 @@ void CGroupRun::SetLastError(const std::string& text) {
     if (rec.m_LastError.empty()) rec.m_LastError = text;
 }
 
-void CGroupRun::ParamLine(const std::string& line) {
+void CGroupRun::ParamLine(const GroupLine& line) {
     if (!m_Log.Enabled()) return;
     m_Log.Log(line);
 }
 
-void CGroupRun::ErrorLine(const std::string& line) {
+void CGroupRun::ErrorLine(const GroupLine& line) {
     if (!m_Log.Enabled()) return;
     LogError(line);
     m_ErrorFlag = true;

@@ -111,8 +111,8 @@ public:
 
     // IGroupLog: the write handlers' lines. Nothing happens while the log
     // (group mode) is off.
-    void ParamLine(const std::string& line) override;
-    void ErrorLine(const std::string& line) override;
+    void ParamLine(const GroupLine& line) override;
+    void ErrorLine(const GroupLine& line) override;
 
     // After Run: the phone list, the failure report and every number's record.
     const std::vector<std::string>& Rows() const { return m_Rows; }
