@@ -2,7 +2,8 @@
 // start-up, RefreshAll of the full settings tree through the model, the
 // search filter on the full tree (Russian names, and every name translated),
 // and undo of a file load that changed more than a hundred rows.
-// Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+// Run with QT_QPA_PLATFORM=offscreen (set here when unset); --english starts
+// the window with the English catalogs loaded.
 #include <time.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/language.h"
 #include "app/prompts.h"
 #include "frame/main_frame.h"
 #include "pages/settings_page.h"
@@ -73,6 +75,14 @@ int main(int argc, char** argv) {
     clock.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // --english: start-up with the English catalogs loaded, as a window on
+    // an English system starts.
+    bool englishStart = false;
+    for (int i = 1; i < argc; ++i) englishStart = englishStart || std::string(argv[i]) == "--english";
+    if (englishStart && zentavo::gui::InstallLanguage(zentavo::gui::Language::English).catalogs.isEmpty()) {
+        std::fprintf(stderr, "no English catalog found\n");
+        return 1;
+    }
     QTemporaryDir dir;
     zentavo::MemoryConfigStore store;
     zentavo::gui::StartOptions o;
@@ -184,7 +194,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("gui start-up to first shown window: %.1f ms (goal <= 500)\n", startupMs);
+    std::printf("gui start-up to first shown window%s: %.1f ms (goal <= 500)\n",
+                englishStart ? " (English catalogs)" : "", startupMs);
     std::printf("gui resident memory after start-up: %.1f MB (goal <= 80)\n", rssKb / 1024.0);
     std::printf("gui RefreshAll through the model, %d rows: %.2f ms (goal <= 20)\n",
                 tree.RowCount(), refreshMs);
