@@ -32,6 +32,9 @@
 #include "dialogs/profile_setting_dialog.h"
 #include "dialogs/prom_port_setting_dialog.h"
 #include "dialogs/vorta_addr_dialog.h"
+#ifdef ZENTAVO_HAVE_FLEET
+#include "fleet/fleet_window.h"
+#endif
 #include "gui_test_util.h"
 #include "params/cp1251.h"
 #include "params/settings_tree.h"
@@ -293,6 +296,13 @@ private slots:
             QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         }
         QCOMPARE(port.windowTitle(), QStringLiteral("Port settings"));
+#ifdef ZENTAVO_HAVE_FLEET
+        {
+            FleetWindow fleet(f->View()->Space());
+            const QStringList left = RussianLeft(&fleet);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        }
+#endif
         QStringList left;
         int opened = 0;
         fx.m_Prompts.m_Dialog = [&](QDialog& d) {
