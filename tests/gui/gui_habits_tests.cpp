@@ -401,6 +401,16 @@ private slots:
         // the next window starts with the list
         auto g = fx.Make();
         QVERIFY(g->RecentActions()[0]->isVisible() && !g->RecentActions()[1]->isVisible());
+
+        // a file opened at start goes to the front; one that did not load does not
+        const QString c = fx.Path(QStringLiteral("c.dat"));
+        QVERIFY(QFile::copy(a, c));
+        auto h = fx.Make("/type:default", {}, c.toStdString());
+        QVERIFY(h->RecentActions()[0]->text().endsWith(QStringLiteral("c.dat")));
+        QCOMPARE(RecentFiles(&fx.m_Store).Files(), (QStringList{QFileInfo(c).absoluteFilePath(),
+                                                                 QFileInfo(a).absoluteFilePath()}));
+        auto missing = fx.Make("/type:default", {}, fx.Path(QStringLiteral("missing.dat")).toStdString());
+        QCOMPARE(RecentFiles(&fx.m_Store).Files().size(), 2);
     }
 
     // Dropped onto the window: a settings file loads as "Считать из файла"

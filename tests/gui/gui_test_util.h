@@ -75,13 +75,15 @@ class WindowFixture {
 public:
     WindowFixture() { m_Folder = m_Dir.path().toStdString() + "/"; }
 
-    // A window in the given mode (argument text), messages recorded.
+    // A window in the given mode (argument text), messages recorded; openFile
+    // as a settings file named on the command line.
     std::unique_ptr<CMainFrame> Make(const std::string& args = "/type:default",
-                                     const std::string& runDevice = {}) {
+                                     const std::string& runDevice = {}, const std::string& openFile = {}) {
         StartOptions o;
         o.argv0 = m_Folder + "zentavo";
         o.args = args;
         o.runDevice = runDevice;
+        o.openFile = openFile;
         o.prompts = &m_Prompts;
         o.exeFolder = m_ExeFolder;
         o.builtManual = m_BuiltManual;

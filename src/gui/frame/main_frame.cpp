@@ -1,7 +1,5 @@
 #include "frame/main_frame.h"
 
-#include "pages/settings_page.h"
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +55,8 @@ CMainFrame::CMainFrame(IConfigStore* store, const StartOptions& options, QWidget
     m_View = new CZentavoView(*m_Space, this);
     // A settings file named on the command line (the desktop's "open with").
     m_Space->OpenAtStart(options.openFile);
+    if (auto* settings = m_View->PageOf<CSettingsPage>(); settings && !m_Space->OpenFile().isEmpty())
+        settings->Remember(m_Space->OpenFile());
     m_Face = &FaceFor(m_Space->Config().m_Mode);
     setCentralWidget(m_View);
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));

@@ -60,6 +60,9 @@ public:
     void RedoCmd();
     void ClearHistory();
 
+    // Puts a settings file that was loaded on the recent list.
+    void Remember(const QString& path);
+
 signals:
     // The recent files changed.
     void recentChanged();
@@ -77,7 +80,6 @@ private:
     void PushValuesStep(const QString& text, TreeValues before, QString fileBefore);
     void ValuesChanged();
     void FollowClean();
-    void Remember(const QString& path);
     bool m_RefilterPending = false;
     QUndoStack* m_Undo = nullptr;
     bool m_Quiet = false;  // the stack changes without moving the unsaved mark
