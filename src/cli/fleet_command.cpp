@@ -170,7 +170,7 @@ bool WriteReport(const Options& o, IFleetStore& store, const std::string& run) {
         return false;
     }
     if (WriteFileAtomic(o.m_Report, ExportCsv(rows), error)) return true;
-    Say(Cp1251ToUtf8(FileMessage("Ошибка записи в файл ", o.m_Report, error)));
+    Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка записи в файл %1 - %2"), o.m_Report, error)));
     return false;
 }
 
@@ -215,7 +215,7 @@ bool CallOptionsOver(const Options& o, RunOptions& r) {
 bool ReadSettings(const std::string& path, std::string& bytes) {
     std::string why;
     if (!ReadWholeFile(path, bytes, why, kMaxSettingsBytes + 1)) {
-        Say(Cp1251ToUtf8(FileMessage("Ошибка чтения из файла ", path, why)));
+        Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка чтения из файла %1 - %2"), path, why)));
         return false;
     }
     const bool fits = bytes.size() <= kMaxSettingsBytes && !bytes.empty() &&
@@ -240,7 +240,7 @@ bool ReadSettings(const std::string& path, std::string& bytes) {
 bool ReadPhones(const std::string& path, std::vector<std::string>& phones) {
     std::string bytes, why;
     if (!ReadWholeFile(path, bytes, why, kMaxSettingsBytes + 1) || bytes.size() > kMaxSettingsBytes) {
-        Say(Cp1251ToUtf8(FileMessage("Ошибка чтения из файла ", path, why)));
+        Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка чтения из файла %1 - %2"), path, why)));
         return false;
     }
     FleetPhones list = ReadFleetPhones(bytes);

@@ -115,7 +115,7 @@ int RunGroup(const Options& o) {
     if (!o.m_Report.empty()) {
         std::string why;
         if (!WriteFileAtomic(o.m_Report, GroupReportCsv(run.Records()), why)) {
-            Say(Cp1251ToUtf8(FileMessage("Ошибка записи в файл ", o.m_Report, why)));
+            Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка записи в файл %1 - %2"), o.m_Report, why)));
             status = kExitFile;
         }
     }

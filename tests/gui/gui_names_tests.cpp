@@ -33,7 +33,8 @@ public:
         {{"settings", "Период перезапуска модема"}, QStringLiteral("Modem restart period")},
         {{"settings", "Подключение №%1"}, QStringLiteral("Connection %1")},
         {{"settings", "Названия параметров"}, QStringLiteral("Parameter names")},
-        // Values are the file's words: never looked up, whatever a catalog holds.
+        // Values are never looked up under the names' context (list words
+        // have their own, "values").
         {{"settings", "Разрешено"}, QStringLiteral("Enabled")},
         {{"settings", "Запрещено"}, QStringLiteral("Disabled")},
         // The commands tree's own context; the settings tree does not see it.
@@ -100,7 +101,7 @@ private slots:
             {v, restart, 2, comment},  // not in the catalog: as it is
             {v, tree.FindRowByParamId(225), 0, QStringLiteral("Connection 1")},
             {v, second, 0, QStringLiteral("Connection 2")},
-            {v, tcpMode, 1, tcpValue},  // a value: never translated
+            {v, tcpMode, 1, tcpValue},  // a value: not under the names' context
             {c, 1, 0, QStringLiteral("Restart modem")},
             {c, 2, 0, QStringLiteral("Перезапуск TCP-сервера")},
         };

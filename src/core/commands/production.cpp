@@ -288,7 +288,7 @@ bool CProduction::LogProduction(bool success, uint32_t serial) {
         return false;
     }
     if (AppendToFile(path, line, why)) return true;
-    m_Message = FileMessage("", path, why);
+    m_Message = FillFileMessage("%1 - %2", path, why);
     return false;
 }
 

@@ -14,12 +14,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    std::size_t maxBytes = static_cast<std::size_t>(-1));
 
-// A file-error message as the user sees it, Windows-1251: `utf8Head` (for
-// example "Ошибка открытия файла "), the path, " - " and the system's text.
-std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why);
-
-// The same from a whole (translated) format, Windows-1251 as TrCp gives it:
-// %1 the path, %2 the system's text, e.g.
+// A file-error message as the user sees it, Windows-1251, from a whole
+// format (Windows-1251, as TrCp gives it): %1 the path (UTF-8), %2 the
+// system's text (UTF-8), e.g.
 //   FillFileMessage(TrCp("core", "Ошибка записи в файл %1 - %2"), path, why)
 std::string FillFileMessage(const std::string& format, const std::string& path,
                             const std::string& why);

@@ -37,10 +37,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return ok;
 }
 
-std::string FileMessage(const char* utf8Head, const std::string& path, const std::string& why) {
-    return Utf8ToCp1251(utf8Head) + Utf8ToCp1251(path) + " - " + Utf8ToCp1251(why);
-}
-
 std::string FillFileMessage(const std::string& format, const std::string& path,
                             const std::string& why) {
     return Fill(format, {Utf8ToCp1251(path), Utf8ToCp1251(why)});

@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
 #endif
     QApplication::setOrganizationName(QStringLiteral("Kestrima"));
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
-    auto T = [](const char* source) { return QCoreApplication::translate("main", source); };
 
     // The language before the first window text and before any worker starts.
     zentavo::gui::QtConfigStore store;
@@ -170,14 +169,14 @@ int main(int argc, char** argv) {
             store.GetInt(zentavo::kConfigSection, "m_Address", static_cast<int32_t>(d.m_Address)));
         if (!board->Start(through, address, error) || !board->StartModem(error)) {
             QMessageBox::critical(nullptr, QStringLiteral("Zentavo"),
-                                  T(QT_TRANSLATE_NOOP("main", "Не удалось запустить имитатор платы: %1"))
+                                  QCoreApplication::translate("main", "Не удалось запустить имитатор платы: %1")
                                       .arg(QString::fromStdString(error)));
             return 1;
         }
         const QString boardPath = QString::fromStdString(board->DevicePath());
         const QString modemPath = QString::fromStdString(board->ModemDevicePath());
-        zentavo::gui::AddRunDeviceEntry(boardPath + T(QT_TRANSLATE_NOOP("main", " - имитатор платы")));
-        zentavo::gui::AddRunDeviceEntry(modemPath + T(QT_TRANSLATE_NOOP("main", " - имитатор внешнего модема")));
+        zentavo::gui::AddRunDeviceEntry(boardPath + QCoreApplication::translate("main", " - имитатор платы"));
+        zentavo::gui::AddRunDeviceEntry(modemPath + QCoreApplication::translate("main", " - имитатор внешнего модема"));
 #ifdef ZENTAVO_HAVE_FLEET
         // Four modems over one phone book for fleet runs; the rest of the demo
         // works without them.
@@ -187,7 +186,7 @@ int main(int argc, char** argv) {
             for (const std::string& path : board->PoolDevicePaths()) {
                 const QString device = QString::fromStdString(path);
                 zentavo::gui::AddRunDeviceEntry(
-                    device + T(QT_TRANSLATE_NOOP("main", " - имитатор модема парка %1")).arg(++n));
+                    device + QCoreApplication::translate("main", " - имитатор модема парка %1").arg(++n));
                 fleet.m_Ports << device;
             }
             fleet.m_PhoneList = QString::fromStdString(board->PoolPhoneListPath());

@@ -9,12 +9,8 @@ namespace zentavo::gui {
 
 // The title: "Настройка параметров платы расширения GSM модема Nerita v02.22".
 inline QString TitleText() {
-    return QString::asprintf(
-        "%s v%02d.%02d",
-        QCoreApplication::translate("Title", "Настройка параметров платы расширения GSM модема Nerita")
-            .toUtf8()
-            .constData(),
-        kVersionMajor, kVersionMinor);
+    return QCoreApplication::translate("Title", "Настройка параметров платы расширения GSM модема Nerita") +
+           QString::asprintf(" v%02d.%02d", kVersionMajor, kVersionMinor);
 }
 
 // With a settings file open, its name first; a '*' marks unsaved edits.

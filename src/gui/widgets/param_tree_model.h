@@ -8,7 +8,8 @@
 // The settings and commands trees keep their names and comments in Russian
 // (files and the command line use them); the model shows them in the
 // window's language, looked up in the catalog as they are shown. Values are
-// what files hold and what the user types: they are shown as they are.
+// what files hold and what the user types: only the words of value lists are
+// shown translated ("values"), and the edit role keeps the list's own word.
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QString>
@@ -95,7 +96,7 @@ private:
     // The catalog context of the tree's names and comments; null: shown as
     // they are.
     const char* m_Context = nullptr;
-    // The column of values, never translated (-1: none).
+    // The column of values: only list words looked up (-1: none).
     int m_ValueColumn = -1;
     // Shown texts by their Windows-1251 text: painting and every keystroke
     // of the search ask for every row's texts.
