@@ -446,10 +446,10 @@ int Status(const Options& o) {
     for (const NumberRow& r : rows) ++counts.m_Count[static_cast<int>(r.m_State)];
     std::cout << "Рассылка " << run.m_Name << " (" << RunStatusName(run.m_Status) << "), номеров "
               << rows.size() << '\n';
-    for (int s = 0; s < 8; ++s) {
-        const std::string name = StateName(static_cast<NumberState>(s));
+    for (NumberState s : kAllStates) {
+        const std::string name = StateName(s);
         std::cout << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
-                  << counts.m_Count[s] << '\n';
+                  << counts.Of(s) << '\n';
     }
     std::cout << StationsText(CountByStation(rows));
     return Flushed();

@@ -154,7 +154,7 @@ std::vector<StationCounts> CountByStation(const std::vector<fleet::NumberRow>& r
         sc.m_Station = station;
         for (const auto& [modem, counts] : modems) {
             sc.m_Modems.push_back({modem, counts});
-            for (int i = 0; i < 8; ++i) sc.m_Counts.m_Count[i] += counts.m_Count[i];
+            for (int i = 0; i < fleet::kStateCount; ++i) sc.m_Counts.m_Count[i] += counts.m_Count[i];
         }
         out.push_back(std::move(sc));
     }
@@ -166,20 +166,19 @@ namespace {
 std::string StatesText(const fleet::StateCounts& c) {
     std::string out = std::to_string(c.Total()) + " (";
     bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        if (c.m_Count[i] == 0) continue;
+    for (fleet::NumberState s : fleet::kAllStates) {
+        if (c.Of(s) == 0) continue;
         if (!first) out += ", ";
         first = false;
-        out += std::string(fleet::StateName(static_cast<fleet::NumberState>(i))) + " " +
-               std::to_string(c.m_Count[i]);
+        out += std::string(fleet::StateName(s)) + " " + std::to_string(c.Of(s));
     }
     return out + ")";
 }
 
 std::string StatesJson(const fleet::StateCounts& c) {
     Object o;
-    for (int i = 0; i < 8; ++i)
-        if (c.m_Count[i] > 0) o.Int(fleet::StateName(static_cast<fleet::NumberState>(i)), c.m_Count[i]);
+    for (fleet::NumberState s : fleet::kAllStates)
+        if (c.Of(s) > 0) o.Int(fleet::StateName(s), c.Of(s));
     return o.Done();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/call_waits.h"
 #include "base/host.h"
 #include "link/link_settings.h"
 #include "params/settings_tree.h"
@@ -43,8 +44,8 @@ struct Options {
     std::string m_ProgramFolder;    // where the program lies, with its separator
     // The external modem's commands (connect, hangup, abort).
     std::string m_FilesDir;         // --files: the sequence files; empty: ProgramFolder + "files"
-    uint32_t m_WaitAnswer = 2000;   // --wait-answer MS (WaitAnsTime)
-    uint32_t m_WaitConnect = 50000; // --wait-connect MS (ConnectWaitAnsTime)
+    uint32_t m_WaitAnswer = kWaitAnswerMs;   // --wait-answer MS (WaitAnsTime)
+    uint32_t m_WaitConnect = kWaitConnectMs; // --wait-connect MS (ConnectWaitAnsTime)
     bool m_WaitAnswerGiven = false; // given on the line: fleet resume overrides the run's own
     bool m_WaitConnectGiven = false;
     std::string m_Phone;            // --phone (UTF-8): connect dials only a number given

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/call_waits.h"
 #include "base/config_store.h"
 #include "base/host.h"
 #include "link/link_settings.h"
@@ -20,8 +21,8 @@ inline constexpr const char* kWindowSection = "Window size";
 
 // The part of the configuration that is not the link.
 struct ConfigValues {
-    int32_t ConnectWaitAnsTime = 50000;
-    int32_t WaitAnsTime = 2000;
+    int32_t ConnectWaitAnsTime = static_cast<int32_t>(kWaitConnectMs);
+    int32_t WaitAnsTime = static_cast<int32_t>(kWaitAnswerMs);
     int32_t WritePrdReadIntgrBufInFile = 0;
     uint8_t ReadIntrgBufPeriod = 3;
     int32_t ProfileType = 0;

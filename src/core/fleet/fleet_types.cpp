@@ -45,7 +45,8 @@ constexpr bool InEnumOrder(const NameRow<E> (&rows)[N]) {
 static_assert(InEnumOrder(kStates));
 static_assert(InEnumOrder(kReasons));
 static_assert(InEnumOrder(kRunStatuses));
-static_assert(std::size(kStates) == std::size(StateCounts{}.m_Count));
+static_assert(std::size(kStates) == kStateCount);
+static_assert(InEnumOrder(kStates) && std::size(kAllStates) == kStateCount);
 
 template <typename E, std::size_t N>
 const char* NameOf(const NameRow<E> (&rows)[N], E value) {

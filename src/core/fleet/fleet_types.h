@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/call_waits.h"
+
 namespace zentavo::fleet {
 
 // Where a number stands. The names are what the store, `fleet status
@@ -22,6 +24,12 @@ enum class NumberState : uint8_t {
     BoardErrors,  // written, but the board refused some blocks
     Failed,       // the last attempt failed (FailReason says how)
     Stopped,      // the run stopped during its write
+};
+inline constexpr int kStateCount = static_cast<int>(NumberState::Stopped) + 1;
+// Every state, in the enum's order.
+inline constexpr NumberState kAllStates[kStateCount] = {
+    NumberState::Pending, NumberState::Calling,     NumberState::Writing, NumberState::Verifying,
+    NumberState::Done,    NumberState::BoardErrors, NumberState::Failed,  NumberState::Stopped,
 };
 const char* StateName(NumberState s);  // "pending", "calling", ..., "board-errors", ...
 std::optional<NumberState> ParseState(std::string_view name);
@@ -51,8 +59,8 @@ struct RunOptions {
     int m_Profile = 0;              // the command profile whose blocks are written
     // Call options; `fleet resume`/`restore` may override them for one session.
     std::string m_FilesFolder;      // the sequence files; empty: the program's "files"
-    uint32_t m_WaitAnswer = 2000;   // ms, WaitAnsTime
-    uint32_t m_WaitConnect = 50000; // ms, ConnectWaitAnsTime
+    uint32_t m_WaitAnswer = kWaitAnswerMs;   // ms, WaitAnsTime
+    uint32_t m_WaitConnect = kWaitConnectMs; // ms, ConnectWaitAnsTime
 };
 
 enum class RunStatus : uint8_t {
@@ -140,7 +148,7 @@ struct Snapshot {
 };
 
 struct StateCounts {
-    int m_Count[8] = {};            // by NumberState
+    int m_Count[kStateCount] = {};            // by NumberState
     int Of(NumberState s) const { return m_Count[static_cast<int>(s)]; }
     int Total() const;
 };

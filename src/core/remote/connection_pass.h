@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "base/call_waits.h"
 #include "base/host.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
@@ -37,8 +38,8 @@ struct ConnectionSetup {
     std::string m_DialFile;        // connect: the file of the dial pass
     std::string m_PhoneNumber;     // connect: appended to the dial request, Windows-1251
     LinkSettings m_Link;
-    uint32_t m_WaitAnsTime = 2000;          // ms; also the longest gap between two characters
-    uint32_t m_ConnectWaitAnsTime = 50000;  // ms; the dial's answer wait
+    uint32_t m_WaitAnsTime = kWaitAnswerMs;          // ms; also the longest gap between two characters
+    uint32_t m_ConnectWaitAnsTime = kWaitConnectMs;  // ms; the dial's answer wait
     bool m_TwoPasses = false;
     bool m_FirstWithoutCr = false;
 };

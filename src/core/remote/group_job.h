@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/call_waits.h"
 #include "commands/job_runner.h"
 #include "commands/settings_jobs.h"
 #include "remote/group_run.h"
@@ -25,8 +26,8 @@ namespace zentavo {
 
 struct GroupJobSettings {
     std::string m_FilesFolder;   // the sequence files' folder
-    uint32_t m_WaitAnsTime = 2000;
-    uint32_t m_ConnectWaitAnsTime = 50000;
+    uint32_t m_WaitAnsTime = kWaitAnswerMs;
+    uint32_t m_ConnectWaitAnsTime = kWaitConnectMs;
     int m_MaxPasses = 0;         // 0: until the list is empty or a stop
     int m_EscapeGuardMs = 1200;
 };

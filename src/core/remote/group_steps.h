@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "base/call_waits.h"
 #include "link/com_port.h"
 #include "remote/group_run.h"
 #include "remote/sequence_file.h"
@@ -24,8 +25,8 @@ namespace zentavo {
 
 struct GroupTimes {
     int32_t m_ReplyTimeOut = 500;          // the link's m_TimeOut, ms
-    uint32_t m_WaitAnsTime = 2000;         // every answer but the dial's; the gap between characters
-    uint32_t m_ConnectWaitAnsTime = 50000; // the dial's answer
+    uint32_t m_WaitAnsTime = kWaitAnswerMs;         // every answer but the dial's; the gap between characters
+    uint32_t m_ConnectWaitAnsTime = kWaitConnectMs; // the dial's answer
 };
 
 class CGroupModemSteps : public IGroupSteps {

@@ -49,11 +49,6 @@ FleetStartValues& StartValues() {
     return values;
 }
 
-constexpr NumberState kStates[] = {
-    NumberState::Pending, NumberState::Calling,     NumberState::Writing, NumberState::Verifying,
-    NumberState::Done,    NumberState::BoardErrors, NumberState::Failed,  NumberState::Stopped,
-};
-
 QString U8(const std::string& s) { return QString::fromStdString(s); }
 std::string Path8(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -216,7 +211,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
 
     // ---- the bar: counts, rate, time left
     auto* bar = new QHBoxLayout;
-    for (NumberState s : kStates) {
+    for (NumberState s : fleet::kAllStates) {
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("count-") + QLatin1String(fleet::StateName(s)));
         m_CountLabels[static_cast<std::size_t>(s)] = l;
@@ -237,7 +232,7 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     m_Filter = new QComboBox(this);
     m_Filter->setObjectName(QStringLiteral("filter"));
     m_Filter->addItem(tr("все"), -1);
-    for (NumberState s : kStates) m_Filter->addItem(FleetStateText(s), static_cast<int>(s));
+    for (NumberState s : fleet::kAllStates) m_Filter->addItem(FleetStateText(s), static_cast<int>(s));
     m_Status = new QLabel(this);
     m_Status->setObjectName(QStringLiteral("status"));
     m_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -479,7 +474,7 @@ void FleetWindow::ShowProgress() {
     for (const RunInfo& r : m_RunInfos)
         if (U8(r.m_Name) == run) maxAttempts = r.m_Options.m_MaxAttempts;
     m_Progress = MeasureProgress(m_Model->AllRows(), maxAttempts, m_Now());
-    for (NumberState s : kStates) {
+    for (NumberState s : fleet::kAllStates) {
         const int n = m_Progress.m_Counts.Of(s);
         CountLabel(s)->setText(QStringLiteral("%1: %2").arg(FleetStateText(s)).arg(n));
         CountLabel(s)->setEnabled(n > 0);  // the states that hold numbers stand out

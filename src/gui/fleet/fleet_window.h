@@ -158,7 +158,7 @@ private:
     QPushButton* m_Stop = nullptr;
     QPushButton* m_Resume = nullptr;
     QPushButton* m_Retry = nullptr;
-    std::array<QLabel*, 8> m_CountLabels{};
+    std::array<QLabel*, fleet::kStateCount> m_CountLabels{};
     QLabel* m_Rate = nullptr;
     QLabel* m_Left = nullptr;
     QLabel* m_Status = nullptr;
