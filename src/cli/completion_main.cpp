@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "command_table.h"
+#include "completion.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

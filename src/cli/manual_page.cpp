@@ -5,6 +5,7 @@
 
 #include "command_table.h"
 #include "exit_codes.h"
+#include "help_text.h"
 
 namespace zentavo::cli {
 
@@ -34,8 +35,9 @@ std::string Tables() {
     std::string out = ".SH КОМАНДЫ\n";
     for (const CommandRow& c : Commands()) {
         for (const HelpEntry& e : c.help)
-            if (!e.usage.empty()) Entry(out, e.usage, e.text);
-        for (const SubcommandRow& sub : c.subs) Entry(out, sub.help.usage, sub.help.text);
+            if (!e.usage.empty()) Entry(out, e.usage, WithDefaults(e.text));
+        for (const SubcommandRow& sub : c.subs)
+            Entry(out, sub.help.usage, WithDefaults(sub.help.text));
     }
     out += ".SH ПАРАМЕТРЫ\n";
     for (const OptionRow& r : OptionRows()) {
@@ -43,7 +45,7 @@ std::string Tables() {
         std::string usage(r.name);
         if (!r.alias.empty()) usage += ", " + std::string(r.alias);
         if (!r.value.empty()) usage += " " + std::string(r.value);
-        Entry(out, usage, r.help);
+        Entry(out, usage, WithDefaults(r.help));
     }
     out += ".SH КОДЫ ЗАВЕРШЕНИЯ\n";
     for (const ExitCodeRow& row : ExitCodeRows()) Entry(out, std::to_string(row.code), row.text);
