@@ -4,7 +4,7 @@
 // name, value, range, the commands it belongs to, help). The rows are in
 // command_table.cpp; what is made of them has a file of its own:
 //   arg_parser.cpp   the parser (ParseArgs) and the usage error (UsageErrorText)
-//   arg_rules.cpp    the refusals of options on the wrong command, in order
+//   arg_rules.cpp    the line's rules (an option on the wrong command, ...) in order
 //   command_args.cpp what takes each command's words after its name
 //   help_text.cpp    --help, help CMD and CMD --help (HelpText, HelpFor)
 //   completion.cpp   the bash completion (BashCompletion)
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+// What the callers use of it comes with the table.
 #include "arg_parser.h"
 #include "completion.h"
 #include "help_text.h"
@@ -126,7 +127,8 @@ using CommandList = std::array<Command, 6>;
 //
 // The commands an option goes with: those in `commands`; for a command of
 // subcommands (fleet) only the subcommands whose ActionBit is in `actions`
-// (0: all of them); with `except`, every command but those. For example
+// (0: all of them); with `except`, every command but those (--simulate:
+// all but the external modem's connect, hangup, abort and group). For example
 //   .place = Place::OnlyWith, .commands = kCallers, .actions = kFleetCalls,
 //   .check = Check::Wait
 // (--wait-answer) goes with connect, hangup, abort, group and fleet start,
@@ -144,6 +146,11 @@ using CommandList = std::array<Command, 6>;
 // Check::Group and `together`, so `--report r read-all` is refused with
 // "--max-passes, --remaining и --report допустимы только с group". A
 // `refusal` of its own replaces the derived text (--simulate's).
+//
+// The help lists the rows that have a `help`, in the table's order (one
+// command's help: those that may stand with it, and the Anywhere ones by
+// name only). The completion offers an option after a command it may stand
+// with; an OnlyWith one also wherever its `with` may.
 struct OptionRow {
     std::string_view name{};        // "--port"
     std::string_view alias{};       // another name on the line ("-h"); the manual page shows it
@@ -160,8 +167,9 @@ struct OptionRow {
     // choice's value).
     void (*store)(Options& o, const std::string& text, long long n) = nullptr;
     Place place = Place::Anywhere;
-    CommandList commands{};         // the commands it goes with; Command::None ends. The first
-                                    // is the one named before it when another option's `with`
+    CommandList commands{};         // the commands it goes with; Command::None ends. An
+                                    // OwnCommand row that is another's `with` is told with
+                                    // the first ("integral-buffer --follow")
     uint16_t actions = 0;           // with a command of subcommands: ActionBit()s; 0: all
     bool except = false;            // `commands` are the ones it does NOT go with
     std::string_view with{};        // OnlyWith: this option given admits it too

@@ -129,5 +129,52 @@ TEST(CliHelp, TheManualPageListsWhatHelpLists) {
             << row.code;
 }
 
+// The defaults the help shows are the code's (Options, the call waits,
+// production's, a new fleet run's), filled into the rows' texts: the lines
+// as the user reads them.
+TEST(CliHelp, TheHelpShowsTheDefaultsTheCodeUses) {
+    const std::string help = HelpText();
+    const char* const lines[] = {
+        "                              (по умолчанию ProdSettingLog.txt в папке программы);\n"
+        "                              скорость 115200, ответы с битом ответа. На\n",
+        "                              завершающим символом (по умолчанию cr), через MS мс\n"
+        "                              (по умолчанию 500) принять ответ (команда 56) и\n",
+        "                              паузой S с (1-255, по умолчанию 3) до SIGINT/SIGTERM,\n",
+        "  --baud N                    скорость обмена, бит/с (по умолчанию 115200)\n"
+        "  --timeout MS                таймаут ответа, мс (по умолчанию 500)\n"
+        "  --address N                 адрес платы (по умолчанию 1000000001)\n"
+        "  --through N                 адрес системного блока (по умолчанию 1111)\n",
+        "  --profile N                 профиль команд 0-7 (по умолчанию 0 - все команды);\n"
+        "                              7 - профиль из файла, задаваемого --profile-file;\n",
+        "  --profile-file ФАЙЛ         файл профиля (.prof) для --profile 7\n",
+        "                              abort и group (по умолчанию files рядом с программой)\n"
+        "  --wait-answer MS            время ожидания ответа внешнего модема, мс (2000)\n"
+        "  --wait-connect MS           время ожидания соединения при наборе номера, мс\n"
+        "                              (50000)\n",
+#ifdef ZENTAVO_HAVE_FLEET
+        "  --store ФАЙЛ                fleet: хранилище рассылок (по умолчанию\n"
+        "                              files/fleet.db в папке программы) или сервер\n",
+        "  --max-attempts N            fleet: звонков на номер (по умолчанию 3)\n",
+        "                              (по умолчанию 100 - без порога)\n",
+        "                              процесса вернётся в очередь (по умолчанию 60)\n",
+#endif
+    };
+    for (const char* text : lines) EXPECT_NE(help.find(text), std::string::npos) << text;
+}
+
+// A default is named in a row's text as {name}; the help, every command's
+// help and the manual page show none unfilled.
+TEST(CliHelp, NoTextShowsADefaultUnfilled) {
+    std::vector<std::string> texts = {HelpText(), ManualPage(Template(), "1.0")};
+    for (const CommandRow& c : Commands()) texts.push_back(HelpFor(std::string(c.name)));
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find('{'), std::string::npos) << text;
+        EXPECT_EQ(text.find('}'), std::string::npos) << text;
+    }
+    EXPECT_EQ(WithDefaults("{wait-answer}/{wait-connect} мс, {nope}, {wait-answer"),
+              "2000/50000 мс, {nope}, {wait-answer");
+    EXPECT_EQ(WithDefaults("без имён } {"), "без имён } {");
+}
+
 }  // namespace
 }  // namespace zentavo::cli
