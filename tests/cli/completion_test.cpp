@@ -18,10 +18,13 @@ namespace {
 std::set<std::string> Offered(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& w : words) line += " '" + w + "'";
-    const std::string script = std::string("source '") + ZENTAVO_CLI_COMPLETION +
-                               "'; COMP_WORDS=(zentavo-cli" + line + "); COMP_CWORD=" +
-                               std::to_string(words.size()) +
-                               "; _zentavo_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    // Appended piece by piece: GCC 12 at -O2 warns falsely (-Warray-bounds)
+    // about a literal's std::string + chain here.
+    std::string script = "source '";
+    script += ZENTAVO_CLI_COMPLETION;
+    script += "'; COMP_WORDS=(zentavo-cli" + line + "); COMP_CWORD=";
+    script += std::to_string(words.size());
+    script += "; _zentavo_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     std::string quoted;
     for (char c : script) quoted += c == '"' || c == '$' || c == '\\' ? std::string("\\") + c : std::string(1, c);
     std::FILE* p = ::popen(("bash --norc --noprofile -c \"" + quoted + "\"").c_str(), "r");

@@ -365,7 +365,7 @@ TEST_F(FleetCli, ResumeAfterAKillWritesTheCutBoardAgain) {
 // killed mid-run, and the second, which joined with fleet work, finishes
 // the run once the dead station's leases end.
 TEST_F(FleetCli, AStationKilledMidRunLeavesItsNumbersToTheOtherOnceItsLeasesEnd) {
-    const Phones phones = Numbers(24, "3");
+    const Phones phones = Numbers(16, "3");
     StartModems(3, phones);
     sim::SimModemPool south(m_Sims.SharedBook());
     sim::ModemPoolOptions o;
@@ -426,40 +426,44 @@ TEST_F(FleetCli, CanaryOfFourWithThreeFailuresHaltsBeforeTheFifthCall) {
 
 // A stop from another process, SIGINT or SIGTERM: every modem finishes the
 // board it writes, the tool ends with 4, and resume finishes the run.
-TEST_F(FleetCli, StopEndsWithFourAndResumeFinishes) {
-    const struct {
-        const char* name;
-        int signal;  // 0: `fleet stop` from another process
-    } ways[] = {{"fleet stop", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
-    int n = 0;
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.name);
-        const std::string run = "stop" + std::to_string(n);
-        const Phones phones = Numbers(8, "4" + std::to_string(n++));
-        m_Sims.Stop();
-        StartModems(2, phones);
-        WriteBytes(File("phones.txt"), Lines(phones));
-        auto cli = Spawn(Fleet("start", {File("phones.txt"), File("fleet.dat"), "--ports",
-                                         Ports(), "--name", run}));
-        ASSERT_TRUE(test::WaitUntil([&] { return Count(cli->Out(), "\tdone\t") >= 2; }))
-            << cli->Err();
-        if (way.signal == 0)
-            EXPECT_EQ(Run(Fleet("stop", {run})), 0) << m_Err;
-        else
-            cli->Signal(way.signal);
-        EXPECT_EQ(cli->Wait(), 4) << cli->Err();
-        ASSERT_EQ(Run(Fleet("status", {run, "--json"})), 0);
-        const int done = Count(m_Out, "\"state\": \"done\"");
-        EXPECT_GE(done, 2);
-        EXPECT_LT(done, 8);
-        EXPECT_EQ(done + Count(m_Out, "\"state\": \"pending\""), 8) << m_Out;
-        for (const auto& p : phones) EXPECT_FALSE(m_Sims.Book().InCall(p)) << p;
+// How a run is stopped: `fleet stop` from another process, or a signal.
+struct StopWay {
+    const char* name;
+    int signal;  // 0: `fleet stop`
+};
+constexpr StopWay kStopWays[] = {{"FleetStop", 0}, {"Sigint", SIGINT}, {"Sigterm", SIGTERM}};
 
-        ASSERT_EQ(Run(Fleet("resume", {run, "--ports", Ports()})), 0) << m_Err;
-        ASSERT_EQ(Run(Fleet("status", {run, "--json"})), 0);
-        EXPECT_EQ(Count(m_Out, "\"state\": \"done\""), 8) << m_Out;
-    }
+class FleetCliStop : public FleetCli, public ::testing::WithParamInterface<StopWay> {};
+
+TEST_P(FleetCliStop, StopEndsWithFourAndResumeFinishes) {
+    const StopWay& way = GetParam();
+    const std::string run = "stop";
+    const Phones phones = Numbers(8, "4");
+    StartModems(2, phones);
+    WriteBytes(File("phones.txt"), Lines(phones));
+    auto cli = Spawn(Fleet("start", {File("phones.txt"), File("fleet.dat"), "--ports", Ports(),
+                                     "--name", run}));
+    ASSERT_TRUE(test::WaitUntil([&] { return Count(cli->Out(), "\tdone\t") >= 2; }))
+        << cli->Err();
+    if (way.signal == 0)
+        EXPECT_EQ(Run(Fleet("stop", {run})), 0) << m_Err;
+    else
+        cli->Signal(way.signal);
+    EXPECT_EQ(cli->Wait(), 4) << cli->Err();
+    ASSERT_EQ(Run(Fleet("status", {run, "--json"})), 0);
+    const int done = Count(m_Out, "\"state\": \"done\"");
+    EXPECT_GE(done, 2);
+    EXPECT_LT(done, 8);
+    EXPECT_EQ(done + Count(m_Out, "\"state\": \"pending\""), 8) << m_Out;
+    for (const auto& p : phones) EXPECT_FALSE(m_Sims.Book().InCall(p)) << p;
+
+    ASSERT_EQ(Run(Fleet("resume", {run, "--ports", Ports()})), 0) << m_Err;
+    ASSERT_EQ(Run(Fleet("status", {run, "--json"})), 0);
+    EXPECT_EQ(Count(m_Out, "\"state\": \"done\""), 8) << m_Out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FleetCliStop, ::testing::ValuesIn(kStopWays),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // The history tells what each board held and got, passwords masked; restore
 // writes the board's snapshot back byte for byte.

@@ -357,15 +357,17 @@ TEST_F(FleetPoolTest, StopLetsEveryModemFinishItsBoardAndResumeEndsTheRun) {
     }
 }
 
-TEST_F(FleetPoolTest, EachOutcomeOfACallIsRecordedWithItsReason) {
-    struct Case {
-        const char* name;
-        sim::RemoteOptions remote;
-        bool verify;
-        NumberState state;
-        FailReason reason;
-        bool written;  // the after hash is there
-    };
+// One outcome of a call: what the remote does, and what the run records.
+struct OutcomeCase {
+    const char* name;
+    sim::RemoteOptions remote;
+    bool verify;
+    NumberState state;
+    FailReason reason;
+    bool written;  // the after hash is there
+};
+
+std::vector<OutcomeCase> OutcomeCases() {
     auto call = [](sim::CallFault f, int frames = 0) {
         sim::RemoteOptions r;
         r.m_CallFault.m_Kind = f;
@@ -378,52 +380,52 @@ TEST_F(FleetPoolTest, EachOutcomeOfACallIsRecordedWithItsReason) {
         r.m_Faults.m_KeepOld = keepOld;
         return r;
     };
-    const Case cases[] = {
-        {"plain", {}, false, NumberState::Done, FailReason::None, true},
-        {"verified", {}, true, NumberState::Done, FailReason::None, true},
-        {"busy", call(sim::CallFault::Busy), false, NumberState::Failed, FailReason::Busy, false},
-        {"no answer", call(sim::CallFault::NoAnswer), false, NumberState::Failed,
+    return {
+        {"Plain", {}, false, NumberState::Done, FailReason::None, true},
+        {"Verified", {}, true, NumberState::Done, FailReason::None, true},
+        {"Busy", call(sim::CallFault::Busy), false, NumberState::Failed, FailReason::Busy, false},
+        {"NoAnswer", call(sim::CallFault::NoAnswer), false, NumberState::Failed,
          FailReason::NoAnswer, false},
-        {"no carrier", call(sim::CallFault::NoCarrier), false, NumberState::Failed,
+        {"NoCarrier", call(sim::CallFault::NoCarrier), false, NumberState::Failed,
          FailReason::NoCarrier, false},
-        {"silent remote", call(sim::CallFault::Silent), false, NumberState::Failed,
+        {"SilentRemote", call(sim::CallFault::Silent), false, NumberState::Failed,
          FailReason::NoAnswer, false},
-        {"error to the dial", call(sim::CallFault::Error), false, NumberState::Failed,
+        {"ErrorToTheDial", call(sim::CallFault::Error), false, NumberState::Failed,
          FailReason::NoCarrier, false},
-        {"carrier lost", call(sim::CallFault::CarrierLost, 5), false, NumberState::Failed,
+        {"CarrierLost", call(sim::CallFault::CarrierLost, 5), false, NumberState::Failed,
          FailReason::ExchangeFailed, false},
-        {"board error", board(3, 0), false, NumberState::BoardErrors, FailReason::None, true},
-        {"keeps old values", board(0, 1000), true, NumberState::Failed, FailReason::VerifyFailed,
+        {"BoardError", board(3, 0), false, NumberState::BoardErrors, FailReason::None, true},
+        {"KeepsOldValues", board(0, 1000), true, NumberState::Failed, FailReason::VerifyFailed,
          true},
     };
-    Phones phones;
-    std::map<std::string, sim::RemoteOptions> remotes;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        phones.push_back("+7911000000" + std::to_string(i));
-        remotes[phones.back()] = cases[i].remote;
-    }
-    StartModems(1, phones, {}, remotes);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
-        RunOptions o = Quick();
-        o.m_MaxAttempts = 1;
-        o.m_Verify = c.verify;
-        const std::string run = std::string("case ") + c.name;
-        CreateRun(run, {phones[i]}, o);
-        Work(run, m_Sims.SlavePaths());
-        const auto records = History(phones[i]);
-        ASSERT_EQ(records.size(), 1u) << testing::PrintToString(m_Seen.Notes());
-        const AttemptRecord& r = records[0];
-        EXPECT_EQ(r.m_Result, c.state) << r.m_Message;
-        EXPECT_EQ(r.m_Reason, c.reason) << r.m_Message;
-        EXPECT_EQ(r.m_AfterSha256.empty(), !c.written);
-        EXPECT_FALSE(r.m_Message.empty());
-        const auto row = Rows(run).at(0);
-        EXPECT_EQ(row.m_State, c.state);
-        EXPECT_EQ(row.m_Reason, c.reason);
-    }
 }
+
+class FleetPoolOutcome : public FleetPoolTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(FleetPoolOutcome, EachOutcomeOfACallIsRecordedWithItsReason) {
+    const OutcomeCase& c = GetParam();
+    const std::string phone = "+79110000001";
+    StartModems(1, {phone}, {}, {{phone, c.remote}});
+    RunOptions o = Quick();
+    o.m_MaxAttempts = 1;
+    o.m_Verify = c.verify;
+    const std::string run = std::string("case ") + c.name;
+    CreateRun(run, {phone}, o);
+    Work(run, m_Sims.SlavePaths());
+    const auto records = History(phone);
+    ASSERT_EQ(records.size(), 1u) << testing::PrintToString(m_Seen.Notes());
+    const AttemptRecord& r = records[0];
+    EXPECT_EQ(r.m_Result, c.state) << r.m_Message;
+    EXPECT_EQ(r.m_Reason, c.reason) << r.m_Message;
+    EXPECT_EQ(r.m_AfterSha256.empty(), !c.written);
+    EXPECT_FALSE(r.m_Message.empty());
+    const auto row = Rows(run).at(0);
+    EXPECT_EQ(row.m_State, c.state);
+    EXPECT_EQ(row.m_Reason, c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FleetPoolOutcome, ::testing::ValuesIn(OutcomeCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FleetPoolTest, HistoryHoldsTheHashesAndTheChangedKeysWithSecretsMasked) {
     const Phones phones = Numbers(1);

@@ -40,6 +40,7 @@ public:
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 enum class Kind : uint8_t { Sqlite, Postgres };
+struct Scenario;
 
 int64_t UnixSeconds();
 
@@ -169,6 +170,7 @@ protected:
     }
 
     // Every number has exactly one done record; the done records by station.
+    void RunScenario(const Scenario& sc);
     std::map<std::string, int> ExpectOneDoneEach(const Phones& phones) {
         auto store = Open();
         std::map<std::string, int> byStation;
@@ -217,87 +219,91 @@ enum class Trouble : uint8_t {
 };
 
 struct Scenario {
-    const char* name;
     Trouble trouble;
     int numbers;
     int lease;
 };
 
-constexpr Scenario kScenarios[] = {
-    {"two stations share the work", Trouble::None, 300, 30},
-    {"the server goes away and comes back", Trouble::ServerAway, 300, 10},
-    {"a station died holding claims", Trouble::StationDied, 120, 5},
-};
+// Long runs of hundreds of boards are bench/fleet/bench_stations; these keep
+// each fault with as few boards as show it.
+constexpr Scenario kShareTheWork{Trouble::None, 60, 30};
+constexpr Scenario kServerAway{Trouble::ServerAway, 36, 10};
+constexpr Scenario kStationDied{Trouble::StationDied, 30, 5};
 
-TEST_P(FleetStations, EveryNumberEndsDoneOnceWhateverHappensMidRun) {
-    for (const Scenario& sc : kScenarios) {
-        SCOPED_TRACE(sc.name);
-        if (sc.trouble == Trouble::ServerAway && GetParam() != Kind::Postgres) continue;
-        TearDown();
-        m_Stations.clear();
-        m_Book = std::make_shared<sim::SimPhoneBook>();
-        SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        const Phones phones = Numbers(sc.numbers);
-        CreateRun(phones, sc.lease);
-        std::unique_ptr<IFleetStore> ghost;
-        if (sc.trouble == Trouble::StationDied) {
-            // Claims of a process on another machine that will never renew them.
-            ghost = Open();
-            const WorkerId dead{"west", "/dev/ttyUSB0", "op", 999999};
-            for (int i = 0; i < 3; ++i) {
-                Claim c;
-                std::string error;
-                ASSERT_EQ(ghost->ClaimNext("shared", dead, UnixSeconds(), c, error),
-                          ClaimResult::Claimed)
-                    << error;
-            }
-            ghost.reset();
-        }
-        Station& north = StartStation("north");
-        Station& south = StartStation("south");
-
-        if (sc.trouble == Trouble::ServerAway) {
-            ASSERT_TRUE(test::WaitUntil([&] { return Ended() >= sc.numbers / 4; },
-                                        std::chrono::seconds(120)));
-            g_Server->Stop();
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+// Every number ends done once, whatever happens mid-run.
+void FleetStations::RunScenario(const Scenario& sc) {
+    const Phones phones = Numbers(sc.numbers);
+    CreateRun(phones, sc.lease);
+    std::unique_ptr<IFleetStore> ghost;
+    if (sc.trouble == Trouble::StationDied) {
+        // Claims of a process on another machine that will never renew them.
+        ghost = Open();
+        const WorkerId dead{"west", "/dev/ttyUSB0", "op", 999999};
+        for (int i = 0; i < 3; ++i) {
+            Claim c;
             std::string error;
-            ASSERT_TRUE(g_Server->Start(error)) << error;
-            const int before = Ended();
-            // Both go on once it answers again.
-            EXPECT_TRUE(test::WaitUntil(
-                [&] { return north.m_Log.m_Ended > 0 && south.m_Log.m_Ended > 0 && Ended() > before + 12; },
-                std::chrono::seconds(120)));
+            ASSERT_EQ(ghost->ClaimNext("shared", dead, UnixSeconds(), c, error),
+                      ClaimResult::Claimed)
+                << error;
         }
-        JoinAll();
-        EXPECT_EQ(north.m_End.load(), FleetEnd::AllDone) << north.m_Log.Notes();
-        EXPECT_EQ(south.m_End.load(), FleetEnd::AllDone) << south.m_Log.Notes();
-        const auto byStation = ExpectOneDoneEach(phones);
-        EXPECT_GT(byStation.count("north") ? byStation.at("north") : 0, 0);
-        EXPECT_GT(byStation.count("south") ? byStation.at("south") : 0, 0);
-        if (sc.trouble == Trouble::None) {
-            // Spread: neither station did almost everything.
-            EXPECT_GT(byStation.at("north"), sc.numbers / 5);
-            EXPECT_GT(byStation.at("south"), sc.numbers / 5);
-        }
-        if (sc.trouble == Trouble::ServerAway) {
-            // Nothing was left behind in a journal: both waited the server out.
-            for (const char* name : {"north", "south"})
-                EXPECT_FALSE(std::filesystem::exists(
-                    JournalPath(m_Dir.Folder() + name + "/", Open()->Where())));
-            EXPECT_NE((north.m_Log.Notes() + south.m_Log.Notes()).find("восстановлена"),
-                      std::string::npos);
-        }
-        for (const auto& p : phones) EXPECT_GE(m_Book->CallCount(p), 1) << p;
+        ghost.reset();
     }
+    Station& north = StartStation("north");
+    Station& south = StartStation("south");
+
+    if (sc.trouble == Trouble::ServerAway) {
+        ASSERT_TRUE(test::WaitUntil([&] { return Ended() >= sc.numbers / 4; },
+                                    std::chrono::seconds(120)));
+        g_Server->Stop();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::string error;
+        ASSERT_TRUE(g_Server->Start(error)) << error;
+        const int before = Ended();
+        // Both go on once it answers again.
+        EXPECT_TRUE(test::WaitUntil(
+            [&] { return north.m_Log.m_Ended > 0 && south.m_Log.m_Ended > 0 && Ended() > before + 12; },
+            std::chrono::seconds(120)));
+    }
+    JoinAll();
+    EXPECT_EQ(north.m_End.load(), FleetEnd::AllDone) << north.m_Log.Notes();
+    EXPECT_EQ(south.m_End.load(), FleetEnd::AllDone) << south.m_Log.Notes();
+    const auto byStation = ExpectOneDoneEach(phones);
+    EXPECT_GT(byStation.count("north") ? byStation.at("north") : 0, 0);
+    EXPECT_GT(byStation.count("south") ? byStation.at("south") : 0, 0);
+    if (sc.trouble == Trouble::None) {
+        // Spread: neither station did almost everything.
+        EXPECT_GT(byStation.at("north"), sc.numbers / 5);
+        EXPECT_GT(byStation.at("south"), sc.numbers / 5);
+    }
+    if (sc.trouble == Trouble::ServerAway) {
+        // Nothing was left behind in a journal: both waited the server out.
+        for (const char* name : {"north", "south"})
+            EXPECT_FALSE(std::filesystem::exists(
+                JournalPath(m_Dir.Folder() + name + "/", Open()->Where())));
+        EXPECT_NE((north.m_Log.Notes() + south.m_Log.Notes()).find("восстановлена"),
+                  std::string::npos);
+    }
+    for (const auto& p : phones) EXPECT_GE(m_Book->CallCount(p), 1) << p;
+}
+
+TEST_P(FleetStations, TwoStationsShareTheWorkAndEachNumberEndsDoneOnce) {
+    RunScenario(kShareTheWork);
+}
+
+TEST_P(FleetStations, BothStationsWaitOutAServerThatGoesAwayAndComesBack) {
+    if (GetParam() != Kind::Postgres) GTEST_SKIP() << "a file store is never away";
+    RunScenario(kServerAway);
+}
+
+TEST_P(FleetStations, ClaimsOfAStationThatDiedGoToTheOthersOnceTheirLeasesEnd) {
+    RunScenario(kStationDied);
 }
 
 // The server stays away until a station is stopped: what it wrote goes
 // to its journal, and its next start records it, once.
 TEST_P(FleetStations, ResultsOfAStationStoppedDuringAnOutageComeBackFromItsJournal) {
     if (GetParam() != Kind::Postgres) GTEST_SKIP() << "a file store is never away";
-    const Phones phones = Numbers(60);
+    const Phones phones = Numbers(24);
     CreateRun(phones, 5);
     Station& north = StartStation("north");
     ASSERT_TRUE(test::WaitUntil([&] { return north.m_Log.m_Ended >= 6; }, std::chrono::seconds(120)));

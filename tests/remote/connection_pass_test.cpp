@@ -44,7 +44,7 @@ protected:
         m_Passes.m_PauseMs = 0;
     }
 
-    ConnectionSetup Setup(ConnectionCommand cmd) {
+    ConnectionSetup SetupOf(ConnectionCommand cmd) {
         LinkSettings link;
         link.PortName = "memory";
         ConnectionSetup s = MakeConnectionSetup(cmd, m_Dir.Path().string(), link, 20, 40, kPhone);
@@ -69,7 +69,7 @@ TEST_F(PassTest, ConnectPreparesThenDialsWithTheNumber) {
     File(Sequence::Dial, "ATD\r\nCONNECT 9600\r\n");
     m_Replies = {{"ATE0\r", "\r\nOK\r\n"}, {"AT&D0\r", "\r\nOK\r\n"},
                  {"ATD+79169876543\r", "\r\nCONNECT 9600\r\n"}};
-    const ConnectionSetup s = Setup(ConnectionCommand::Connect);
+    const ConnectionSetup s = SetupOf(ConnectionCommand::Connect);
     EXPECT_EQ(Cp1251ToUtf8(s.m_Caption), "Cоединение...");
     EXPECT_EQ(s.m_Caption[0], 'C');  // a Latin C, as always
     EXPECT_EQ(m_Passes.Run(s), PassResult::Succeeded);
@@ -133,7 +133,7 @@ TEST_F(PassTest, EdgeCasesOfOnePass) {
         m_Host.Clear();
         File(c.file, c.bytes);
         m_Replies = c.replies;
-        EXPECT_EQ(m_Passes.Run(Setup(c.cmd)), c.result);
+        EXPECT_EQ(m_Passes.Run(SetupOf(c.cmd)), c.result);
         EXPECT_EQ(Written(), c.written);
         EXPECT_EQ(m_Host.Events(), c.events);
         EXPECT_FALSE(m_Port.IsOpen());
@@ -144,7 +144,7 @@ TEST_F(PassTest, TheDialUsesOnlyTheFirstPair) {
     File(Sequence::BeforeConn, "");
     File(Sequence::Dial, "ATD\r\nCONNECT 9600\r\nATH\r\nOK\r\n");
     m_Replies = {{"ATD+79169876543\r", "\r\nCONNECT 9600\r\n"}};
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
     EXPECT_EQ(Written(), "ATD+79169876543\r");
     EXPECT_EQ(m_Host.Events(),
               (Events{"line: ATD+79169876543", "line: CONNECT 9600", "info: Процесс завершен"}));
@@ -154,7 +154,7 @@ TEST_F(PassTest, AFailedFirstPassDoesNotDial) {
     File(Sequence::BeforeConn, "ATE0\r\nOK\r\n");
     File(Sequence::Dial, "ATD\r\nCONNECT 9600\r\n");
     m_Replies = {{"ATE0\r", "ERROR"}};
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::WrongAnswer);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::WrongAnswer);
     EXPECT_EQ(Written(), "ATE0\r");
     EXPECT_EQ(m_Line->m_Opens, 1);
 }
@@ -162,7 +162,7 @@ TEST_F(PassTest, AFailedFirstPassDoesNotDial) {
 TEST_F(PassTest, TwoEndRunsBothSendTheEscapeWithoutCr) {
     File(Sequence::DisConn, "+++\r\nOK\r\nATH\r\nOK\r\n");
     m_Replies = {{"+++", "\r\nOK\r\n"}, {"ATH\r", "\r\nOK\r\n"}};
-    const ConnectionSetup s = Setup(ConnectionCommand::End);
+    const ConnectionSetup s = SetupOf(ConnectionCommand::End);
     EXPECT_EQ(m_Passes.Run(s), PassResult::Succeeded);
     EXPECT_EQ(m_Passes.Run(s), PassResult::Succeeded);
     EXPECT_EQ(Written(), "+++ATH\r+++ATH\r");
@@ -174,7 +174,7 @@ TEST_F(PassTest, StopDuringTheFirstPassOfAConnect) {
     m_Replies = {{"ATE0\r", "\r\nOK\r\n"}};
     // The user presses "Стоп" while the first answer is awaited.
     m_OnWrite = [this](const std::string&) { m_Passes.RequestStop(); };
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Stopped);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Stopped);
     EXPECT_EQ(Written(), "ATE0\r");
     EXPECT_EQ(m_Host.Events(), (Events{"line: ATE0"}));  // no box, no dial
     EXPECT_EQ(m_Line->m_Opens, 1);
@@ -185,13 +185,13 @@ TEST_F(PassTest, StopDuringTheFirstPassOfAConnect) {
     m_OnWrite = nullptr;
     m_Replies = {{"ATE0\r", "\r\nOK\r\n"}, {"AT&D0\r", "\r\nOK\r\n"},
                  {"ATD+79169876543\r", "\r\nCONNECT 9600\r\n"}};
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
 }
 
 TEST_F(PassTest, AStopFromAnotherSourceIsSeenBeforeTheFirstRequest) {
     File(Sequence::StopConn, "AT\r\nOK\r\n");
     m_Passes.m_ExternalStop = [] { return true; };  // a job runner's stop request
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::Stopped);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::Stopped);
     EXPECT_EQ(Written(), "");
     EXPECT_TRUE(m_Host.Events().empty());
     EXPECT_FALSE(m_Port.IsOpen());
@@ -200,7 +200,7 @@ TEST_F(PassTest, AStopFromAnotherSourceIsSeenBeforeTheFirstRequest) {
 TEST_F(PassTest, FailuresAndWhatTheySay) {
     const std::string dir = m_Dir.Path().string();
     // No file: the box names it, and the link is closed again.
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::FileFailed);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::FileFailed);
     EXPECT_EQ(m_Host.Events(), (Events{"error: Ошибка открытия файла " + dir + "/StopConnSeq.txt"}));
     EXPECT_FALSE(m_Port.IsOpen());
     EXPECT_EQ(m_Line->m_Opens, 1);
@@ -209,7 +209,7 @@ TEST_F(PassTest, FailuresAndWhatTheySay) {
     m_Host.Clear();
     File(Sequence::StopConn, "AT\r\nOK\r\n" + std::string(1064, 'A') + "\r\nOK\r\n");
     m_Replies = {{"AT\r", "OK"}};
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::FileFailed);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::FileFailed);
     EXPECT_EQ(Written(), "AT\r");
     EXPECT_EQ(m_Host.Events(), (Events{"line: AT", "line: OK",
                                        "error: Строка 3 файла " + dir +
@@ -219,13 +219,13 @@ TEST_F(PassTest, FailuresAndWhatTheySay) {
     m_Line->m_Written.clear();
     File(Sequence::BeforeConn, "");
     File(Sequence::Dial, std::string(1060, 'D') + "\r\nCONNECT 9600\r\n");
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::FileFailed);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::FileFailed);
     EXPECT_EQ(Written(), "");
 
     // The port cannot be opened: the link says so, no file is touched.
     m_Host.Clear();
     m_Line->m_FailOpen = true;
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::OpenFailed);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::OpenFailed);
     EXPECT_EQ(m_Host.Events(),
               (Events{"error: CreateFile memory failed with error 2 No such file or directory"}));
     m_Line->m_FailOpen = false;
@@ -235,7 +235,7 @@ TEST_F(PassTest, FailuresAndWhatTheySay) {
     File(Sequence::StopConn, "ATH\r\nOK\r\n");
     m_Line->m_HangUpWhenEmpty = true;
     m_Replies.clear();
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::ReadFailed);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::ReadFailed);
     EXPECT_EQ(m_Host.Events(),
               (Events{"line: ATH", "error: ReadFile failed with error 5 Input/output error"}));
 }
@@ -290,7 +290,7 @@ TEST_F(PassTest, AsAJobOnTheRunner) {
     LinkSettings link;
     link.PortName = "memory";
     JobRunner runner(m_Port, [&link] { return link; }, m_Host);
-    ConnectionJob job(Setup(ConnectionCommand::Connect));
+    ConnectionJob job(SetupOf(ConnectionCommand::Connect));
     job.m_PauseMs = 0;
     EXPECT_EQ(runner.Run(job), JobResult::Done);
     EXPECT_EQ(job.Result(), PassResult::Succeeded);
@@ -300,7 +300,7 @@ TEST_F(PassTest, AsAJobOnTheRunner) {
 
     // A dial that never answers, stopped from the interface thread.
     m_Replies.erase("ATD+79169876543\r");
-    ConnectionSetup slow = Setup(ConnectionCommand::Connect);
+    ConnectionSetup slow = SetupOf(ConnectionCommand::Connect);
     slow.m_ConnectWaitAnsTime = 50000;
     auto waiting = std::make_shared<ConnectionJob>(slow);
     waiting->m_PauseMs = 0;

@@ -63,7 +63,7 @@ protected:
         m_Link.m_TimeOut = 200;
     }
 
-    ConnectionSetup Setup(ConnectionCommand cmd, const char* phone = kPhone) {
+    ConnectionSetup SetupOf(ConnectionCommand cmd, const char* phone = kPhone) {
         return MakeConnectionSetup(cmd, m_Files, m_Link, 300, 5000, phone);
     }
 
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
     Start();
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
     EXPECT_EQ(m_Host.Events(), (Events{"line: ATE0&D0", "line: OK", "line: ATD+79169876543",
                                        "line: CONNECT 9600", "info: Процесс завершен"}));
     EXPECT_EQ(m_Modem->Mode(), ExternalModemMode::Data);
@@ -97,7 +97,7 @@ TEST_F(RemoteE2E, ConnectReadAllOverTheCallAndHangUp) {
     EXPECT_TRUE(m_Modem->RequestLog(kOther).empty());
 
     m_Host.Clear();
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::End)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::End)), PassResult::Succeeded);
     EXPECT_EQ(m_Host.Events(), (Events{"line: +++", "line: OK", "line: ATH", "line: OK",
                                        "info: Процесс завершен"}));
     EXPECT_EQ(m_Modem->Mode(), ExternalModemMode::Command);
@@ -121,7 +121,7 @@ TEST_F(RemoteE2E, ADialThatDoesNotConnectIsAWrongAnswer) {
         m_Server.Stop();
         m_Host.Clear();
         Start({c.fault, -1, 0});
-        EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect, c.phone)), PassResult::WrongAnswer);
+        EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect, c.phone)), PassResult::WrongAnswer);
         EXPECT_EQ(m_Host.Events(),
                   (Events{"line: ATE0&D0", "line: OK", std::string("line: ATD") + c.phone,
                           "error: Ошибка", "line: ОШИБКА - Неправильный ответ",
@@ -134,7 +134,7 @@ TEST_F(RemoteE2E, ADialThatDoesNotConnectIsAWrongAnswer) {
 
 TEST_F(RemoteE2E, AStopEndsTheDialWaitAtOnceAndAbortHangsUp) {
     Start({CallFault::Silent, -1, 0});
-    ConnectionSetup s = Setup(ConnectionCommand::Connect);
+    ConnectionSetup s = SetupOf(ConnectionCommand::Connect);
     s.m_ConnectWaitAnsTime = 50000;
     std::thread stopper([this] {
         // Press "Стоп" once the modem is dialling.
@@ -151,31 +151,31 @@ TEST_F(RemoteE2E, AStopEndsTheDialWaitAtOnceAndAbortHangsUp) {
 
     m_Passes.m_StopRequested = false;
     m_Host.Clear();
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Abort)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Abort)), PassResult::Succeeded);
     EXPECT_EQ(m_Host.Events(), (Events{"line: ATH", "line: OK", "info: Процесс завершен"}));
     EXPECT_EQ(m_Modem->Mode(), ExternalModemMode::Command);
 }
 
 TEST_F(RemoteE2E, AModemThatEchoesFromPowerUpFailsTheFirstConnectOnly) {
     Start({}, false);
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::WrongAnswer);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::WrongAnswer);
     const Events first = m_Host.Events();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), "line: ATE0&D0OK");
     m_Host.Clear();
-    EXPECT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    EXPECT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
 }
 
 TEST_F(RemoteE2E, ACarrierLostInAReadAllFailsThatJobOnly) {
     Start({CallFault::CarrierLost, 1, 5});
-    ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    ASSERT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
     JobRunner runner(m_Port, [this] { return m_Link; }, m_Host);
     SettingsBoard board(m_Port, m_Tree);
     m_Port.SetSilent(true);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::ExchangeFailed);
     EXPECT_EQ(m_Modem->RequestLog(kPhone).size(), 5u);
     EXPECT_EQ(m_Modem->CallNumber(), "");
-    ASSERT_EQ(m_Passes.Run(Setup(ConnectionCommand::Connect)), PassResult::Succeeded);
+    ASSERT_EQ(m_Passes.Run(SetupOf(ConnectionCommand::Connect)), PassResult::Succeeded);
     EXPECT_EQ(runner.Run(ReadAllJob{board}), JobResult::Done);
     EXPECT_EQ(m_Tree.m_Image.U16(0), 777);
 }

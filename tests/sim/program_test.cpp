@@ -235,7 +235,8 @@ TEST(BoardSimProgram, ALinkInUseIsRefusedUnlessForced) {
         // A link to nothing, left by a killed simulator, is simply replaced.
         std::filesystem::create_symlink(dir.File("gone"), link);
         test::BoardSimProcess after;
-        EXPECT_EQ(LinkTarget(link), after.Start(ZENTAVO_BOARDSIM, args(false)));
+        const std::string afterLine = after.Start(ZENTAVO_BOARDSIM, args(false));
+        EXPECT_EQ(LinkTarget(link), afterLine);
     }
 }
 
