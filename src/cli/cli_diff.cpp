@@ -62,7 +62,7 @@ int RunDiff(const Options& o) {
     JobRunner& runner = line.m_Runner;
     SettingsBoard board(port, tree);
     const JobResult r = runner.Run(ReadAllJob{board});
-    if (r != JobResult::Done) SayHint(host.m_LastFailure + "\n" + board.m_Commands.m_Message, o.m_Simulate ? std::string() : o.m_Port);
+    if (r != JobResult::Done) SayHint(port.LastFailure(), o.m_Simulate ? std::string() : o.m_Port);
     int status = ExitOf(r, board.BoardErrorCount() > 0);
     line.Finish(status);
     if (r != JobResult::Done) return status;

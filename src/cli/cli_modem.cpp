@@ -88,7 +88,7 @@ int RunModem(const Options& o) {
         default: break;
     }
     if (status == kExitOpen || status == kExitExchange)
-        SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
+        SayHint(line.m_Port.LastFailure(), o.m_Simulate ? std::string() : o.m_Port);
     line.Finish(status);
     return status;
 }

@@ -46,7 +46,7 @@ int RunConnection(const Options& o) {
     }
     if (job.Result() == PassResult::Stopped) Say("остановлено");
     // The external modem's silence is its own: only the port's hints here.
-    if (job.Result() == PassResult::OpenFailed) SayHint(host.m_LastFailure, o.m_Port);
+    if (job.Result() == PassResult::OpenFailed) SayHint(port.LastFailure(), o.m_Port);
     return ExitOf(job.Result());
 }
 

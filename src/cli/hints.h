@@ -3,14 +3,15 @@
 // text stays as it was, before it.
 #include <string>
 
+#include "link/transport.h"
 
 namespace zentavo::cli {
 
-// The hint for the port's failure (its Message(), Windows-1251) on
-// `device` (as given, UTF-8); empty when there is none to give.
-std::string HintFor(const std::string& portMessage, const std::string& device);
+// The hint for a port failure of kind `failure` on `device` (as given,
+// UTF-8; empty with --simulate); empty when there is none to give.
+std::string HintFor(PortFailure failure, const std::string& device);
 
-// Says the hint for a failure told so (Windows-1251), if any, on standard error.
-void SayHint(const std::string& failure, const std::string& device);
+// Says the hint for a port failure, if any, on standard error.
+void SayHint(PortFailure failure, const std::string& device);
 
 }  // namespace zentavo::cli

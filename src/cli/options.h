@@ -8,6 +8,7 @@
 #include "base/call_waits.h"
 #include "base/host.h"
 #include "link/link_settings.h"
+#include "link/transport.h"
 #include "params/settings_tree.h"
 #include "storage/profile.h"
 
@@ -88,8 +89,10 @@ struct Options {
 inline constexpr int kAutoProfile = -1;
 enum class AutoProfile { Found, NotFound, OpenFailed };
 // Identifies the board on `link` as production does; Found with the
-// built-in profile of its kind in `type`.
-AutoProfile IdentifyProfile(const LinkSettings& link, IHost& host, int& type);
+// built-in profile of its kind in `type`. `failure`: the kind of its port's
+// last failure (what OpenFailed's hint is chosen by).
+AutoProfile IdentifyProfile(const LinkSettings& link, IHost& host, int& type,
+                            PortFailure& failure);
 
 // --ports as a list; false with `error` (UTF-8) for an empty item or a port
 // named twice.

@@ -42,7 +42,7 @@ int RunProduce(const Options& o) {
     runner.Run(job);
     const ProductionResult r = job.Result();
     if (r == ProductionResult::OpenFailed)
-        SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
+        SayHint(port.LastFailure(), o.m_Simulate ? std::string() : o.m_Port);
 
     int status = ExitOf(r);
     line.Finish(status);

@@ -97,11 +97,12 @@ int RunSettings(const Options& given) {
     if (int failed = kExitOpen; !line.Open(o, failed)) return failed;
     if (identify) {
         int type = 0;
-        const AutoProfile found = IdentifyProfile(line.m_Link, host, type);
+        PortFailure failure = PortFailure::None;
+        const AutoProfile found = IdentifyProfile(line.m_Link, host, type, failure);
         if (found != AutoProfile::Found) {
             int status = found == AutoProfile::OpenFailed ? kExitOpen : kExitNotFound;
             if (found == AutoProfile::OpenFailed)
-                SayHint(host.m_LastFailure, o.m_Simulate ? std::string() : o.m_Port);
+                SayHint(failure, o.m_Simulate ? std::string() : o.m_Port);
             else
                 Say("--profile auto: плата не найдена ни через системный блок, ни напрямую");
             line.Finish(status);
@@ -128,20 +129,23 @@ int RunSettings(const Options& given) {
     board.m_VerifyWrites = o.m_Verify;
 
     JobResult r = JobResult::NothingToDo;
+    std::string refusal;
+    auto run = [&](SettingsJob&& job) {
+        r = runner.Run(job);
+        refusal = job.m_Refusal;
+    };
     switch (o.m_Command) {
-        case Command::ReadAll: r = runner.Run(ReadAllJob{board}); break;
-        case Command::WriteAll: r = runner.Run(WriteAllJob{board}); break;
-        case Command::Read: r = runner.Run(ReadSelectedJob{board, row}); break;
-        case Command::Write: r = runner.Run(WriteSelectedJob{board, row}); break;
-        case Command::Control: r = runner.Run(ControlJob{board, o.m_ControlRow}); break;
+        case Command::ReadAll: run(ReadAllJob{board}); break;
+        case Command::WriteAll: run(WriteAllJob{board}); break;
+        case Command::Read: run(ReadSelectedJob{board, row}); break;
+        case Command::Write: run(WriteSelectedJob{board, row}); break;
+        case Command::Control: run(ControlJob{board, o.m_ControlRow}); break;
         default: return kExitUsage;  // not a settings command
     }
     // A window stops there without a box; a script still needs the reason.
-    if (r == JobResult::Stopped && !board.m_Commands.m_Message.empty())
-        Say(Cp1251ToUtf8(board.m_Commands.m_Message));
+    if (r == JobResult::Stopped && !refusal.empty()) Say(Cp1251ToUtf8(refusal));
     if (r != JobResult::Done)
-        SayHint(host.m_LastFailure + "\n" + board.m_Commands.m_Message,
-                o.m_Simulate ? std::string() : o.m_Port);
+        SayHint(line.m_Port.LastFailure(), o.m_Simulate ? std::string() : o.m_Port);
     int status = ExitOf(r, board.BoardErrorCount() > 0);
     line.Finish(status);
     if (r != JobResult::Done) return status;

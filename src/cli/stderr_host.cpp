@@ -14,7 +14,6 @@ StderrHost::StderrHost(const Options& o)
 
 MsgResult StderrHost::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
     ClearProgressLine();
-    if (icon != MsgIcon::Information) m_LastFailure = text;
     if (!m_Quiet || icon == MsgIcon::Error || icon == MsgIcon::Warning)
         std::cerr << Cp1251ToUtf8(text) << '\n';
     return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;

@@ -28,9 +28,6 @@ public:
 
     bool m_ShowProgress = false;
     bool m_Quiet = false;
-    // The last box that was no mere information (Windows-1251): the hints
-    // are chosen by it, after the port has been closed over its message.
-    std::string m_LastFailure;
 
 protected:
     // Takes the progress line away before other text goes out.

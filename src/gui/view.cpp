@@ -53,6 +53,7 @@ void CZentavoView::AddPage(CPage* page) {
     m_Tabs->blockSignals(false);
     m_Pages.push_back(page);
     connect(page, &CPage::layoutNeeded, this, &CZentavoView::DoLayout);
+    connect(page, &CPage::commandRequested, this, &CZentavoView::OnCommand);
 }
 
 CZentavoView::~CZentavoView() = default;
@@ -156,11 +157,16 @@ void CZentavoView::OnCommand(Cmd id) {
     CPage* page = CurrentPage();
     if (!page || !page->Handle(id)) {
         if (const GlobalHandler* h = FindGlobalHandler(id)) {
-            GlobalContext c{m_Space, window(), Group(), CurrentTab()};
+            GlobalContext c{m_Space, window(), [this](Cmd cmd) { RunOnPage(cmd); }};
             h->run(c);
         }
     }
     m_Space.Changed();
+}
+
+void CZentavoView::RunOnPage(Cmd id) {
+    for (CPage* p : m_Pages)
+        if (p->HandleOnEveryTab(id, p == CurrentPage())) return;
 }
 
 }  // namespace zentavo::gui

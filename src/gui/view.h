@@ -64,6 +64,8 @@ protected:
 private:
     void CreatePages(ProgramMode mode);
     void AddPage(CPage* page);
+    // A global command that a page carries out from every tab.
+    void RunOnPage(Cmd id);
     void OnTabChanged(int tab);
 
     Workspace& m_Space;

@@ -193,7 +193,7 @@ TEST_F(HandlerTest, WriteRequestsCarryTheImageInTheBoardLayout) {
         SCOPED_TRACE(c.what);
         m_Image.SetDefaults();
         if (c.setup) c.setup(m_Image);
-        ASSERT_EQ(m_Cmd.Run(c.group, false), 0);
+        ASSERT_EQ(m_Cmd.Run(c.group, false).m_Result, HandlerResult::Done);
         const Bytes& r = LastRequest();
         EXPECT_EQ(r[4], c.blocks);
         ASSERT_EQ(r.size(), 8u * static_cast<std::size_t>(c.blocks));
@@ -234,7 +234,7 @@ TEST_F(HandlerTest, ReadRequestsUseTheFillPatternAndTheirSelectors) {
         m_Board.m_Data = Bytes{static_cast<uint8_t>(c.group == 277 ? 1 : c.group == 286 ? 2 : c.group == 235 ? 1 : c.group == 245 ? 2 : 0)};
         m_Board.m_Data.resize(64, 0);
         if (c.code == 65) m_Board.m_Data[1] = c.data[1];
-        ASSERT_EQ(m_Cmd.Run(c.group, true), 0);
+        ASSERT_EQ(m_Cmd.Run(c.group, true).m_Result, HandlerResult::Done);
         const Bytes& r = LastRequest();
         EXPECT_EQ(r[4], c.blocks);
         EXPECT_EQ(r[6], 0x40);
@@ -244,14 +244,14 @@ TEST_F(HandlerTest, ReadRequestsUseTheFillPatternAndTheirSelectors) {
 }
 
 TEST_F(HandlerTest, DirectReadRequestOfCommand2IsExact) {
-    ASSERT_EQ(m_Cmd.Run(1, true), 0);
+    ASSERT_EQ(m_Cmd.Run(1, true).m_Result, HandlerResult::Done);
     const Bytes expected = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0x40, 0x02,
                             0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xD8, 0xB1};
     EXPECT_EQ(m_Board.m_Frames.back(), expected);
 }
 
 TEST_F(HandlerTest, ModemRestartControlRequestIsExact) {
-    ASSERT_EQ(m_Cmd.Control(1), 0);
+    ASSERT_EQ(m_Cmd.Control(1).m_Result, HandlerResult::Done);
     Bytes expected = {0x01, 0xCA, 0x9A, 0x3B, 0x02, 0x55, 0xC0, 0x00,
                       0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
     const uint16_t crc = Crc16Kermit(expected.data(), expected.size());
@@ -267,14 +267,14 @@ TEST_F(HandlerTest, ControlCommandsAndTheirBoardErrors) {
         SCOPED_TRACE(c.row);
         m_Host.Clear();
         m_Board.m_Error = 7;
-        ASSERT_EQ(m_Cmd.Control(c.row), 0);
+        ASSERT_EQ(m_Cmd.Control(c.row).m_Result, HandlerResult::Done);
         EXPECT_EQ(LastRequest()[7], c.code);
         EXPECT_EQ(LastRequest()[6], c.byte6);
         EXPECT_EQ(m_Host.Messages().size(), c.errorShown ? 1u : 0u);
     }
     const std::size_t sent = m_Board.m_Requests.size();
-    EXPECT_EQ(m_Cmd.Control(0), -1);
-    EXPECT_EQ(m_Cmd.Control(5), -1);
+    EXPECT_EQ(m_Cmd.Control(0).m_Result, HandlerResult::NoHandler);
+    EXPECT_EQ(m_Cmd.Control(5).m_Result, HandlerResult::NoHandler);
     EXPECT_EQ(m_Board.m_Requests.size(), sent);
 }
 
@@ -390,7 +390,7 @@ TEST_F(HandlerTest, RepliesLandAtTheirImageOffsets) {
         SCOPED_TRACE(c.what);
         m_Image.SetDefaults();
         m_Board.m_Data = c.data;
-        ASSERT_EQ(m_Cmd.Run(c.group, true), 0);
+        ASSERT_EQ(m_Cmd.Run(c.group, true).m_Result, HandlerResult::Done);
         c.check(m_Image);
     }
     EXPECT_TRUE(m_Host.Messages().empty());
@@ -399,7 +399,7 @@ TEST_F(HandlerTest, RepliesLandAtTheirImageOffsets) {
 TEST_F(HandlerTest, ReplyThroughTheSystemBlockIsTakenAfterItsHeader) {
     Through();
     m_Board.m_Data = {0x05, 0xA0};
-    ASSERT_EQ(m_Cmd.Run(1, true), 0);
+    ASSERT_EQ(m_Cmd.Run(1, true).m_Result, HandlerResult::Done);
     EXPECT_EQ(m_Image.U16(kModemRestart), 1440);
     const Bytes& f = m_Board.m_Frames.back();
     EXPECT_EQ(f[0], 0x57);  // 1111
@@ -407,7 +407,7 @@ TEST_F(HandlerTest, ReplyThroughTheSystemBlockIsTakenAfterItsHeader) {
 }
 
 TEST_F(HandlerTest, ReadOfTheSmsCentreSendsNothing) {
-    EXPECT_EQ(m_Cmd.Run(13, true), 0);
+    EXPECT_EQ(m_Cmd.Run(13, true).m_Result, HandlerResult::Done);
     EXPECT_TRUE(m_Board.m_Requests.empty());
     EXPECT_TRUE(m_Line->m_Written.empty());
 }
@@ -415,7 +415,7 @@ TEST_F(HandlerTest, ReadOfTheSmsCentreSendsNothing) {
 TEST_F(HandlerTest, ReadBoardErrorIsShownAndTheDataStored) {
     m_Board.m_Error = 2;
     m_Board.m_Data = {0x00, 0x0A};
-    EXPECT_EQ(m_Cmd.Run(5, true), 0);
+    EXPECT_EQ(m_Cmd.Run(5, true).m_Result, HandlerResult::Done);
     EXPECT_EQ(m_Image.U16(kTcpServerRestart), 10);
     const auto msgs = m_Host.Messages();
     ASSERT_EQ(msgs.size(), 1u);
@@ -430,16 +430,21 @@ TEST_F(HandlerTest, WriteBoardErrorSetsTheFlagLogsAndStopsOnlyInProduction) {
     GroupLog log;
     m_Cmd.m_GroupLog = &log;
     m_Board.m_Error = 7;
-    EXPECT_EQ(m_Cmd.Run(1, false), 0);
+    EXPECT_EQ(m_Cmd.Run(1, false).m_Result, HandlerResult::Done);
     EXPECT_TRUE(m_Cmd.m_BoardError);
     ASSERT_EQ(log.m_Lines.size(), 2u);
     EXPECT_EQ(log.m_Lines[0], W("Запись параметра: Период перезапуска модема"));
     EXPECT_EQ(log.m_Lines[1].rfind(W("Ошибка: При выполнении команды: \n(1) установка"), 0), 0u);
     m_Cmd.m_Production = true;
-    EXPECT_EQ(m_Cmd.Run(2, false), 2);
+    const HandlerOutcome refused = m_Cmd.Run(2, false);
+    EXPECT_EQ(refused.m_Result, HandlerResult::Refused);
+    // The refusal carries the board error's text, as its box showed it.
+    ASSERT_FALSE(m_Host.Messages().empty());
+    EXPECT_EQ(refused.m_Message, m_Host.Messages().back().text);
+    EXPECT_EQ(refused.m_Message.rfind(W("При выполнении команды: \n(3) установка"), 0), 0u);
     m_Board.m_Error = 0;
     m_Cmd.m_BoardError = false;
-    EXPECT_EQ(m_Cmd.Run(3, false), 0);
+    EXPECT_EQ(m_Cmd.Run(3, false).m_Result, HandlerResult::Done);
     EXPECT_FALSE(m_Cmd.m_BoardError);
 }
 
@@ -462,7 +467,7 @@ TEST_F(HandlerTest, WriteLinesInTheWindowsLanguageKeepRussianForTheFile) {
     } marked;
     m_Cmd.m_GroupLog = &log;
     m_Board.m_Error = 7;
-    EXPECT_EQ(m_Cmd.Run(1, false), 0);
+    EXPECT_EQ(m_Cmd.Run(1, false).m_Result, HandlerResult::Done);
     ASSERT_EQ(log.m_Lines.size(), 2u);
     EXPECT_EQ(log.m_Lines[0].m_File, W("Запись параметра: Период перезапуска модема"));
     EXPECT_EQ(log.m_Lines[0].m_Shown, W("EN:Запись параметра: EN:Период перезапуска модема"));
@@ -476,9 +481,9 @@ TEST_F(HandlerTest, WriteLinesInTheWindowsLanguageKeepRussianForTheFile) {
 TEST_F(HandlerTest, SmsCentreWriteLeavesNoLogLine) {
     GroupLog log;
     m_Cmd.m_GroupLog = &log;
-    EXPECT_EQ(m_Cmd.Run(13, false), 0);
+    EXPECT_EQ(m_Cmd.Run(13, false).m_Result, HandlerResult::Done);
     EXPECT_TRUE(log.m_Lines.empty());
-    EXPECT_EQ(m_Cmd.Run(19, false), 0);
+    EXPECT_EQ(m_Cmd.Run(19, false).m_Result, HandlerResult::Done);
     ASSERT_EQ(log.m_Lines.size(), 1u);
     EXPECT_EQ(log.m_Lines[0], W("Запись параметра: "));
 }
@@ -487,7 +492,9 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf89StoresNothingAndSaysSoQuietly) {
     const SettingsImage before = m_Image;
     m_Board.m_Data = Bytes(60, 0x77);
     m_Board.m_Data[0] = 1;
-    EXPECT_EQ(m_Cmd.Run(225, true), 2);
+    const HandlerOutcome r = m_Cmd.Run(225, true);
+    EXPECT_EQ(r.m_Result, HandlerResult::Refused);
+    EXPECT_EQ(r.m_Message, W("Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе"));
     EXPECT_EQ(m_Image.m_Data, before.m_Data);
     EXPECT_TRUE(m_Host.Messages().empty());
     EXPECT_EQ(m_Port.Message(),
@@ -497,7 +504,7 @@ TEST_F(HandlerTest, ConnectionIndexMismatchOf89StoresNothingAndSaysSoQuietly) {
 TEST_F(HandlerTest, ConnectionIndexMismatchOf73ShowsItsBoxAndStoresTheRecord) {
     m_Board.m_Data = Bytes(43, 0x33);
     m_Board.m_Data[0] = 1;
-    EXPECT_EQ(m_Cmd.Run(272, true), 0);
+    EXPECT_EQ(m_Cmd.Run(272, true).m_Result, HandlerResult::Done);
     EXPECT_EQ(m_Image.m_Data[EthClient(0)], 1);
     EXPECT_EQ(m_Image.m_Data[EthClient(0) + 42], 0x33);
     const auto msgs = m_Host.Messages();
@@ -526,7 +533,7 @@ TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
         m_Image.SetDefaults();
         const SettingsImage before = m_Image;
         m_Board.m_Data = {1, 2};
-        ASSERT_EQ(m_Cmd.Run(group, true), 0);
+        ASSERT_EQ(m_Cmd.Run(group, true).m_Result, HandlerResult::Done);
         for (std::size_t i = 0; i < SettingsImage::kSize; ++i)
             if (i < span.first || i >= span.first + span.second) {
                 ASSERT_EQ(m_Image.m_Data[i], before.m_Data[i]) << i;
@@ -534,13 +541,13 @@ TEST_F(HandlerTest, ShortRepliesFillOnlyTheirBlock) {
     }
 }
 
-TEST_F(HandlerTest, FailedExchangeReturns1AndStoresNothing) {
+TEST_F(HandlerTest, FailedExchangeEndsExchangeFailedAndStoresNothing) {
     m_Port.SetSilent(true);
     m_Board.m_SilentFrom = 0;
     const SettingsImage before = m_Image;
-    EXPECT_EQ(m_Cmd.Run(1, true), 1);
-    EXPECT_EQ(m_Cmd.Run(1, false), 1);
-    EXPECT_EQ(m_Cmd.Control(2), 1);
+    EXPECT_EQ(m_Cmd.Run(1, true).m_Result, HandlerResult::ExchangeFailed);
+    EXPECT_EQ(m_Cmd.Run(1, false).m_Result, HandlerResult::ExchangeFailed);
+    EXPECT_EQ(m_Cmd.Control(2).m_Result, HandlerResult::ExchangeFailed);
     EXPECT_EQ(m_Image.m_Data, before.m_Data);
     EXPECT_EQ(m_Board.m_Requests.size(), 15u);  // five tries each
 }

@@ -48,7 +48,14 @@ class Jobs {
 public:
     Jobs(CComPort& port, JobRunner::LinkProvider link, SettingsTree& tree, IHost& host)
         : m_Runner(port, std::move(link), host), m_Board(port, tree) {}
-    JobResult ReadAll() { return m_Runner.Run(ReadAllJob{m_Board}); }
+    JobResult ReadAll() {
+        ReadAllJob job(m_Board);
+        const JobResult r = m_Runner.Run(job);
+        m_Refusal = job.m_Refusal;
+        return r;
+    }
+    // What the last ReadAll's refused block said.
+    const std::string& Refusal() const { return m_Refusal; }
     RunnerState State() const { return m_Runner.State(); }
     JobResult WriteAll() { return m_Runner.Run(WriteAllJob{m_Board}); }
     JobResult ReadSelected(int row) { return m_Runner.Run(ReadSelectedJob{m_Board, row}); }
@@ -59,6 +66,7 @@ public:
     void Verify(bool on) { m_Board.m_VerifyWrites = on; }
 
 private:
+    std::string m_Refusal;
     JobRunner m_Runner;
     SettingsBoard m_Board;
 };
@@ -319,7 +327,7 @@ TEST_P(BoardE2E, IndexMismatchOf89StopsReadAllSilently) {
     EXPECT_EQ(m_Jobs->ReadAll(), JobResult::Stopped);
     EXPECT_TRUE(m_Host.Messages().empty());
     EXPECT_EQ(m_Sim.RequestLog().back().m_Command, 89);
-    EXPECT_EQ(m_Jobs->Commands().m_Message,
+    EXPECT_EQ(m_Jobs->Refusal(),
               W("Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе"));
 }
 

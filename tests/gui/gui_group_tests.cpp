@@ -180,6 +180,39 @@ private slots:
         QVERIFY(gui::test::AllSlotsOn(v->Space()));
     }
 
+    // The group commands are the settings page's and act from every tab;
+    // the production face, which has no such page, takes them as nothing.
+    void GroupCommandsActFromEveryTab() {
+        gui::test::WindowFixture fx;
+        auto f = fx.Make();
+        CZentavoView* v = f->View();
+        const std::string list = fx.Folder() + "phones.txt";
+        fx.m_Prompts.m_File = [&](bool, const QString&) { return QString::fromStdString(list); };
+        const struct {
+            Tab tab;
+            const char* number;
+        } cases[] = {{Tab::Commands, "+79000000001"},
+                     {Tab::IntegralBuffer, "+79000000002"},
+                     {Tab::ModemBuffer, "+79000000003"},
+                     {Tab::AtCommands, "+79000000004"}};
+        for (const auto& c : cases) {
+            v->SetCurrentTab(c.tab);
+            QVERIFY(!v->GroupMode());
+            v->OnCommand(Cmd::GroupMode);
+            QVERIFY(v->GroupMode());
+            WriteBytes(list, std::string(c.number) + "\r\n");
+            v->OnCommand(Cmd::GroupOpen);
+            QCOMPARE(Rows(v->Group()->PhoneList()), QStringList({QString::fromLatin1(c.number)}));
+            v->OnCommand(Cmd::GroupMode);
+            QVERIFY(!v->GroupMode());
+        }
+        auto p = fx.Make("");
+        QVERIFY(!p->View()->Group());
+        p->View()->OnCommand(Cmd::GroupMode);
+        p->View()->OnCommand(Cmd::GroupOpen);
+        QVERIFY(!p->View()->GroupMode());
+    }
+
     void ToolbarRunWritesEveryNumber() {
         GroupWindow w({"+79000000001", "+79000000002"});
         QVERIFY(w.m_Ok);

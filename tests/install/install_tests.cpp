@@ -71,11 +71,12 @@ TEST_F(DeviceFileTest, ARefusedOpenKeepsTheSystemsWordsAndAddsTheCure) {
     ASSERT_EQ(::chmod(m_Path.c_str(), 0), 0);
     EXPECT_TRUE(DeviceDenied(m_Path.string()));
     auto transport = MakeSerialTransport();
-    std::string failure;
+    OpenFailure failure;
     ASSERT_FALSE(transport->Open(m_Path.string(), LineConfig{}, failure));
     const std::string head = "CreateFile " + m_Path.string() + " failed with error 13 Permission denied\n";
-    ASSERT_EQ(failure.substr(0, head.size()), head);
-    EXPECT_EQ(failure.substr(head.size()), PermissionHint(m_Path.string()));
+    ASSERT_EQ(failure.m_Text.substr(0, head.size()), head);
+    EXPECT_EQ(failure.m_Text.substr(head.size()), PermissionHint(m_Path.string()));
+    EXPECT_EQ(failure.m_Kind, PortFailure::Other);
 }
 
 TEST_F(DeviceFileTest, ADeviceThatOpensOrDoesNotExistIsNotMarked) {

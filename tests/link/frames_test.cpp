@@ -178,6 +178,7 @@ struct ReplyCase {
     bool needReply;
     bool fails;
     const char* message;   // expected Message() when it fails
+    PortFailure kind;      // expected LastFailure()
     int requestsSent;      // how many times the request went out
     uint32_t received;     // growth of the received total: only frames found count
 };
@@ -199,22 +200,25 @@ TEST_F(FrameTest, ReplyMatchingTable) {
     };
 
     const ReplyCase cases[] = {
-        {"plain reply", {good}, 0, 0, "", 1, 16},
-        {"bad crc, five tries", {badCrc}, 0, 1, "Bad CRC", 5, 80},
-        {"reply to another command dropped", {other, good}, 0, 0, "", 1, 32},
-        {"24 stray blocks skipped", with(strays24, good), 0, 0, "", 1, 16},
-        {"25 stray blocks", with(strays25, good), 0, 1, "Bad answer", 5, 0},
-        {"reply bit not needed", {noBit}, 0, 0, "", 1, 16},
-        {"reply bit needed", {noBit}, 1, 1, "Too few bytes read", 5, 0},
-        {"65-block header", {huge}, 0, 1, "Bad CRC", 5, 40},
-        {"zero-block header", {zeroBlocks}, 0, 1, "Bad CRC", 5, 40},
-        {"silence", {}, 0, 1, "Too few bytes read", 5, 0},
-        {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read", 5, 0},
-        {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", 5, 60},
+        {"plain reply", {good}, 0, 0, "", PortFailure::None, 1, 16},
+        {"bad crc, five tries", {badCrc}, 0, 1, "Bad CRC", PortFailure::Other, 5, 80},
+        {"reply to another command dropped", {other, good}, 0, 0, "", PortFailure::None, 1, 32},
+        {"24 stray blocks skipped", with(strays24, good), 0, 0, "", PortFailure::None, 1, 16},
+        {"25 stray blocks", with(strays25, good), 0, 1, "Bad answer", PortFailure::Other, 5, 0},
+        {"reply bit not needed", {noBit}, 0, 0, "", PortFailure::None, 1, 16},
+        {"reply bit needed", {noBit}, 1, 1, "Too few bytes read", PortFailure::NoReply, 5, 0},
+        {"65-block header", {huge}, 0, 1, "Bad CRC", PortFailure::Other, 5, 40},
+        {"zero-block header", {zeroBlocks}, 0, 1, "Bad CRC", PortFailure::Other, 5, 40},
+        {"silence", {}, 0, 1, "Too few bytes read", PortFailure::NoReply, 5, 0},
+        {"header cut short", {Bytes(good.begin(), good.begin() + 5)}, 0, 1, "Too few bytes read",
+         PortFailure::NoReply, 5, 0},
+        {"frame cut short", {Bytes(good.begin(), good.begin() + 12)}, 0, 1, "Bad CRC", PortFailure::Other, 5, 60},
     };
     port.SetSilent(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case from a fresh open: no failure kind left by the one before.
+        ASSERT_TRUE(port.Open("mem", 115200, 8, 0, 0, 1, 1, 50, 50));
         int sent = 0;
         line->m_Incoming.clear();
         line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
@@ -230,6 +234,7 @@ TEST_F(FrameTest, ReplyMatchingTable) {
                   c.fails ? PortResult::Failed : PortResult::Ok);
         EXPECT_EQ(sent, c.requestsSent);
         EXPECT_EQ(port.BytesReceived() - before, c.received);
+        EXPECT_EQ(port.LastFailure(), c.kind);
         if (c.fails) {
             EXPECT_EQ(port.Message(), c.message);
         } else {
@@ -237,6 +242,45 @@ TEST_F(FrameTest, ReplyMatchingTable) {
             EXPECT_EQ(port.Reply()[8], 0x05);
             EXPECT_EQ(port.Reply()[9], 0xA0);
         }
+    }
+}
+
+// The tries a later one makes good are no failure of the request: the kind
+// stays what it was before it, a failure of an earlier request included.
+TEST_F(FrameTest, ATryMadeGoodLeavesTheFailureKindAsItWas) {
+    const uint32_t A = 1000000001;
+    const Bytes good = Frame(A, 2, 0xD5, 0, 2, {0x05, 0xA0});
+    const Bytes badCrc = [&] {
+        Bytes b = good;
+        b[9] ^= 0xFF;
+        return b;
+    }();
+    port.SetSilent(true);
+    const struct {
+        const char* name;
+        Bytes earlier;  // the earlier request's reply on every try; empty: none sent
+        PortFailure kind;
+    } cases[] = {
+        {"nothing failed before", {}, PortFailure::None},
+        {"a request failed before", badCrc, PortFailure::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(port.Open("mem", 115200, 8, 0, 0, 1, 1, 50, 50));
+        if (!c.earlier.empty()) {
+            line->m_Responder = [&](MemoryTransport& t, const Bytes&) { t.Feed(c.earlier); };
+            FillRead(port, 2);
+            ASSERT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), PortResult::Failed);
+        }
+        int sent = 0;
+        // Silence on the first try, the reply on the second.
+        line->m_Responder = [&](MemoryTransport& t, const Bytes&) {
+            if (++sent == 2) t.Feed(good);
+        };
+        FillRead(port, 2);
+        EXPECT_EQ(port.SendRequest(2, A, 1111, frame::kFnBoard, 1), PortResult::Ok);
+        EXPECT_EQ(sent, 2);
+        EXPECT_EQ(port.LastFailure(), c.kind);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -188,6 +189,57 @@ TEST_F(PtyPort, SecondOpenIsRefused) {
     EXPECT_TRUE(other.Open(pty.path, 9600, 8, 0, 0, 1, 1, 100, 100)) << other.Message();
     other.SetCloseDelayMs(0);
     other.Close();
+}
+
+// Each common cause of a port failure records its kind beside its text.
+// The kind outlasts the close that replaces the text; the next open starts
+// without one.
+TEST_F(PtyPort, EachFailureCauseRecordsItsKind) {
+    port.SetSilent(true);
+    CComPort holder;
+    holder.SetSilent(true);
+    holder.SetCloseDelayMs(0);
+    auto open = [this](const std::string& device, uint8_t byteSize = 8) {
+        return port.Open(device, 115200, byteSize, 0, 0, 1, 1, 20, 20);
+    };
+    const struct {
+        const char* cause;
+        std::function<bool()> step;  // false: it failed
+        PortFailure kind;
+        const char* textStart;
+    } cases[] = {
+        {"a missing device", [&] { return open("/dev/zentavo-no-such-port"); }, PortFailure::NoSuchDevice,
+         "CreateFile /dev/zentavo-no-such-port failed with error 2 "},
+        {"a file that is no serial line", [&] { return open("/dev/null"); }, PortFailure::NotSerial,
+         "GetCommState failed with error 25 "},
+        {"a port opened twice", [&] { return holder.Open(pty.path, 9600, 8, 0, 0, 1, 1, 20, 20) && open(pty.path); },
+         PortFailure::Busy, "CreateFile "},
+        {"a line setting the port refuses", [&] { return open(pty.path, 4); }, PortFailure::Other,
+         "SetCommState failed with error 22 "},
+        {"a board that stays silent",
+         [&] {
+             if (!open(pty.path)) return true;
+             frame::BeginRequest(port.Request().data(), 2, 0, 2);
+             return port.SendRequest(2, 1000000001, 0, frame::kFnBoard, 1) == PortResult::Ok;
+         },
+         PortFailure::NoReply, "Too few bytes read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        EXPECT_FALSE(c.step());
+        EXPECT_EQ(port.LastFailure(), c.kind);
+        EXPECT_EQ(port.Message().rfind(c.textStart, 0), 0u) << port.Message();
+        if (port.IsOpen()) {
+            EXPECT_EQ(port.Close(), PortResult::Ok);
+            EXPECT_EQ(port.Message(), Utf8ToCp1251("COM порт закрыт"));
+            EXPECT_EQ(port.LastFailure(), c.kind);
+        }
+        if (holder.IsOpen()) holder.Close();
+        ASSERT_TRUE(open(pty.path)) << port.Message();
+        EXPECT_EQ(port.LastFailure(), PortFailure::None);
+        port.Close();
+    }
+    EXPECT_TRUE(host.Messages().empty());
 }
 
 TEST_F(PtyPort, TotalAndIntervalTimeouts) {

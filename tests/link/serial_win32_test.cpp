@@ -53,8 +53,17 @@ TEST_F(Win32PortTest, AMissingPortEndsWithErrorTwoAndTheSystemsText) {
     EXPECT_EQ(m_Port.Message().substr(head.size()), Utf8ToCp1251(SystemErrorText(2)));
     EXPECT_GT(m_Port.Message().size(), head.size());
     EXPECT_NE(m_Port.Message().back(), '\n');
+    EXPECT_EQ(m_Port.LastFailure(), PortFailure::NoSuchDevice);
     ASSERT_EQ(m_Host.Messages().size(), 1u);
     EXPECT_EQ(m_Host.Messages()[0].icon, MsgIcon::Error);
+    EXPECT_FALSE(m_Port.IsOpen());
+}
+
+// A device that opens but keeps no line state is no serial port.
+TEST_F(Win32PortTest, ADeviceWithoutALineStateIsNoSerialPort) {
+    EXPECT_FALSE(Open("\\\\.\\NUL"));
+    EXPECT_EQ(m_Port.Message().rfind("GetCommState failed with error ", 0), 0u) << m_Port.Message();
+    EXPECT_EQ(m_Port.LastFailure(), PortFailure::NotSerial);
     EXPECT_FALSE(m_Port.IsOpen());
 }
 
@@ -77,6 +86,7 @@ TEST_F(Win32PortTest, NamesThePortCannotCarryAreRefusedBeforeOpening) {
         EXPECT_FALSE(Open(c.name)) << Cp1251ToUtf8(c.message);
         // Not a CreateFile text: nothing was opened.
         EXPECT_EQ(m_Port.Message(), c.message);
+        EXPECT_EQ(m_Port.LastFailure(), PortFailure::Other);
         EXPECT_EQ(m_Host.Messages().size(), 1u);
     }
     // 255 characters with the prefix are still a name: CreateFile answers for it.

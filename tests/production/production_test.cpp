@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 class SpeedLine : public MemoryTransport {
 public:
     int32_t m_Baud = 0;
-    bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) override {
+    bool Open(const std::string& device, const LineConfig& cfg, OpenFailure& failure) override {
         m_Baud = cfg.baudRate;
         return MemoryTransport::Open(device, cfg, failure);
     }

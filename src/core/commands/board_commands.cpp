@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "base/translate.h"
 #include "params/cp1251.h"
@@ -46,6 +47,10 @@ namespace {
 constexpr int kNoSub = -1;
 
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
+
+HandlerOutcome Done() { return {HandlerResult::Done, {}}; }
+HandlerOutcome ExchangeFailed() { return {HandlerResult::ExchangeFailed, {}}; }
+HandlerOutcome Refused(std::string message) { return {HandlerResult::Refused, std::move(message)}; }
 
 // Command names of the 65 sub-commands (shared by read and write).
 constexpr const char* kName65Sub1 =
@@ -172,13 +177,13 @@ constexpr std::size_t RowOf(const Row (&rows)[N], uint8_t code, int sub) {
 }  // namespace
 
 template <uint8_t Code, int Sub>
-int CBoardCommands::Read() {
+HandlerOutcome CBoardCommands::Read() {
     constexpr std::size_t row = RowOf(kReads, Code, Sub);
     return RunRead(kReads[row]);
 }
 
 template <uint8_t Code, int Sub>
-int CBoardCommands::Write() {
+HandlerOutcome CBoardCommands::Write() {
     constexpr std::size_t row = RowOf(kWrites, Code, Sub);
     return RunWrite(kWrites[row]);
 }
@@ -261,9 +266,9 @@ bool CBoardCommands::HasHandler(int groupId, bool read) {
     return e && (read ? e->read : e->write) != nullptr;
 }
 
-int CBoardCommands::Run(int groupId, bool read) {
+HandlerOutcome CBoardCommands::Run(int groupId, bool read) {
     BoardHandler h = GetHandler(groupId, read);
-    if (!h) return -1;
+    if (!h) return {HandlerResult::NoHandler, {}};
     return (this->*h)();
 }
 
@@ -273,16 +278,16 @@ const ControlCommand* CBoardCommands::ControlForRow(int row) {
     return nullptr;
 }
 
-int CBoardCommands::Control(int row) {
+HandlerOutcome CBoardCommands::Control(int row) {
     const ControlCommand* c = ControlForRow(row);
-    if (!c) return -1;
+    if (!c) return {HandlerResult::NoHandler, {}};
     Prepare(2, c->flags, c->code);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     if (c->name && ReplyError() != 0) {
         ++m_BoardErrorCount;
         m_Port.BoardErrorText(ReplyError(), TrCp("commands", c->name));
     }
-    return 0;
+    return Done();
 }
 
 // ---- common steps ----
@@ -291,11 +296,9 @@ void CBoardCommands::Prepare(int m, uint8_t flags, uint8_t code) {
     frame::BeginRequest(m_Port.Request().data(), m, flags, code);
 }
 
-int CBoardCommands::Send(int blocks) {
+bool CBoardCommands::Send(int blocks) {
     return m_Port.SendRequest(blocks, m_Link.m_Address, m_Link.m_VortaThroughAddr,
-                              frame::kFnBoard, m_Link.m_NoVorta) == PortResult::Ok
-               ? 0
-               : 1;
+                              frame::kFnBoard, m_Link.m_NoVorta) == PortResult::Ok;
 }
 
 const uint8_t* CBoardCommands::Reply() const {
@@ -315,25 +318,25 @@ void CBoardCommands::LogParam(const char* paramName) {
                                Fill(TrCp("core", "Запись параметра: %1"), {TrCp("commands", paramName)})});
 }
 
-int CBoardCommands::FinishWrite(const char* name) {
+HandlerOutcome CBoardCommands::FinishWrite(const char* name) {
     const uint8_t code = ReplyError();
-    if (code == 0) return 0;
+    if (code == 0) return Done();
     ++m_BoardErrorCount;
     const std::string shown = m_Port.BoardErrorText(code, TrCp("commands", name));
     if (m_GroupLog)
         m_GroupLog->ErrorLine({Fill(Cp("Ошибка: %1"), {CComPort::BoardErrorSource(code, Cp(name))}),
                                Fill(TrCp("core", "Ошибка: %1"), {shown})});
     m_BoardError = true;
-    return m_Production ? 2 : 0;
+    return m_Production ? Refused(shown) : Done();
 }
 
-int CBoardCommands::RunRead(const SimpleRead& row) {
+HandlerOutcome CBoardCommands::RunRead(const SimpleRead& row) {
     Prepare(row.blocks, 0, row.code);
     if (row.sub != kNoSub) {
         Data()[0] = 1;
         Data()[1] = static_cast<uint8_t>(row.sub);
     }
-    if (Send(row.blocks) != 0) return 1;
+    if (!Send(row.blocks)) return ExchangeFailed();
     CheckReadError(row.name);
     const uint8_t* d = ReplyData() + row.skip;
     if (row.order == Order::U16) {
@@ -342,10 +345,10 @@ int CBoardCommands::RunRead(const SimpleRead& row) {
     } else {
         std::memcpy(&m_Image.m_Data[row.image], d, row.size);
     }
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::RunWrite(const SimpleWrite& row) {
+HandlerOutcome CBoardCommands::RunWrite(const SimpleWrite& row) {
     LogParam(row.param);
     Prepare(row.blocks, frame::kWriteFlag, row.code);
     uint8_t* d = Data();
@@ -354,12 +357,12 @@ int CBoardCommands::RunWrite(const SimpleWrite& row) {
         *d++ = static_cast<uint8_t>(row.sub);
     }
     std::memcpy(d, &m_Image.m_Data[row.image], row.size);
-    if (Send(CComPort::BlockCount(row.length)) != 0) return 1;
+    if (!Send(CComPort::BlockCount(row.length))) return ExchangeFailed();
     return FinishWrite(row.name);
 }
 
-int CBoardCommands::WriteCounted(uint8_t code, const char* param, const char* name,
-                                 std::size_t lenOff, std::size_t textOff, uint8_t maxLen) {
+HandlerOutcome CBoardCommands::WriteCounted(uint8_t code, const char* param, const char* name,
+                                            std::size_t lenOff, std::size_t textOff, uint8_t maxLen) {
     LogParam(param);
     Prepare(2, frame::kWriteFlag, code);
     // The converter keeps the length within the field; a raw image may not.
@@ -367,37 +370,37 @@ int CBoardCommands::WriteCounted(uint8_t code, const char* param, const char* na
     uint8_t* d = Data();
     d[0] = len;
     std::memcpy(d + 1, &m_Image.m_Data[textOff], len);
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 11))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(len + 11)))) return ExchangeFailed();
     return FinishWrite(name);
 }
 
 // ---- reads ----
 
-int CBoardCommands::ReadSmsCentre() { return 0; }
+HandlerOutcome CBoardCommands::ReadSmsCentre() { return Done(); }
 
-int CBoardCommands::ReadLinkQuality() {
+HandlerOutcome CBoardCommands::ReadLinkQuality() {
     Prepare(2, 0, 87);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "(87) запрос качества связи"));
     m_Image.m_SignalStrength = ReplyData()[0];
     m_Image.m_BitErrorRate = ReplyData()[1];
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadOfficePhone() {
+HandlerOutcome CBoardCommands::ReadOfficePhone() {
     Prepare(2, 0, 24);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "(24) получение телефонного номера диспетчерской"));
     const uint8_t* d = ReplyData();
     const uint8_t n = std::min(d[0], kOfficePhoneMax);
     m_Image.m_Data[kOfficePhoneLen] = n;
     std::memcpy(&m_Image.m_Data[kOfficePhone], d + 1, n);
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadApn() {
+HandlerOutcome CBoardCommands::ReadApn() {
     Prepare(2, 0, 32);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "(32) получение APN-параметров"));
     const uint8_t* d = ReplyData();
     const uint8_t a = std::min(d[0], kApnServerMax);
@@ -407,12 +410,12 @@ int CBoardCommands::ReadApn() {
     m_Image.m_Data[kApnUserLen] = b;
     m_Image.m_Data[kApnPasswordLen] = c;
     std::memcpy(&m_Image.m_Data[kApnTexts], d + 3, static_cast<std::size_t>(a + b + c));
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadPeriodicSms() {
+HandlerOutcome CBoardCommands::ReadPeriodicSms() {
     Prepare(2, 0, 37);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "(37) получение параметров периодической СМС"));
     const uint8_t* d = ReplyData();
     m_Image.m_Data[kPeriodicSmsDays] = d[0];
@@ -421,12 +424,12 @@ int CBoardCommands::ReadPeriodicSms() {
     const uint8_t n = std::min(d[3], kPeriodicSmsPhoneMax);
     m_Image.m_Data[kPeriodicSmsPhoneLen] = n;
     std::memcpy(&m_Image.m_Data[kPeriodicSmsPhone], d + 4, n);
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadPowerLossSms() {
+HandlerOutcome CBoardCommands::ReadPowerLossSms() {
     Prepare(2, 0, 45);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "(45) чтение параметров SMS, которое отсылается при пропадании электропитания"));
     // The number's 16 characters, a NUL, then the fields; the delay high byte first.
     const uint8_t* d = ReplyData();
@@ -437,12 +440,12 @@ int CBoardCommands::ReadPowerLossSms() {
     m_Image.SetU16(kPowerSmsDelay, static_cast<uint16_t>((d[20] << 8) | d[21]));
     m_Image.m_Data[kPowerSmsRepeats] = d[22];
     m_Image.m_Data[kPowerSmsInterval] = d[23];
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadWhitePhones() {
+HandlerOutcome CBoardCommands::ReadWhitePhones() {
     Prepare(2, 0, 42);
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(
         ZENTAVO_TR_NOOP("commands", "(42) чтение белого списка телефонных номеров, возможные символы: '+','0'-'9'"));
     // Eight NUL-ended strings back to back; a long one is cut to 16 characters
@@ -458,19 +461,19 @@ int CBoardCommands::ReadWhitePhones() {
         std::memcpy(field, p, keep);
         p += std::min(full + 1, avail);
     }
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadModemId() {
+HandlerOutcome CBoardCommands::ReadModemId() {
     if (m_CommitIdType) m_CommitIdType();
     Prepare(2, 0, 86);
     Data()[0] = m_Image.m_Data[kIdType];
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(ZENTAVO_TR_NOOP("commands", "// (86) запрос идентификатора модема"));
     const uint8_t* d = ReplyData();
     m_Image.m_Data[kIdType] = d[0];
     m_Image.m_ModemIdText.assign(reinterpret_cast<const char*>(d + 2), d[1]);
-    return 0;
+    return Done();
 }
 
 // ---- TCP client records ----
@@ -486,7 +489,7 @@ int CBoardCommands::EthernetClientIndex() const {
     return std::clamp(k, 0, 2);
 }
 
-int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
+HandlerOutcome CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
     Prepare(2, 0, code);
     std::size_t from = 0;
     std::size_t to = kTcpRecord0;
@@ -496,37 +499,40 @@ int CBoardCommands::ReadClientRecord(uint8_t code, const char* name, int k) {
         from = 2;
         to = TcpRecord(k);
     }
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(name);
     const uint8_t* d = ReplyData();
     if (k >= 0 && d[0] != k) {
-        m_Message = TrCp("core", "Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе");
-        m_Port.SetMessage(m_Message);
-        return 2;
+        // Also left as the port's Message(): a fleet call's failed read
+        // quotes it from there.
+        std::string text =
+            TrCp("core", "Ошибка - Несовпадение индексов заданного соединения в запросе и в ответе");
+        m_Port.SetMessage(text);
+        return Refused(std::move(text));
     }
     uint8_t* rec = &m_Image.m_Data[to];
     std::memcpy(rec, d + from, kTcpRecordSize);
     // Port and restart period come high byte first; the image keeps them low first.
     CComPort::SwapBytes(rec + kTcpPort, 1, 2);
     CComPort::SwapBytes(rec + kTcpRestart, 1, 2);
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadTcpClient() {
+HandlerOutcome CBoardCommands::ReadTcpClient() {
     return ReadClientRecord(39, ZENTAVO_TR_NOOP("commands", "(39) получение параметров настройки TCP-клиента "), -1);
 }
 
-int CBoardCommands::ReadTcpConnection() {
+HandlerOutcome CBoardCommands::ReadTcpConnection() {
     return ReadClientRecord(89, ZENTAVO_TR_NOOP("commands", "(89) получение параметров настройки заданного TCP-клиента "),
                             TcpConnectionIndex());
 }
 
-int CBoardCommands::ReadEthernetClient() {
+HandlerOutcome CBoardCommands::ReadEthernetClient() {
     const int k = EthernetClientIndex();
     Prepare(3, 0, 73);
     Data()[0] = static_cast<uint8_t>(k);
     Data()[1] = 3;
-    if (Send(3) != 0) return 1;
+    if (!Send(3)) return ExchangeFailed();
     CheckReadError(
         ZENTAVO_TR_NOOP("commands", "(73) Настройки параметров клиента платы Ethernet для нескольких соединений "));
     const uint8_t* d = ReplyData();
@@ -538,38 +544,38 @@ int CBoardCommands::ReadEthernetClient() {
             m_Port.BoardErrorText(ReplyError(), text);
     }
     std::memcpy(&m_Image.m_Data[EthClient(k)], d, kEthClientSize);
-    return 0;
+    return Done();
 }
 
-int CBoardCommands::ReadHostRequest() {
+HandlerOutcome CBoardCommands::ReadHostRequest() {
     Prepare(2, 0, 65);
     Data()[0] = 1;
     Data()[1] = 1;
-    if (Send(2) != 0) return 1;
+    if (!Send(2)) return ExchangeFailed();
     CheckReadError(kName65Sub1);
     const uint8_t* d = ReplyData() + 2;
     const std::size_t n = TextLen(d, kHostRequestMax);
     std::memcpy(&m_Image.m_Data[kHostRequest], d, n);
     m_Image.m_Data[kHostRequest + n] = 0;
     m_Image.m_Data[kHostRequest + kHostRequestMax] = 0;
-    return 0;
+    return Done();
 }
 
 // ---- writes ----
 
-int CBoardCommands::WriteOfficePhone() {
+HandlerOutcome CBoardCommands::WriteOfficePhone() {
     return WriteCounted(23, ZENTAVO_TR_NOOP("commands", "Телефонный номер диспетчерской"),
                         ZENTAVO_TR_NOOP("commands", "(23) установка телефонного номера диспетчерской"), kOfficePhoneLen,
                         kOfficePhone, kOfficePhoneMax);
 }
 
-int CBoardCommands::WriteSmsCentre() {
+HandlerOutcome CBoardCommands::WriteSmsCentre() {
     // The only write that leaves no line in the group log.
     return WriteCounted(35, nullptr, ZENTAVO_TR_NOOP("commands", "(35) установка телефонного номера SMS-центра"),
                         kSmsCentreLen, kSmsCentre, kSmsCentreMax);
 }
 
-int CBoardCommands::WriteApn() {
+HandlerOutcome CBoardCommands::WriteApn() {
     LogParam(ZENTAVO_TR_NOOP("commands", "APN-параметры"));
     Prepare(2, frame::kWriteFlag, 31);
     const uint8_t a = std::min(m_Image.m_Data[kApnServerLen], kApnServerMax);
@@ -580,11 +586,11 @@ int CBoardCommands::WriteApn() {
     d[1] = b;
     d[2] = c;
     std::memcpy(d + 3, &m_Image.m_Data[kApnTexts], static_cast<std::size_t>(a + b + c));
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(a + b + c + 13))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(a + b + c + 13)))) return ExchangeFailed();
     return FinishWrite(ZENTAVO_TR_NOOP("commands", "(31) установка APN-параметров"));
 }
 
-int CBoardCommands::WritePeriodicSms() {
+HandlerOutcome CBoardCommands::WritePeriodicSms() {
     LogParam(ZENTAVO_TR_NOOP("commands", "Параметры периодической СМС"));
     Prepare(2, frame::kWriteFlag, 36);
     uint8_t* d = Data();
@@ -594,11 +600,11 @@ int CBoardCommands::WritePeriodicSms() {
     const uint8_t len = std::min(m_Image.m_Data[kPeriodicSmsPhoneLen], kPeriodicSmsPhoneMax);
     d[3] = len;
     std::memcpy(d + 4, &m_Image.m_Data[kPeriodicSmsPhone], len);
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14)))) return ExchangeFailed();
     return FinishWrite(ZENTAVO_TR_NOOP("commands", "(36) установка параметров периодического SMS"));
 }
 
-int CBoardCommands::WritePowerLossSms() {
+HandlerOutcome CBoardCommands::WritePowerLossSms() {
     LogParam(ZENTAVO_TR_NOOP("commands", "Параметры SMS, которое передается при переключении питания на аккумулятор"));
     Prepare(2, frame::kWriteFlag, 46);
     // The number padded to 16 with NULs, d16 not set (the board ignores it),
@@ -614,12 +620,12 @@ int CBoardCommands::WritePowerLossSms() {
     d[21] = m_Image.m_Data[kPowerSmsDelay + 1];
     d[22] = m_Image.m_Data[kPowerSmsRepeats];
     d[23] = m_Image.m_Data[kPowerSmsInterval];
-    if (Send(CComPort::BlockCount(59)) != 0) return 1;
+    if (!Send(CComPort::BlockCount(59))) return ExchangeFailed();
     return FinishWrite(
         ZENTAVO_TR_NOOP("commands", "(46) запись параметров SMS, которое отсылается при пропадании электропитания"));
 }
 
-int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const char* name, int k) {
+HandlerOutcome CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const char* name, int k) {
     LogParam(param);
     Prepare(2, frame::kWriteFlag, code);
     uint8_t* d = Data();
@@ -639,22 +645,22 @@ int CBoardCommands::WriteClientRecord(uint8_t code, const char* param, const cha
     uint8_t* name32 = d + at + kTcpName;
     const std::size_t nameLen = TextLen(name32, kTcpNameSize);
     std::memset(name32 + nameLen, 0, kTcpNameSize - nameLen + 1);
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(nameLen + extra))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(nameLen + extra)))) return ExchangeFailed();
     return FinishWrite(name);
 }
 
-int CBoardCommands::WriteTcpClient() {
+HandlerOutcome CBoardCommands::WriteTcpClient() {
     return WriteClientRecord(38, ZENTAVO_TR_NOOP("commands", "Параметры для настройки TCP клиента"),
                              ZENTAVO_TR_NOOP("commands", "(38) установка параметров настройки TCP-клиента"), -1);
 }
 
-int CBoardCommands::WriteTcpConnection() {
+HandlerOutcome CBoardCommands::WriteTcpConnection() {
     return WriteClientRecord(89, ZENTAVO_TR_NOOP("commands", "Параметры для настройки заданного TCP клиента"),
                              ZENTAVO_TR_NOOP("commands", "(89) запись параметров настройки заданного TCP-клиента"),
                              TcpConnectionIndex());
 }
 
-int CBoardCommands::WriteWhitePhones() {
+HandlerOutcome CBoardCommands::WriteWhitePhones() {
     LogParam(ZENTAVO_TR_NOOP("commands", "Список разрешённых телефонов"));
     Prepare(2, frame::kWriteFlag, 41);
     uint8_t* d = Data();
@@ -667,21 +673,21 @@ int CBoardCommands::WriteWhitePhones() {
         d[total++] = 0;
     }
     // Header, the strings with their terminators and the CRC: all of them fit.
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(total + 10))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(total + 10)))) return ExchangeFailed();
     return FinishWrite(
         ZENTAVO_TR_NOOP("commands", "(41) запись списка белых телефонных номеров, возможные символы: '+','0'-'9'"));
 }
 
-int CBoardCommands::WriteSerialPort() {
+HandlerOutcome CBoardCommands::WriteSerialPort() {
     LogParam(ZENTAVO_TR_NOOP("commands", "Скорость обмена для прозрачного протокола"));
     Prepare(3, frame::kWriteFlag, 88);
     Data()[0] = 1;
     Data()[1] = m_Image.m_Data[kTransparentBaud];
-    if (Send(3) != 0) return 1;
+    if (!Send(3)) return ExchangeFailed();
     return FinishWrite(ZENTAVO_TR_NOOP("commands", "(88) запись параметров настройки последовательного порта"));
 }
 
-int CBoardCommands::WriteEthernetClient() {
+HandlerOutcome CBoardCommands::WriteEthernetClient() {
     const int k = EthernetClientIndex();
     LogParam(ZENTAVO_TR_NOOP("commands", "Параметры для настройки Ethernet для нескольких соединений"));
     Prepare(3, frame::kWriteFlag, 73);
@@ -690,12 +696,12 @@ int CBoardCommands::WriteEthernetClient() {
     // what the board last said (0 for a connection never read, e.g. after
     // loading a file), which would overwrite connection 0: send the index.
     Data()[0] = static_cast<uint8_t>(k);
-    if (Send(CComPort::BlockCount(54)) != 0) return 1;
+    if (!Send(CComPort::BlockCount(54))) return ExchangeFailed();
     return FinishWrite(
         ZENTAVO_TR_NOOP("commands", "(73) Настройки параметров клиента платы Ethernet для нескольких соединений"));
 }
 
-int CBoardCommands::WriteHostRequest() {
+HandlerOutcome CBoardCommands::WriteHostRequest() {
     LogParam(ZENTAVO_TR_NOOP("commands", "Строка запроса к сайту"));
     Prepare(2, frame::kWriteFlag, 65);
     uint8_t* d = Data();
@@ -704,7 +710,7 @@ int CBoardCommands::WriteHostRequest() {
     const std::size_t len = TextLen(&m_Image.m_Data[kHostRequest], kHostRequestMax);
     std::memset(d + 2, 0, kHostRequestMax + 1);
     std::memcpy(d + 2, &m_Image.m_Data[kHostRequest], len);
-    if (Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14))) != 0) return 1;
+    if (!Send(CComPort::BlockCount(static_cast<uint16_t>(len + 14)))) return ExchangeFailed();
     return FinishWrite(kName65Sub1);
 }
 

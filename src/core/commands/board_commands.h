@@ -3,11 +3,9 @@
 // settings tree, the table that picks them by GroupId, and the four control
 // commands. A handler performs one exchange over an already open port and
 // moves the values between the reply/request and the SettingsImage; it never
-// opens or closes the port (the board jobs do).
-//
-// Handler results: 0 done (also after a board error code), 1 the exchange
-// failed, 2 a board error while writing in production mode, or a reply of
-// command 89 for another connection (m_Message then holds the text).
+// opens or closes the port (the board jobs do). Each returns how it ended
+// (HandlerOutcome): a refusal carries its text, a failed exchange leaves
+// its reason in the port's Message().
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -33,8 +31,28 @@ public:
     virtual void ErrorLine(const GroupLine& line) = 0;
 };
 
+// How a handler (or Run, or Control) ended.
+enum class HandlerResult : uint8_t {
+    Done,            // the exchange ran; also after a board error code outside production
+    ExchangeFailed,  // no valid reply after the tries (the port's Message() says why)
+    Refused,         // a board error while writing in production mode, or a reply
+                     // of command 89 for another connection
+    NoHandler,       // the GroupId has no handler that way; a Commands row without a command
+};
+
+struct HandlerOutcome {
+    HandlerResult m_Result = HandlerResult::Done;
+    // Refused: what to tell (Windows-1251). Empty otherwise.
+    std::string m_Message;
+
+    // The exchange failed or was refused: a walk over the blocks ends here.
+    bool Failed() const {
+        return m_Result == HandlerResult::ExchangeFailed || m_Result == HandlerResult::Refused;
+    }
+};
+
 class CBoardCommands;
-using BoardHandler = int (CBoardCommands::*)();
+using BoardHandler = HandlerOutcome (CBoardCommands::*)();
 // Rows of the simple-command table (board_commands.cpp).
 struct SimpleRead;
 struct SimpleWrite;
@@ -63,7 +81,7 @@ public:
     LinkSettings m_Link;
     // The GroupId the dispatch was last asked about (commands 73 and 89 read it).
     int16_t m_CurrentGroup = 0;
-    // Production mode: a board error while writing returns 2.
+    // Production mode: a board error while writing is Refused.
     bool m_Production = false;
     // Set by a write handler when the board reports an error code.
     std::atomic<bool> m_BoardError{false};
@@ -80,51 +98,50 @@ public:
     // Called by the identifier request (86) before it builds its request, so
     // that the tree's identifier-type text reaches image byte 808.
     std::function<void()> m_CommitIdType;
-    // Text of the last 89 index mismatch (also left in the port's Message()).
-    std::string m_Message;
 
     // The handler of a GroupId, or nullptr; stores the GroupId as current group.
     BoardHandler GetHandler(int groupId, bool read);
     static bool HasHandler(int groupId, bool read);
-    // GetHandler and run it. -1 when the GroupId has no such handler.
-    int Run(int groupId, bool read);
+    // GetHandler and run it; NoHandler when the GroupId has no such handler.
+    HandlerOutcome Run(int groupId, bool read);
 
-    // Control command of a Commands-tab row (1..4): 0 sent, 1 the exchange
-    // failed, -1 a row without a command. The port must be open.
-    int Control(int row);
+    // Control command of a Commands-tab row (1..4): Done once sent (a board
+    // error code is shown, not refused), ExchangeFailed, or NoHandler for a
+    // row without a command. The port must be open.
+    HandlerOutcome Control(int row);
     static const ControlCommand* ControlForRow(int row);
 
     // The simple reads and writes: rows of the table in board_commands.cpp,
     // found by command code (and, for 65, sub-command) when the program is built.
-    template <uint8_t Code, int Sub = -1> int Read();
-    template <uint8_t Code, int Sub = -1> int Write();
+    template <uint8_t Code, int Sub = -1> HandlerOutcome Read();
+    template <uint8_t Code, int Sub = -1> HandlerOutcome Write();
 
     // Read handlers with more to do than a copy.
-    int ReadOfficePhone();         // 24
-    int ReadApn();                 // 32
-    int ReadSmsCentre();           // none: the board cannot report it
-    int ReadPeriodicSms();         // 37
-    int ReadPowerLossSms();        // 45
-    int ReadTcpClient();           // 39
-    int ReadWhitePhones();         // 42
-    int ReadLinkQuality();         // 87
-    int ReadModemId();             // 86
-    int ReadHostRequest();         // 65 / 1
-    int ReadTcpConnection();       // 89
-    int ReadEthernetClient();      // 73
+    HandlerOutcome ReadOfficePhone();         // 24
+    HandlerOutcome ReadApn();                 // 32
+    HandlerOutcome ReadSmsCentre();           // none: the board cannot report it
+    HandlerOutcome ReadPeriodicSms();         // 37
+    HandlerOutcome ReadPowerLossSms();        // 45
+    HandlerOutcome ReadTcpClient();           // 39
+    HandlerOutcome ReadWhitePhones();         // 42
+    HandlerOutcome ReadLinkQuality();         // 87
+    HandlerOutcome ReadModemId();             // 86
+    HandlerOutcome ReadHostRequest();         // 65 / 1
+    HandlerOutcome ReadTcpConnection();       // 89
+    HandlerOutcome ReadEthernetClient();      // 73
 
     // Write handlers with more to do than a copy.
-    int WriteOfficePhone();        // 23
-    int WriteApn();                // 31
-    int WriteSmsCentre();          // 35
-    int WritePeriodicSms();        // 36
-    int WritePowerLossSms();       // 46
-    int WriteTcpClient();          // 38
-    int WriteWhitePhones();        // 41
-    int WriteSerialPort();         // 88
-    int WriteHostRequest();        // 65 / 1
-    int WriteTcpConnection();      // 89
-    int WriteEthernetClient();     // 73
+    HandlerOutcome WriteOfficePhone();        // 23
+    HandlerOutcome WriteApn();                // 31
+    HandlerOutcome WriteSmsCentre();          // 35
+    HandlerOutcome WritePeriodicSms();        // 36
+    HandlerOutcome WritePowerLossSms();       // 46
+    HandlerOutcome WriteTcpClient();          // 38
+    HandlerOutcome WriteWhitePhones();        // 41
+    HandlerOutcome WriteSerialPort();         // 88
+    HandlerOutcome WriteHostRequest();        // 65 / 1
+    HandlerOutcome WriteTcpConnection();      // 89
+    HandlerOutcome WriteEthernetClient();     // 73
 
     // The image the handlers fill and send.
     SettingsImage& Image() { return m_Image; }
@@ -137,7 +154,8 @@ private:
     // Fill pattern for m blocks from byte 7, then byte 6 and the code.
     void Prepare(int m, uint8_t flags, uint8_t code);
     uint8_t* Data() { return m_Port.Request().data() + frame::kData; }
-    int Send(int blocks);
+    // False: the exchange failed (the port says why).
+    bool Send(int blocks);
     // The board's reply frame (inside the system block's when wrapped).
     const uint8_t* Reply() const;
     const uint8_t* ReplyData() const { return Reply() + frame::kData; }
@@ -145,16 +163,16 @@ private:
     // Shows the board error of a read reply, if any.
     void CheckReadError(const char* name);
     // The common end of a write: board error handling and the result.
-    int FinishWrite(const char* name);
+    HandlerOutcome FinishWrite(const char* name);
     void LogParam(const char* paramName);
 
-    int RunRead(const SimpleRead& row);
-    int RunWrite(const SimpleWrite& row);
+    HandlerOutcome RunRead(const SimpleRead& row);
+    HandlerOutcome RunWrite(const SimpleWrite& row);
     // A length byte and that many characters (at most maxLen) from the image.
-    int WriteCounted(uint8_t code, const char* param, const char* name, std::size_t lenOff,
-                     std::size_t textOff, uint8_t maxLen);
-    int ReadClientRecord(uint8_t code, const char* name, int k);
-    int WriteClientRecord(uint8_t code, const char* param, const char* name, int k);
+    HandlerOutcome WriteCounted(uint8_t code, const char* param, const char* name,
+                                std::size_t lenOff, std::size_t textOff, uint8_t maxLen);
+    HandlerOutcome ReadClientRecord(uint8_t code, const char* name, int k);
+    HandlerOutcome WriteClientRecord(uint8_t code, const char* param, const char* name, int k);
 
     CComPort& m_Port;
     SettingsImage& m_Image;

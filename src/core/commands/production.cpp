@@ -235,10 +235,12 @@ ProductionResult CProduction::Write() {
     const std::vector<int32_t> list = m_Profile.m_List;
     for (std::size_t i = 0; i < list.size(); ++i) {
         m_Host.Progress(static_cast<int>(i), total);
-        const int r = m_Commands.Run(list[i], false);  // -1: a block without a write
-        if (r > 0) {
+        // A block without a write (NoHandler) is passed over.
+        const HandlerOutcome r = m_Commands.Run(list[i], false);
+        if (r.Failed()) {
             LogProduction(false, 0);
-            return r == 2 ? ProductionResult::BoardError : ProductionResult::ExchangeFailed;
+            return r.m_Result == HandlerResult::Refused ? ProductionResult::BoardError
+                                                        : ProductionResult::ExchangeFailed;
         }
         // A board left half set up is no success, whoever asked to stop.
         if (i + 1 < list.size() && m_StopRequested && m_StopRequested()) {
@@ -268,8 +270,8 @@ ProductionResult CProduction::CheckWrite(const std::vector<int32_t>& written) {
         if (item && std::find(written.begin(), written.end(), item->m_GroupId) != written.end())
             rows.push_back({item->m_GroupId, item->m_ParamId, item->m_Name});
     }
-    const int r = CheckWritten(m_Commands, m_Commands.Image(), rows, m_Host, m_Differences);
-    if (r > 0) return ProductionResult::ExchangeFailed;
+    if (CheckWritten(m_Commands, m_Commands.Image(), rows, m_Host, m_Differences).Failed())
+        return ProductionResult::ExchangeFailed;
     if (m_Differences.empty()) return ProductionResult::Done;
     m_Host.ShowMessage(WriteDifferencesText(m_Differences), MsgIcon::Error);
     return ProductionResult::VerifyFailed;

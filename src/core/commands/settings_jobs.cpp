@@ -22,7 +22,14 @@ SettingsBoard::SettingsBoard(CComPort& port, SettingsTree& tree)
 bool SettingsJob::Prepare(JobContext&) {
     m_Board.m_Commands.m_BoardErrorCount = 0;
     m_Differences.clear();
+    m_Refusal.clear();
     return true;
+}
+
+JobResult SettingsJob::FailedWith(const HandlerOutcome& outcome) {
+    if (outcome.m_Result == HandlerResult::ExchangeFailed) return JobResult::ExchangeFailed;
+    m_Refusal = outcome.m_Message;
+    return JobResult::Stopped;
 }
 
 std::vector<WriteCheckRow> SettingsJob::RowsOf(int group) const {
@@ -38,9 +45,9 @@ std::vector<WriteCheckRow> SettingsJob::RowsOf(int group) const {
 }
 
 JobResult SettingsJob::Verify(JobContext& ctx, const std::vector<WriteCheckRow>& rows) {
-    const int r = CheckWritten(m_Board.m_Commands, m_Board.m_Tree.m_Image, rows, ctx.m_Host,
-                               m_Differences);
-    if (r > 0) return Failed(r);
+    const HandlerOutcome r = CheckWritten(m_Board.m_Commands, m_Board.m_Tree.m_Image, rows,
+                                          ctx.m_Host, m_Differences);
+    if (r.Failed()) return FailedWith(r);
     return m_Differences.empty() ? JobResult::Done : JobResult::VerifyFailed;
 }
 
@@ -79,8 +86,8 @@ bool SelectedJob::Prepare(JobContext& ctx) {
 }
 
 JobResult ReadSelectedJob::Steps(JobContext&) {
-    const int r = m_Board.m_Commands.Run(m_GroupId, true);
-    return r == 0 ? JobResult::Done : Failed(r);
+    const HandlerOutcome r = m_Board.m_Commands.Run(m_GroupId, true);
+    return r.Failed() ? FailedWith(r) : JobResult::Done;
 }
 
 void ReadSelectedJob::Finish(JobContext& ctx, JobResult r) {
@@ -101,8 +108,8 @@ JobResult WriteSelectedJob::Steps(JobContext& ctx) {
     });
     ctx.m_Host.TreeChanged();
     m_Board.m_Commands.m_BoardError = false;
-    const int r = m_Board.m_Commands.Run(m_GroupId, false);
-    if (r != 0) return Failed(r);
+    const HandlerOutcome r = m_Board.m_Commands.Run(m_GroupId, false);
+    if (r.Failed()) return FailedWith(r);
     return verify ? Verify(ctx, rows) : JobResult::Done;
 }
 
@@ -150,9 +157,9 @@ JobResult ReadAllJob::Walk(JobContext& ctx, bool read) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (!firstOfBlock(i)) continue;
         ctx.m_Host.SelectRow(static_cast<int>(i));
-        const int r = m_Board.m_Commands.Run(groups[i], read);
-        if (r > 0) return Failed(r);
-        if (r == 0) ctx.m_Host.Progress(++done, total);
+        const HandlerOutcome r = m_Board.m_Commands.Run(groups[i], read);
+        if (r.Failed()) return FailedWith(r);
+        if (r.m_Result == HandlerResult::Done) ctx.m_Host.Progress(++done, total);
         if (!read && ctx.StopRequested()) {
             stopped = true;
             break;
@@ -192,8 +199,8 @@ bool ControlJob::Prepare(JobContext& ctx) {
 
 JobResult ControlJob::Steps(JobContext& ctx) {
     ctx.m_Host.TreeChanged();
-    const int r = m_Board.m_Commands.Control(m_Row);
-    return r == 0 ? JobResult::Done : JobResult::ExchangeFailed;
+    const HandlerOutcome r = m_Board.m_Commands.Control(m_Row);
+    return r.m_Result == HandlerResult::Done ? JobResult::Done : JobResult::ExchangeFailed;
 }
 
 void ControlJob::Finish(JobContext& ctx, JobResult r) {

@@ -23,6 +23,7 @@
 //   SettingsBoard board(port, tree);
 //   runner.Start(std::make_shared<ReadAllJob>(board, selectedRow));
 //   JobResult r = runner.Run(WriteSelectedJob{board, row});
+#include <string>
 #include <vector>
 
 #include "commands/board_commands.h"
@@ -44,7 +45,7 @@ public:
     int BoardErrorCount() const { return m_Commands.m_BoardErrorCount.load(); }
 
     SettingsTree& m_Tree;
-    // The handlers (production flag, group log sink, board-error flag, last 89 mismatch).
+    // The handlers (production flag, group log sink, board-error flag).
     CBoardCommands m_Commands;
     // Verify after write: read back what write all / write selected wrote
     // (the window's "Проверять запись", zentavo-cli --verify). Off by default.
@@ -58,6 +59,9 @@ public:
     explicit SettingsJob(SettingsBoard& board) : m_Board(board) {}
     // What the last read-back found (empty: it matched or did not run).
     std::vector<WriteDifference> m_Differences;
+    // What the block that ended the job Stopped said (Windows-1251): a reply
+    // of 89 for another connection, production's board error. Empty otherwise.
+    std::string m_Refusal;
     // Starts the board-error count afresh; the jobs below call it once their
     // own checks have passed.
     bool Prepare(JobContext& ctx) override;
@@ -65,10 +69,8 @@ public:
 
 protected:
     virtual JobResult Steps(JobContext& ctx) = 0;
-    // A handler's nonzero result as the job's.
-    static JobResult Failed(int handlerResult) {
-        return handlerResult == 1 ? JobResult::ExchangeFailed : JobResult::Stopped;
-    }
+    // A handler's failure as the job's result; a refusal's text goes to m_Refusal.
+    JobResult FailedWith(const HandlerOutcome& outcome);
     // The rows of `groups` (the tree's GroupIds by row) that were written,
     // then the read-back when the board asks for it: Done or VerifyFailed
     // (differences in m_Differences), or a failed read's result.

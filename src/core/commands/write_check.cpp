@@ -34,7 +34,7 @@ CheckSkip WriteCheckSkip(int paramId) {
     return CheckSkip::None;
 }
 
-int CheckWritten(CBoardCommands& commands, SettingsImage& image,
+HandlerOutcome CheckWritten(CBoardCommands& commands, SettingsImage& image,
                  const std::vector<WriteCheckRow>& rows, IHost& host,
                  std::vector<WriteDifference>& out) {
     out.clear();
@@ -56,8 +56,8 @@ int CheckWritten(CBoardCommands& commands, SettingsImage& image,
     host.ProgressTitle(TrCp("core", "Проверка записи"));
     host.Progress(0, total);
     for (int i = 0; i < total; ++i) {
-        const int r = commands.Run(blocks[static_cast<std::size_t>(i)], true);
-        if (r > 0) return r;
+        HandlerOutcome r = commands.Run(blocks[static_cast<std::size_t>(i)], true);
+        if (r.Failed()) return r;
         host.Progress(i + 1, total);
     }
 
@@ -74,7 +74,7 @@ int CheckWritten(CBoardCommands& commands, SettingsImage& image,
         if (IsSecretParam(row.m_ParamId)) w = b = SecretMask();
         out.push_back({row.m_Name, std::move(w), std::move(b)});
     }
-    return 0;
+    return {HandlerResult::Done, {}};
 }
 
 std::string WriteDifferencesText(const std::vector<WriteDifference>& diffs) {

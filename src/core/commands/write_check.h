@@ -6,7 +6,7 @@
 //
 //   std::vector<WriteCheckRow> rows = ...;      // the written rows, in tree order
 //   std::vector<WriteDifference> diffs;
-//   int r = CheckWritten(commands, rows, host, diffs);  // port open, image as written
+//   HandlerOutcome r = CheckWritten(commands, image, rows, host, diffs);  // port open, image as written
 #include <string>
 #include <vector>
 
@@ -36,9 +36,9 @@ CheckSkip WriteCheckSkip(int paramId);
 // Reads back every block of `rows` that has a read handler (in row order,
 // each run of equal GroupIds once) and compares the rows' values with the
 // image as it stood before. The image is left as written. Progress goes to
-// `host` under "Проверка записи". Returns 0 when the read-back ran (the
-// differences, if any, in `out`), or a handler's nonzero result.
-int CheckWritten(CBoardCommands& commands, SettingsImage& image,
+// `host` under "Проверка записи". Returns Done when the read-back ran (the
+// differences, if any, in `out`), or the outcome of the read that failed.
+HandlerOutcome CheckWritten(CBoardCommands& commands, SettingsImage& image,
                  const std::vector<WriteCheckRow>& rows, IHost& host,
                  std::vector<WriteDifference>& out);
 

@@ -269,9 +269,8 @@ CallEnd FleetCall::Work(const Claim& claim, const WorkerId& who, const CallHooks
     if (m_In.m_Options.m_Verify) {
         hooks.m_Advance(NumberState::Verifying, "");
         std::vector<WriteDifference> diffs;
-        const int v = CheckWritten(m_Board.m_Commands, m_Tree.m_Image, m_CheckRows, m_Ctx.m_Host,
-                                   diffs);
-        if (v != 0) {
+        if (CheckWritten(m_Board.m_Commands, m_Tree.m_Image, m_CheckRows, m_Ctx.m_Host, diffs)
+                .Failed()) {
             std::string message = PortFailure();
             EndCall();
             return ended(NumberState::Failed, FailReason::ExchangeFailed, std::move(message));

@@ -68,6 +68,11 @@ void CComPort::ShowError() {
     if (!m_Silent && m_Host) m_Host->ShowMessage(m_Message, MsgIcon::Error);
 }
 
+void CComPort::Fail(PortFailure kind, std::string text) {
+    m_Failure = kind;
+    m_Message = std::move(text);
+}
+
 bool CComPort::Open(const LinkSettings& s) {
     return Open(DevicePath(s), s.BaudRate, s.ByteSize, s.StopBits, s.Parity, s.RTSControl,
                 s.DTRControl, s.m_TimeOut, s.m_TimeOut);
@@ -77,6 +82,7 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
                     uint8_t stopBits, uint8_t parity, int32_t rtsControl, int32_t dtrControl,
                     int32_t intervalTimeout, int32_t totalTimeout) {
     m_Message.clear();
+    m_Failure = PortFailure::None;
     if (m_Transport->IsOpen()) {  // a second open replaces the first, never leaks it
         int err = 0;
         m_Transport->Close(err);
@@ -88,15 +94,15 @@ bool CComPort::Open(const std::string& device, int32_t baudRate, uint8_t byteSiz
     cfg.parity = parity;
     cfg.rtsControl = rtsControl;
     cfg.dtrControl = dtrControl;
-    std::string failure;
+    OpenFailure failure;
     if (!m_Transport->Open(device, cfg, failure)) {
-        m_Message = failure;
+        Fail(failure.m_Kind, std::move(failure.m_Text));
         ShowError();
         return false;
     }
     int err = 0;
     if (!m_Transport->SetTimeouts(intervalTimeout, totalTimeout, err)) {
-        m_Message = "SetCommTimeouts failed with error " + SysText(err);
+        Fail(PortFailure::Other, "SetCommTimeouts failed with error " + SysText(err));
         int ignored = 0;
         m_Transport->Close(ignored);
         ShowError();
@@ -124,14 +130,16 @@ PortResult CComPort::Close() {
     m_Message = "CloseHandle failed with error " + SysText(err);
     // A port that the line already took away has been reported where it
     // was lost; closing it again is no news for the user.
-    if (wasOpen) ShowError();
+    if (!wasOpen) return PortResult::Failed;
+    m_Failure = PortFailure::Other;
+    ShowError();
     return PortResult::Failed;
 }
 
 bool CComPort::SetTimeouts(int32_t intervalTimeout, int32_t totalTimeout) {
     int err = m_Transport->IsOpen() ? 0 : NotOpenError();
     if (err != 0 || !m_Transport->SetTimeouts(intervalTimeout, totalTimeout, err)) {
-        m_Message = "SetCommTimeouts failed with error " + SysText(err);
+        Fail(PortFailure::Other, "SetCommTimeouts failed with error " + SysText(err));
         return false;
     }
     m_IntervalTimeout = intervalTimeout;
@@ -149,13 +157,13 @@ bool CComPort::Write(const uint8_t* buf, uint16_t count) {
     const int timeout = static_cast<int>(count) + (m_IntervalTimeout > 0 ? m_IntervalTimeout : 0);
     IoStatus st = m_Transport->Write(buf, count, timeout, written, err);
     if (st != IoStatus::Ok) {
-        m_Message = "Can't write " + std::to_string(count) + " bytes in com-port with error " +
-                    SysText(err);
+        Fail(PortFailure::Other, "Can't write " + std::to_string(count) +
+                                     " bytes in com-port with error " + SysText(err));
         return false;
     }
     if (written != count) {
-        m_Message = "NumberOfBytesWritten (" + std::to_string(written) + ") != wr_count (" +
-                    std::to_string(count) + ")";
+        Fail(PortFailure::Other, "NumberOfBytesWritten (" + std::to_string(written) +
+                                     ") != wr_count (" + std::to_string(count) + ")");
         return false;
     }
     m_BytesSent += count;
@@ -169,7 +177,7 @@ bool CComPort::Read(uint8_t* buf, uint16_t count, uint16_t& got) {
     int err = 0;
     IoStatus st = m_Transport->Read(buf, count, m_IntervalTimeout, m_TotalTimeout, n, err);
     if (st != IoStatus::Ok) {
-        m_Message = "ReadFile failed with error " + SysText(err);
+        Fail(PortFailure::Other, "ReadFile failed with error " + SysText(err));
         return false;
     }
     m_Transport->TakeLineErrors();
@@ -183,7 +191,7 @@ bool CComPort::Purge() {
     std::string step;
     int err = 0;
     if (!m_Transport->Purge(step, err)) {
-        m_Message = step + " failed with error " + SysText(err);
+        Fail(PortFailure::Other, step + " failed with error " + SysText(err));
         return false;
     }
     m_Transport->TakeLineErrors();
@@ -194,7 +202,7 @@ bool CComPort::ReadBlock(uint8_t* dst, std::size_t count, std::size_t& got, uint
     int err = 0;
     IoStatus st = m_Transport->Read(dst, count, m_IntervalTimeout, m_TotalTimeout, got, err);
     if (st != IoStatus::Ok) {
-        m_Message = "ReadFile failed with error " + SysText(err);
+        Fail(PortFailure::Other, "ReadFile failed with error " + SysText(err));
         return false;
     }
     lineErrors |= m_Transport->TakeLineErrors();
@@ -211,7 +219,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
         // Only the frame that is found counts as received: noise, dropped
         // blocks and a header cut short leave the totals as they were.
         if (got < 8) {
-            m_Message = "Too few bytes read";
+            Fail(PortFailure::NoReply, "Too few bytes read");
             return false;
         }
         if (frame::Address(buf) == m_ExpectedAddr && (!m_NeedReply || frame::IsReply(buf))) {
@@ -220,7 +228,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
         }
     }
     if (!header) {
-        m_Message = "Bad answer";
+        Fail(PortFailure::Other, "Bad answer");
         return false;
     }
     std::size_t total = frame::kBlockSize;
@@ -240,7 +248,7 @@ bool CComPort::ReadAnswer(uint8_t* buf, uint16_t& length) {
     m_BytesReceived += static_cast<uint32_t>(total);
     Notify();
     if (lineErrors != 0) {
-        m_Message = "dwTotalErrCode error";
+        Fail(PortFailure::Other, "dwTotalErrCode error");
         return false;
     }
     return true;
@@ -251,7 +259,7 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
     // A plain request that cannot be wrapped (or even held) is never sent.
     const int limit = direct ? kMaxBlocks : kMaxBlocks - 1;
     if (blocks < 1 || blocks > limit) {
-        m_Message = "Bad request length " + std::to_string(blocks);
+        Fail(PortFailure::Other, "Bad request length " + std::to_string(blocks));
         ShowError();
         return PortResult::Failed;
     }
@@ -266,6 +274,8 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
     }
     const uint16_t frameLen = static_cast<uint16_t>(frame::Length(m_Request));
 
+    // A try that a later one makes good is no failure of the request's.
+    const PortFailure before = m_Failure;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (!Write(m_Request, frameLen)) {
             if (!m_Transport->IsOpen()) break;  // lost while writing
@@ -276,14 +286,14 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
             uint16_t length = 0;
             if (!ReadAnswer(m_Answer, length)) break;
             if (!frame::Check(m_Answer, length)) {
-                m_Message = "Bad CRC";
+                Fail(PortFailure::Other, "Bad CRC");
                 break;
             }
             // A direct reply to another command; through the system block
             // the outer header's function is not the board's.
             if (frame::FunctionOf(m_Answer) == frame::kFnBoard &&
                 m_Answer[frame::kCommand] != (m_Request[frame::kCommand] & frame::kCommandMask)) {
-                if (dropped == kMaxDropped) m_Message = "Bad answer";
+                if (dropped == kMaxDropped) Fail(PortFailure::Other, "Bad answer");
                 continue;
             }
             // Command 65's replies are told apart by their sub-command. Other
@@ -291,13 +301,16 @@ PortResult CComPort::SendRequest(int blocks, uint32_t address, uint32_t throughA
             if (frame::FunctionOf(m_Answer) == frame::kFnBoard &&
                 m_Answer[frame::kCommand] == kCommandSub &&
                 m_Answer[kSubCommand] != m_Request[kSubCommand]) {
-                if (dropped == kMaxDropped) m_Message = "Bad answer";
+                if (dropped == kMaxDropped) Fail(PortFailure::Other, "Bad answer");
                 continue;
             }
             accepted = true;
             break;
         }
-        if (accepted) return PortResult::Ok;
+        if (accepted) {
+            m_Failure = before;
+            return PortResult::Ok;
+        }
         // The device went away: more tries would only bury why.
         if (!m_Transport->IsOpen()) break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The link object: one serial port and the board's frame protocol over it.
-// The text of the last failure (Message()) is Windows-1251.
+// The text of the last failure (Message()) is Windows-1251; its kind
+// (LastFailure()) is recorded with it.
 //
 // A request is built in place and its reply read in place:
 //   frame::BeginRequest(port.Request().data(), 2, flags, code);
@@ -70,7 +71,13 @@ public:
 
     // The text of the last failure or of the last open or close (cp1251).
     const std::string& Message() const { return m_Message; }
+    // Replaces the text only (a caller's own words for what failed).
     void SetMessage(std::string text) { m_Message = std::move(text); }
+    // The kind of the last failure reported to a caller since the last open
+    // began: None when there was none. The failed tries of a request that a
+    // later try made good do not count, nor does closing a port the line
+    // already took away; a close that succeeds replaces the text, not this.
+    PortFailure LastFailure() const { return m_Failure; }
     // Silent: failures are not shown (the caller says them its own way).
     // Shared with the interface thread, hence atomic.
     bool Silent() const { return m_Silent.load(); }
@@ -93,6 +100,8 @@ public:
 private:
     void Notify();
     void ShowError();
+    // Records a failure: its text and its kind.
+    void Fail(PortFailure kind, std::string text);
     bool ReadBlock(uint8_t* dst, std::size_t count, std::size_t& got, uint32_t& lineErrors);
 
     IHost* m_Host = nullptr;
@@ -103,6 +112,7 @@ private:
     std::atomic<bool> m_Silent{false};
     bool m_NeedReply = false;
     std::string m_Message;  // cp1251
+    PortFailure m_Failure = PortFailure::None;
     std::string m_Device;   // the device of the last open that succeeded
     uint8_t m_Answer[frame::kMaxLength] = {};
     uint8_t m_Request[frame::kMaxLength] = {};

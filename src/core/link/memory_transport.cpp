@@ -5,9 +5,10 @@
 
 namespace zentavo {
 
-bool MemoryTransport::Open(const std::string& device, const LineConfig&, std::string& failure) {
+bool MemoryTransport::Open(const std::string& device, const LineConfig&, OpenFailure& failure) {
     if (m_FailOpen) {
-        failure = "CreateFile " + device + " failed with error 2 No such file or directory";
+        failure = {PortFailure::NoSuchDevice,
+                   "CreateFile " + device + " failed with error 2 No such file or directory"};
         return false;
     }
     m_Open = true;

@@ -25,10 +25,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ErrText(const char* call, int err) {
-    return std::string(call) + " failed with error " + std::to_string(err) + " " +
-           std::strerror(err);
+std::string ErrText(const std::string& call, int err) {
+    return call + " failed with error " + std::to_string(err) + " " + std::strerror(err);
 }
+
+// What a step of opening that failed with `err` means for the user.
+PortFailure OpenKind(int err) {
+    switch (err) {
+        case ENOENT: return PortFailure::NoSuchDevice;
+        case EBUSY: return PortFailure::Busy;
+        case ENOTTY: return PortFailure::NotSerial;
+        default: return PortFailure::Other;
+    }
+}
+
+OpenFailure OpenError(const std::string& call, int err) { return {OpenKind(err), ErrText(call, err)}; }
 
 // Calls a pseudo-terminal or a plain UART driver may not know.
 bool Unsupported(int err) { return err == ENOTTY || err == EINVAL || err == EOPNOTSUPP; }
@@ -56,7 +67,7 @@ public:
         if (m_Fd >= 0) ::close(m_Fd);
     }
 
-    bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) override {
+    bool Open(const std::string& device, const LineConfig& cfg, OpenFailure& failure) override {
         if (m_Fd >= 0) {
             ::close(m_Fd);
             m_Fd = -1;
@@ -64,15 +75,14 @@ public:
         int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             int e = errno;
-            failure = "CreateFile " + device + " failed with error " + std::to_string(e) + " " +
-                      std::strerror(e);
+            failure = OpenError("CreateFile " + device, e);
             if (e == EACCES) {
-                failure.push_back('\n');
-                failure += PermissionHint(device);
+                failure.m_Text.push_back('\n');
+                failure.m_Text += PermissionHint(device);
             }
             if (e == ENOENT && IsStableName(device)) {
-                failure.push_back('\n');
-                failure += AdapterGoneHint();
+                failure.m_Text.push_back('\n');
+                failure.m_Text += AdapterGoneHint();
             }
             return false;
         }
@@ -80,21 +90,17 @@ public:
         // before touching the line so a second program cannot disturb it.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int e = errno == EWOULDBLOCK ? EBUSY : errno;
-            failure = "CreateFile " + device + " failed with error " + std::to_string(e) + " " +
-                      std::strerror(e);
+            failure = OpenError("CreateFile " + device, e);
             ::close(fd);
             return false;
         }
-        std::string why;
-        if (!Configure(fd, cfg, why)) {
-            failure = why;
+        if (!Configure(fd, cfg, failure)) {
             ::close(fd);
             return false;
         }
         if (::ioctl(fd, TIOCEXCL) != 0 && !Unsupported(errno)) {
             int e = errno;
-            failure = "CreateFile " + device + " failed with error " + std::to_string(e) + " " +
-                      std::strerror(e);
+            failure = OpenError("CreateFile " + device, e);
             ::close(fd);
             return false;
         }
@@ -259,15 +265,16 @@ private:
         return IoStatus::Lost;
     }
 
-    static bool Refused(std::string& why, int err, const std::string& setting) {
-        why = ErrText("SetCommState", err) + " (" + setting + ")";
+    static bool Refused(OpenFailure& why, int err, const std::string& setting) {
+        why = OpenError("SetCommState", err);
+        why.m_Text += " (" + setting + ")";
         return false;
     }
 
-    static bool Configure(int fd, const LineConfig& cfg, std::string& why) {
+    static bool Configure(int fd, const LineConfig& cfg, OpenFailure& why) {
         termios t{};
         if (::tcgetattr(fd, &t) != 0) {
-            why = ErrText("GetCommState", errno);
+            why = OpenError("GetCommState", errno);
             return false;
         }
         // Raw binary line: no echo, no CR/LF mapping, no signals, no flow control.
@@ -310,7 +317,7 @@ private:
         // tcsetattr succeeds when any of it applied: check what the port took.
         termios back{};
         if (::tcgetattr(fd, &back) != 0) {
-            why = ErrText("GetCommState", errno);
+            why = OpenError("GetCommState", errno);
             return false;
         }
         const tcflag_t mask = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;

@@ -26,18 +26,31 @@ std::string Failed(const char* call, DWORD err) {
     return std::string(call) + " failed with error " + SysText(err);
 }
 
+// What CreateFile's failure means for the user: a COM port that another
+// program has open answers "access denied".
+PortFailure CreateFileKind(DWORD err) {
+    switch (err) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return PortFailure::NoSuchDevice;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: return PortFailure::Busy;
+        default: return PortFailure::Other;
+    }
+}
+
 // Port names are core texts (Windows-1251). A character that the conversion
 // from the user's text could not hold arrived as '?', which no device name
 // has; 0x98 is no character of Windows-1251; control characters are none.
-bool PortNameUsable(const std::string& name, std::string& why) {
+bool PortNameUsable(const std::string& name, OpenFailure& why) {
     if (name.size() > kMaxPortName) {
-        why = TrCp("core", "Недопустимое имя порта (длиннее 255 знаков)");
+        why = {PortFailure::Other, TrCp("core", "Недопустимое имя порта (длиннее 255 знаков)")};
         return false;
     }
     for (char c : name) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x98 || c == '?') {
-            why = Fill(TrCp("core", "Недопустимое имя порта (знаки вне Windows-1251): %1"), {name});
+            why = {PortFailure::Other,
+                   Fill(TrCp("core", "Недопустимое имя порта (знаки вне Windows-1251): %1"), {name})};
             return false;
         }
     }
@@ -77,7 +90,7 @@ public:
         if (m_Handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_Handle);
     }
 
-    bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) override {
+    bool Open(const std::string& device, const LineConfig& cfg, OpenFailure& failure) override {
         if (m_Handle != INVALID_HANDLE_VALUE) {
             ::CloseHandle(m_Handle);
             m_Handle = INVALID_HANDLE_VALUE;
@@ -85,7 +98,7 @@ public:
         if (!PortNameUsable(device, failure)) return false;
         const std::wstring wide = WideName(device);
         if (wide.empty()) {
-            failure = Failed("CreateFile", ERROR_INVALID_NAME);
+            failure = {PortFailure::Other, Failed("CreateFile", ERROR_INVALID_NAME)};
             return false;
         }
         // Read and write, not shared, an existing device only, synchronous.
@@ -93,13 +106,14 @@ public:
                                  OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD e = ::GetLastError();
-            failure = "CreateFile " + device + " failed with error " + SysText(e);
+            failure = {CreateFileKind(e), "CreateFile " + device + " failed with error " + SysText(e)};
             return false;
         }
         DCB dcb{};
         dcb.DCBlength = sizeof dcb;
+        // A handle that opened but has no line state is no serial port.
         if (!::GetCommState(h, &dcb)) {
-            failure = Failed("GetCommState", ::GetLastError());
+            failure = {PortFailure::NotSerial, Failed("GetCommState", ::GetLastError())};
             ::CloseHandle(h);
             return false;
         }
@@ -117,12 +131,12 @@ public:
         dcb.fDsrSensitivity = FALSE;
         dcb.fNull = FALSE;
         if (!::SetCommState(h, &dcb)) {
-            failure = Failed("SetCommState", ::GetLastError());
+            failure = {PortFailure::Other, Failed("SetCommState", ::GetLastError())};
             ::CloseHandle(h);
             return false;
         }
         if (!::SetCommMask(h, EV_ERR | EV_BREAK | EV_TXEMPTY)) {
-            failure = Failed("SetCommMask", ::GetLastError());
+            failure = {PortFailure::Other, Failed("SetCommMask", ::GetLastError())};
             ::CloseHandle(h);
             return false;
         }

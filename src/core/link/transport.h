@@ -21,6 +21,24 @@ struct LineConfig {
     int32_t dtrControl = 1; // 0 disable, 1 enable, 2 handshake
 };
 
+// The kind of a port's failure, beside its text: what the command line's
+// advice after it is chosen by.
+enum class PortFailure : uint8_t {
+    None,          // no failure since the port was last opened
+    NoSuchDevice,  // opening: there is no such device
+    Busy,          // opening: another program holds the port
+    NotSerial,     // opening: the device is no serial line
+    NoReply,       // a request: the header's bytes did not all come (the board is silent)
+    Other,         // any other failure
+};
+
+// Why an open failed: the whole text for the user (names the step, the
+// system's code and its words) and its kind.
+struct OpenFailure {
+    PortFailure m_Kind = PortFailure::Other;
+    std::string m_Text;
+};
+
 enum class IoStatus {
     Ok,      // done, or timed out with what arrived
     Failed,  // the system call failed; `err` holds errno (GetLastError on Windows)
@@ -31,9 +49,8 @@ class ITransport {
 public:
     virtual ~ITransport() = default;
 
-    // On failure `failure` holds the whole text for the user (names the step,
-    // errno and strerror) and the transport stays closed.
-    virtual bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) = 0;
+    // On failure `failure` says why and the transport stays closed.
+    virtual bool Open(const std::string& device, const LineConfig& cfg, OpenFailure& failure) = 0;
     virtual bool Close(int& err) = 0;
     virtual bool IsOpen() const = 0;
 
@@ -85,7 +102,7 @@ public:
     void Feed(const uint8_t* p, std::size_t n) { m_Incoming.insert(m_Incoming.end(), p, p + n); }
     void Feed(const std::vector<uint8_t>& v) { Feed(v.data(), v.size()); }
 
-    bool Open(const std::string& device, const LineConfig& cfg, std::string& failure) override;
+    bool Open(const std::string& device, const LineConfig& cfg, OpenFailure& failure) override;
     bool Close(int& err) override;
     bool IsOpen() const override { return m_Open; }
     IoStatus Write(const uint8_t* buf, std::size_t count, int timeoutMs, std::size_t& written,

@@ -1,6 +1,5 @@
 #include "commands/global_commands.h"
 
-#include "pages/group_parts.h"
 #include "modem/last_symbol.h"
 #include "storage/profile.h"
 #include "workspace.h"
@@ -19,23 +18,15 @@ void Terminator(GlobalContext& c) {
     c.ws.SetLastSymbol(TerminatorForCommand(CmdNo(id))->value);
 }
 
-// The group commands act on the settings page's group parts, on every tab.
-template <void (CGroupParts::*command)()>
-void OnGroup(GlobalContext& c) {
-    if (c.group) (c.group->*command)();
-}
-
-void GroupStart(GlobalContext& c) {
-    if (c.group) c.group->Start();
+// The group commands are the settings page's, and act on every tab.
+template <Cmd id>
+void ToPage(GlobalContext& c) {
+    c.toPage(id);
 }
 
 template <Language lang>
 void ChooseLanguage(GlobalContext& c) {
     LanguageCmd(c, lang);
-}
-
-void GroupToolbar(GlobalContext& c) {
-    if (c.group) c.group->Toolbar(c.tab == TabNo(Tab::Settings));
 }
 
 constexpr GlobalHandler kGlobal[] = {
@@ -57,7 +48,7 @@ constexpr GlobalHandler kGlobal[] = {
     {Cmd::PhoneNumber, PhoneNumberCmd},
     {Cmd::ConnSettings, ConnectionSettingsCmd},
     {Cmd::WaitTimes, WaitTimesCmd},
-    {Cmd::GroupMode, OnGroup<&CGroupParts::ToggleMode>},
+    {Cmd::GroupMode, ToPage<Cmd::GroupMode>},
     {Cmd::TermCtrlZ, Terminator<Cmd::TermCtrlZ>},
     {Cmd::TermEsc, Terminator<Cmd::TermEsc>},
     {Cmd::TermCr, Terminator<Cmd::TermCr>},
@@ -67,11 +58,11 @@ constexpr GlobalHandler kGlobal[] = {
     {Cmd::EndCall, EndCallCmd},
     {Cmd::EndCallTb, EndCallCmd},
     {Cmd::AbortConnect, AbortConnectCmd},
-    {Cmd::GroupOpen, OnGroup<&CGroupParts::OpenList>},
-    {Cmd::GroupSaveFile, OnGroup<&CGroupParts::SaveList>},
-    {Cmd::GroupStart, GroupStart},
-    {Cmd::GroupStop, OnGroup<&CGroupParts::Stop>},
-    {Cmd::GroupWrite, GroupToolbar},
+    {Cmd::GroupOpen, ToPage<Cmd::GroupOpen>},
+    {Cmd::GroupSaveFile, ToPage<Cmd::GroupSaveFile>},
+    {Cmd::GroupStart, ToPage<Cmd::GroupStart>},
+    {Cmd::GroupStop, ToPage<Cmd::GroupStop>},
+    {Cmd::GroupWrite, ToPage<Cmd::GroupWrite>},
 #ifdef ZENTAVO_HAVE_FLEET
     {Cmd::FleetWindow, FleetWindowCmd},
 #endif

@@ -2,6 +2,7 @@
 // The commands that act the same on every tab, one handler each: the
 // dialogs of the "Настройка" menu, the profiles, the AT terminator, the
 // external modem, the group commands, About and help.
+#include <functional>
 #include <span>
 
 #include "app/language.h"
@@ -11,15 +12,15 @@ class QWidget;
 
 namespace zentavo::gui {
 
-class CGroupParts;
 class Workspace;
 
 // What a global handler works with.
 struct GlobalContext {
     Workspace& ws;
-    QWidget* parent;      // the dialogs' parent
-    CGroupParts* group;   // the settings page's group parts; null in the production face
-    int tab;              // the current tab
+    QWidget* parent;  // the dialogs' parent
+    // Hands a command to the page that carries it out from every tab (the
+    // settings page's group commands); nothing in a face without that page.
+    std::function<void(Cmd)> toPage;
 };
 
 struct GlobalHandler {

@@ -18,8 +18,8 @@
 #include "dialogs/profile_setting_dialog.h"
 #include "dialogs/prom_port_setting_dialog.h"
 #include "dialogs/vorta_addr_dialog.h"
-#include "frame/title.h"
 #include "app/qt_text.h"
+#include "program_title.h"
 #include "workspace.h"
 
 namespace zentavo::gui {
@@ -91,7 +91,7 @@ void AboutCmd(GlobalContext& c) {
     auto* icon = new QLabel(&dlg);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
     auto* text = new QLabel(QCoreApplication::translate("GlobalCommands", "%1\nВерсия %2")
-                                .arg(TitleText(), QString::fromStdString(VersionText())),
+                                .arg(ProgramTitle(), QString::fromStdString(VersionText())),
                             &dlg);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -15,7 +15,6 @@
 #include "pages/output_page.h"
 #include "app/qt_text.h"
 #include "params/cp1251.h"
-#include "view.h"
 #include "workspace.h"
 
 namespace zentavo::gui {
@@ -31,9 +30,7 @@ CAtPage::CAtPage(Workspace& ws, QWidget* parent) : CPage(ws, parent, "atPage") {
     m_Combo->setMaxVisibleItems(8);
     m_Combo->UseTerminalKeys();
     // Enter runs "Передать команду" itself, under the same enable rule.
-    connect(m_Combo, &HistoryComboBox::entered, this, [this] {
-        if (auto* view = qobject_cast<CZentavoView*>(parentWidget())) view->OnCommand(Cmd::AtSend);
-    });
+    connect(m_Combo, &HistoryComboBox::entered, this, [this] { emit commandRequested(Cmd::AtSend); });
 
     IConfigStore& store = *ws.Config().Store();
     m_AutoAnswer = new QCheckBox(tr("Принимать ответ автоматически"), this);

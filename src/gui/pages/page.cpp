@@ -18,6 +18,17 @@ bool CPage::Handle(Cmd id) {
     return true;
 }
 
+void CPage::OnEveryTab(std::initializer_list<Cmd> ids, const std::function<void(bool)>& handler) {
+    for (Cmd id : ids) m_EveryTab[id] = handler;
+}
+
+bool CPage::HandleOnEveryTab(Cmd id, bool current) {
+    auto it = m_EveryTab.find(id);
+    if (it == m_EveryTab.end()) return false;
+    it->second(current);
+    return true;
+}
+
 std::vector<Cmd> CPage::HandledCommands() const {
     std::vector<Cmd> ids;
     for (const auto& [id, handler] : m_Handlers) ids.push_back(id);

@@ -196,6 +196,14 @@ CSettingsPage::CSettingsPage(Workspace& ws, QWidget* parent)
     On({Cmd::ChangedOnly}, [this] { m_TreeView->SetMarkedOnly(!m_TreeView->MarkedOnly()); });
     On({Cmd::Undo}, [this] { UndoCmd(); });
     On({Cmd::Redo}, [this] { RedoCmd(); });
+    // The group commands act on the group parts from every tab; the
+    // toolbar's start/stop knows whether this tab is the current one.
+    OnEveryTab({Cmd::GroupMode}, [this](bool) { m_Group->ToggleMode(); });
+    OnEveryTab({Cmd::GroupOpen}, [this](bool) { m_Group->OpenList(); });
+    OnEveryTab({Cmd::GroupSaveFile}, [this](bool) { m_Group->SaveList(); });
+    OnEveryTab({Cmd::GroupStart}, [this](bool) { m_Group->Start(); });
+    OnEveryTab({Cmd::GroupStop}, [this](bool) { m_Group->Stop(); });
+    OnEveryTab({Cmd::GroupWrite}, [this](bool current) { m_Group->Toolbar(current); });
 }
 
 // The stack empties itself as it goes: nothing is to follow that.
