@@ -69,6 +69,20 @@ std::string Placeholders(const Dialect& d, int first, std::size_t count) {
     return out;
 }
 
+std::string TypedPlaceholders(const Dialect& d, std::string_view table,
+                              std::span<const std::string_view> names, int first) {
+    const Table* t = FindTable(table);
+    std::string out;
+    for (std::string_view n : names) {
+        if (!out.empty()) out += ", ";
+        out += d.placeholder;
+        out += std::to_string(first++);
+        for (const Column& c : t ? t->columns : std::span<const Column>{})
+            if (c.name == n) out += Sql({"::", d.TypeOf(c.type)});
+    }
+    return out;
+}
+
 std::string Assignments(const Dialect& d, std::span<const std::string_view> names, int first) {
     std::string out;
     for (std::string_view n : names) {

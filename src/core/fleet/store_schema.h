@@ -228,6 +228,10 @@ std::string StatesWhere(bool (*in)(NumberState));
 std::string Columns(std::span<const std::string_view> names, std::string_view prefix = {});
 // "?3, ?4, ..." or "$3, $4, ...": `count` parameters from `first` on.
 std::string Placeholders(const Dialect& d, int first, std::size_t count);
+// "$3::text, $4::bigint, ...": the parameters from `first` on, each cast to
+// the type of its column of `table` (where the server cannot infer it).
+std::string TypedPlaceholders(const Dialect& d, std::string_view table,
+                              std::span<const std::string_view> names, int first);
 // "a = ?2, b = ?3, ...": the names set from the parameters from `first` on.
 std::string Assignments(const Dialect& d, std::span<const std::string_view> names, int first);
 
