@@ -32,12 +32,13 @@ constexpr schema::Dialect kPg = {
 const std::string kInProgress = schema::StatesWhere(IsInProgress);
 const std::string kWritten = schema::StatesWhere(IsWritten);
 
-// What only this store's claims use: the numbers not yet written in list
-// order, and the sequence of the claims' tokens.
+// What only this store's claims use, made with the numbers: the numbers
+// not yet written in list order, and the sequence of the claims' tokens.
 const std::string kClaimObjects[] = {
     Sql({"CREATE INDEX numbers_open ON numbers(run, position) WHERE state NOT IN ", kWritten}),
     "CREATE SEQUENCE claim_tokens",
 };
+constexpr std::string_view kClaimTable = "numbers";
 
 // The schema's version lives in this table; it is made first, so that a
 // role that may not create anything is told the first statement.
@@ -50,33 +51,42 @@ constexpr const char* kVersionTable[] = {
 // database of version i + 1 to i + 2, a list of statements run one at a time
 // so that a refusal names the very statement. An empty database is made at
 // the newest version from store_schema.h at once. A released step is never
-// edited; a change of the schema there is a new step here.
-// None yet: version 1 is the newest.
+// edited; a change of the schema there is a new step here. (None yet:
+// version 1 is the newest.)
 const std::vector<std::vector<const char*>> kUpgrades = {};
+
+// The function the append-only triggers of `table` run.
+std::string AppendOnlyFunction(std::string_view table) { return Sql({table, "_append_only"}); }
+
+std::string CreateAppendOnlyFunction(std::string_view table) {
+    return Sql({"CREATE FUNCTION ", AppendOnlyFunction(table),
+                "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '",
+                schema::kAppendOnlyText, "'; END$$"});
+}
+
+std::string CreateTrigger(const schema::Trigger& t) {
+    const bool rows = t.guard == schema::Guard::Rows;
+    return Sql({"CREATE TRIGGER ", t.name,
+                rows ? " BEFORE UPDATE OR DELETE ON " : " BEFORE TRUNCATE ON ", t.table,
+                rows ? " FOR EACH ROW" : " FOR EACH STATEMENT", " EXECUTE FUNCTION ",
+                AppendOnlyFunction(t.table), "()"});
+}
 
 // Every table with its indexes and triggers, as an empty database gets them.
 std::vector<std::string> CreateStatements() {
     std::vector<std::string> out(std::begin(kVersionTable), std::end(kVersionTable));
     for (const schema::Table& t : schema::kTables) {
         out.push_back(schema::CreateTable(t, kPg));
-        if (t.name == "numbers") out.insert(out.end(), std::begin(kClaimObjects), std::end(kClaimObjects));
+        if (t.name == kClaimTable)
+            out.insert(out.end(), std::begin(kClaimObjects), std::end(kClaimObjects));
         for (const schema::Index& i : schema::kIndexes)
             if (i.table == t.name) out.push_back(schema::CreateIndex(i));
         bool function = false;
         for (const schema::Trigger& g : schema::kTriggers) {
             if (g.table != t.name) continue;
-            const std::string name = Sql({t.name, "_append_only"});
-            if (!function)
-                out.push_back(Sql({"CREATE FUNCTION ", name, "() RETURNS trigger LANGUAGE plpgsql AS "
-                                   "$$BEGIN RAISE EXCEPTION '", schema::kAppendOnlyText, "'; END$$"}));
+            if (!function) out.push_back(CreateAppendOnlyFunction(t.name));
             function = true;
-            out.push_back(Sql({"CREATE TRIGGER ", g.name,
-                               g.guard == schema::Guard::Rows
-                                   ? " BEFORE UPDATE OR DELETE ON "
-                                   : " BEFORE TRUNCATE ON ",
-                               t.name,
-                               g.guard == schema::Guard::Rows ? " FOR EACH ROW" : " FOR EACH STATEMENT",
-                               " EXECUTE FUNCTION ", name, "()"}));
+            out.push_back(CreateTrigger(g));
         }
     }
     return out;

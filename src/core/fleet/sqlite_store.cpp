@@ -40,9 +40,9 @@ constexpr const char* kUpgrades[] = {
 };
 
 std::string CreateTrigger(const schema::Trigger& t) {
-    return Sql({"CREATE TRIGGER ", t.name,
-                t.guard == schema::Guard::Rows ? " BEFORE UPDATE ON " : " BEFORE DELETE ON ", t.table,
-                "\n  BEGIN SELECT RAISE(ABORT, '", schema::kAppendOnlyText, "'); END"});
+    const bool rows = t.guard == schema::Guard::Rows;
+    return Sql({"CREATE TRIGGER ", t.name, rows ? " BEFORE UPDATE ON " : " BEFORE DELETE ON ",
+                t.table, "\n  BEGIN SELECT RAISE(ABORT, '", schema::kAppendOnlyText, "'); END"});
 }
 
 // Every table with its indexes and triggers, as an empty file gets them.
