@@ -31,6 +31,7 @@ constexpr schema::Dialect kPg = {
 
 const std::string kInProgress = schema::StatesWhere(IsInProgress);
 const std::string kWritten = schema::StatesWhere(IsWritten);
+const std::string kNoReason = schema::Quoted(FailReason::None);
 
 // What only this store's claims use, made with the numbers: the numbers
 // not yet written in list order, and the sequence of the claims' tokens.
@@ -554,7 +555,7 @@ constexpr std::string_view kNoFlushWait = " set_config('synchronous_commit', 'of
 // (null: no such run) and the claim (null: nothing claimable).
 const std::string kClaimSql = Sql({
     "WITH c AS (UPDATE numbers SET state = ", Quoted(NumberState::Calling),
-    ", reason = '', attempts = attempts + 1,"
+    ", reason = ", kNoReason, ", attempts = attempts + 1,"
     " modem = $2, station = $3, os_user = $4, pid = $5::bigint, message = '',"
     " updated = $6::bigint,"
     " lease_until = $6::bigint + (SELECT lease_seconds FROM runs WHERE name = $1),"
@@ -583,7 +584,8 @@ const std::string kAdvanceSql = Sql({
     " SELECT count(*), ", kNoFlushWait, " FROM u"});
 
 const std::string kReleaseSql = Sql({
-    "WITH u AS (UPDATE numbers SET state = ", Quoted(NumberState::Pending), ", reason = '',"
+    "WITH u AS (UPDATE numbers SET state = ", Quoted(NumberState::Pending),
+    ", reason = ", kNoReason, ","
     " attempts = greatest(attempts - 1, 0), message = $3, updated = $4::bigint, lease_until = 0"
     " WHERE id = $1::bigint AND token = $2::bigint AND state IN ", kInProgress,
     " RETURNING ", kEventColumns, "),",
@@ -648,7 +650,7 @@ const std::string kFinishSql = FinishSql();
 
 const std::string kRetryFailedSql = Sql({
     "WITH u AS (UPDATE numbers SET state = ", Quoted(NumberState::Pending),
-    ", reason = '', attempts = 0, updated = $2::bigint"
+    ", reason = ", kNoReason, ", attempts = 0, updated = $2::bigint"
     " WHERE run = (SELECT id FROM runs WHERE name = $1) AND state = ", Quoted(NumberState::Failed),
     " RETURNING ", kEventColumns, ", position),"
     " e AS (INSERT INTO events(", Columns(kEventFields), ")"

@@ -430,6 +430,7 @@ namespace {
 
 const std::string kInProgress = schema::StatesWhere(IsInProgress);
 const std::string kWritten = schema::StatesWhere(IsWritten);
+const std::string kNoReason = schema::Quoted(FailReason::None);
 
 // The event of a number's change: its row as it stands after the change.
 const std::string kAppendEventSql =
@@ -456,7 +457,7 @@ const std::string kClaimSql = Sql({
 
 const std::string kTakeSql = Sql({
     "UPDATE numbers SET state = ", Quoted(NumberState::Calling),
-    ", reason = '', attempts = attempts + 1,"
+    ", reason = ", kNoReason, ", attempts = attempts + 1,"
     " modem = ?2, station = ?3, os_user = ?4, pid = ?5, message = '',"
     " updated = ?6, lease_until = ?6 + ?7 WHERE id = ?1"});
 
@@ -467,7 +468,7 @@ const std::string kAdvanceSql = Sql({
 
 const std::string kReleaseSql = Sql({
     "UPDATE numbers SET state = ", Quoted(NumberState::Pending),
-    ", reason = '', attempts = max(attempts - 1, 0),"
+    ", reason = ", kNoReason, ", attempts = max(attempts - 1, 0),"
     " message = ?3, updated = ?4, lease_until = 0"
     " WHERE id = ?1 AND token = ?2 AND state IN ", kInProgress});
 
@@ -495,13 +496,14 @@ const std::string kInsertSnapshotSql = Sql({
 // Events first: they name the rows that are failed before the change.
 const std::string kRetryEventsSql = Sql({
     "INSERT INTO events(", Columns(kEventFields), ")"
-    " SELECT id, run, ?2, ", Quoted(NumberState::Pending), ", '', station, modem, message"
+    " SELECT id, run, ?2, ", Quoted(NumberState::Pending), ", ", kNoReason,
+    ", station, modem, message"
     " FROM numbers WHERE run = ?1 AND state = ", Quoted(NumberState::Failed),
     " ORDER BY position"});
 
 const std::string kRetrySql = Sql({
     "UPDATE numbers SET state = ", Quoted(NumberState::Pending),
-    ", reason = '', attempts = 0, updated = ?2"
+    ", reason = ", kNoReason, ", attempts = 0, updated = ?2"
     " WHERE run = ?1 AND state = ", Quoted(NumberState::Failed)});
 
 const std::string kNumbersSql =

@@ -38,6 +38,7 @@ std::string Sql(std::initializer_list<std::string_view> parts) {
 }
 
 std::string Quoted(NumberState s) { return Sql({"'", StateName(s), "'"}); }
+std::string Quoted(FailReason r) { return Sql({"'", ReasonName(r), "'"}); }
 
 std::string StatesWhere(bool (*in)(NumberState)) {
     std::string out = "(";

@@ -220,8 +220,9 @@ std::string CreateIndex(const Index& index);
 
 // The parts one after another.
 std::string Sql(std::initializer_list<std::string_view> parts);
-// 'name' of a state, as an SQL literal.
+// The name of a state or a reason as an SQL literal: 'done', '' (no reason).
 std::string Quoted(NumberState s);
+std::string Quoted(FailReason r);
 // ('a', 'b', ...): the states for which `in` holds, in the enum's order.
 std::string StatesWhere(bool (*in)(NumberState));
 // "a, b, c", each name after `prefix` ("n." for a joined table).
