@@ -43,10 +43,10 @@ protected:
 
 // A run's call options (SetRunOptions).
 inline constexpr std::string_view kRunOptionFields[] = {
-    "verify",  "snapshot",     "canary",      "max_failures_percent", "max_attempts",
-    "lease_seconds", "profile", "files_folder", "wait_answer",         "wait_connect",
+    "verify", "snapshot", "canary", "max_failures_percent", "max_attempts", "lease_seconds",
+    "profile", "files_folder", "wait_answer", "wait_connect",
 };
-// A run as written when made: its settings bytes, then what ReadRun reads.
+// A run as written when made (WriteRun): every field, its settings bytes too.
 inline constexpr std::string_view kRunFields[] = {
     "name", "settings_name", "settings", "settings_sha256", "verify", "snapshot", "canary",
     "max_failures_percent", "max_attempts", "lease_seconds", "profile", "files_folder",
@@ -54,9 +54,9 @@ inline constexpr std::string_view kRunFields[] = {
 };
 // A run as listed (ReadRun): every field but the settings bytes.
 inline constexpr std::string_view kRunListFields[] = {
-    "name", "settings_name", "settings_sha256",
-    "verify", "snapshot", "canary", "max_failures_percent", "max_attempts", "lease_seconds",
-    "profile", "files_folder", "wait_answer", "wait_connect", "status", "created",
+    "name", "settings_name", "settings_sha256", "verify", "snapshot", "canary",
+    "max_failures_percent", "max_attempts", "lease_seconds", "profile", "files_folder",
+    "wait_answer", "wait_connect", "status", "created",
 };
 // A number as it stands (ReadNumber).
 inline constexpr std::string_view kNumberFields[] = {
