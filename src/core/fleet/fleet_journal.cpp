@@ -6,6 +6,7 @@
 
 #include "base/translate.h"
 #include "fleet/sha256.h"
+#include "fleet/store_rows.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
 
@@ -33,6 +34,18 @@ void Put(std::string& out, std::string_view field) {
     }
 }
 void Put(std::string& out, int64_t value) { Put(out, std::to_string(value)); }
+
+// A record's fields as the line's fields (bytes and texts alike).
+class LineFields final : public RecordSink {
+public:
+    explicit LineFields(std::string& line) : m_Line(line) {}
+    void Int(int64_t v) override { Put(m_Line, v); }
+    void Text(std::string_view v) override { Put(m_Line, v); }
+    void Blob(std::string_view v) override { Put(m_Line, v); }
+
+private:
+    std::string& m_Line;
+};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -136,35 +149,15 @@ std::string JournalLine(const JournalEntry& e) {
     Put(s, StateName(a.m_State));
     Put(s, ReasonName(a.m_Reason));
     Put(s, a.m_Message);
+    // The record as the stores write it (store_rows.h), the snapshot with
+    // its hash as given.
     const AttemptRecord& r = a.m_Record;
-    Put(s, r.m_Phone);
-    Put(s, r.m_Run);
-    Put(s, r.m_Station);
-    Put(s, r.m_Modem);
-    Put(s, r.m_User);
-    Put(s, r.m_Started);
-    Put(s, r.m_Ended);
-    Put(s, r.m_BeforeSha256);
-    Put(s, r.m_AfterSha256);
-    Put(s, StateName(r.m_Result));
-    Put(s, ReasonName(r.m_Reason));
-    Put(s, r.m_Message);
+    LineFields fields(s);
+    WriteAttempt(fields, r);
     Put(s, static_cast<int64_t>(r.m_Changed.size()));
-    for (const ChangedKey& k : r.m_Changed) {
-        Put(s, k.m_Section);
-        Put(s, k.m_Key);
-        Put(s, k.m_Old);
-        Put(s, k.m_New);
-    }
+    for (const ChangedKey& k : r.m_Changed) WriteChangedKey(fields, k);
     Put(s, a.m_HasSnapshot ? 1 : 0);
-    if (a.m_HasSnapshot) {
-        const Snapshot& sn = a.m_Snapshot;
-        Put(s, sn.m_Phone);
-        Put(s, sn.m_Run);
-        Put(s, sn.m_Taken);
-        Put(s, sn.m_Sha256);
-        Put(s, sn.m_Settings);
-    }
+    if (a.m_HasSnapshot) WriteSnapshot(fields, a.m_Snapshot, a.m_Snapshot.m_Sha256);
     const std::string check = CheckOf(s);
     Put(s, check);
     return s + "\n";

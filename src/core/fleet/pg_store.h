@@ -9,8 +9,9 @@
 // stations never wait on each other's candidate. A claim's token comes from
 // a sequence and is checked by every later change, as in the embedded store.
 //
-// The schema's version lives in fleet_schema; an empty database gets every
-// migration in one transaction under an advisory lock. A role that may not
+// The schema's version lives in fleet_schema; an empty database is made at
+// the newest version (from store_schema.h), an older one upgraded step by
+// step, in one transaction under an advisory lock. A role that may not
 // create tables gets a message naming the statement a privileged role must run.
 //
 // A lost connection: the next call reconnects before it sends anything. A
@@ -25,14 +26,14 @@
 #include <set>
 #include <string>
 
-#include "fleet/fleet_store.h"
+#include "fleet/store_base.h"
 
 struct pg_conn;
 struct pg_result;
 
 namespace zentavo::fleet {
 
-class PgStore final : public IFleetStore {
+class PgStore final : public FleetStoreBase {
 public:
     static const int kSchemaVersion;
 
@@ -57,24 +58,16 @@ public:
     // benchmark's round trips; a reconnect's own exchanges not counted).
     int64_t StatementsSent() const;
 
-    bool CreateRun(const RunInfo& run, const std::vector<std::string>& phones,
-                   std::string& error) override;
     bool LoadRun(const std::string& name, RunInfo& run, std::string& error) override;
     bool ListRuns(std::vector<RunInfo>& runs, std::string& error) override;
     bool SetRunStatus(const std::string& name, RunStatus status, std::string& error) override;
     bool SetRunOptions(const std::string& name, const RunOptions& options,
                        std::string& error) override;
 
-    ClaimResult ClaimNext(const std::string& run, const WorkerId& who, int64_t now, Claim& out,
-                          std::string& error) override;
-    bool Advance(const Claim& claim, NumberState state, const std::string& message, int64_t now,
-                 std::string& error) override;
     bool RenewLeases(const std::string& run, const WorkerId& who, int64_t now,
                      std::string& error) override;
     bool Release(const Claim& claim, const std::string& message, int64_t now,
                  std::string& error) override;
-    bool Finish(const Claim& claim, const AttemptResult& result, int64_t now,
-                std::string& error) override;
     bool RetryFailed(const std::string& run, int64_t now, std::string& error) override;
 
     bool Numbers(const std::string& run, std::vector<NumberRow>& rows, std::string& error) override;
@@ -83,10 +76,19 @@ public:
 
     bool History(const std::string& phone, std::vector<AttemptRecord>& records,
                  std::string& error) override;
-    bool LastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
-                      std::string& error) override;
 
 private:
+    bool DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
+                     std::string& error) override;
+    bool DoClaimNext(const std::string& run, const WorkerId& who, int64_t now, Claim& out,
+                     bool& claimed, std::string& error) override;
+    bool DoAdvance(const Claim& claim, NumberState state, const std::string& message, int64_t now,
+                   std::string& error) override;
+    bool DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
+                  std::string& error) override;
+    bool DoLastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
+                        bool& found, std::string& error) override;
+
     class Result;
     class Params;
     friend class Result;
@@ -99,8 +101,10 @@ private:
     void Migrate();
     // Reconnects before a call when the server closed the connection meanwhile.
     void EnsureConnected();
-    // Runs a prepared statement of `sql` (a literal: its address is the cache key).
+    // Runs a prepared statement of `sql` (a literal or a constant: its
+    // address is the cache key).
     Result Run(const char* sql, const Params& params);
+    Result Run(const std::string& sql, const Params& params);
     void Exec(const std::string& sql);
     // Runs `body` under the lock, connecting first; `body(true)` is the
     // repeat after a broken connection (Resend::Safe only).

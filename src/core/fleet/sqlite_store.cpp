@@ -7,108 +7,56 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/translate.h"
 #include "fleet/process_alive.h"
-#include "fleet/sha256.h"
+#include "fleet/store_rows.h"
+#include "fleet/store_schema.h"
 
 namespace zentavo::fleet {
 
 namespace {
 
-// The schema, one step a version: step i takes a file of version i to i + 1.
-// A released step is never edited; a change is a new step.
-constexpr const char* kMigrations[] = {
-    // 1: runs, numbers with their current state, the append-only events,
-    // the attempts' history with their changed keys, the snapshots.
-    R"sql(
-CREATE TABLE runs(
-  id INTEGER PRIMARY KEY,
-  name TEXT NOT NULL UNIQUE,
-  settings_name TEXT NOT NULL,
-  settings BLOB NOT NULL,
-  settings_sha256 TEXT NOT NULL,
-  verify INTEGER NOT NULL,
-  snapshot INTEGER NOT NULL,
-  canary INTEGER NOT NULL,
-  max_failures_percent INTEGER NOT NULL,
-  max_attempts INTEGER NOT NULL,
-  lease_seconds INTEGER NOT NULL,
-  profile INTEGER NOT NULL,
-  files_folder TEXT NOT NULL,
-  wait_answer INTEGER NOT NULL,
-  wait_connect INTEGER NOT NULL,
-  status TEXT NOT NULL,
-  created INTEGER NOT NULL);
-CREATE TABLE numbers(
-  id INTEGER PRIMARY KEY,
-  run INTEGER NOT NULL REFERENCES runs(id),
-  position INTEGER NOT NULL,
-  phone TEXT NOT NULL,
-  state TEXT NOT NULL,
-  reason TEXT NOT NULL DEFAULT '',
-  attempts INTEGER NOT NULL DEFAULT 0,
-  modem TEXT NOT NULL DEFAULT '',
-  station TEXT NOT NULL DEFAULT '',
-  os_user TEXT NOT NULL DEFAULT '',
-  pid INTEGER NOT NULL DEFAULT 0,
-  message TEXT NOT NULL DEFAULT '',
-  updated INTEGER NOT NULL,
-  lease_until INTEGER NOT NULL DEFAULT 0,
-  token INTEGER NOT NULL DEFAULT 0,
-  UNIQUE(run, position));
-CREATE INDEX numbers_claim ON numbers(run, state, position);
-CREATE TABLE events(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  number INTEGER NOT NULL REFERENCES numbers(id),
-  run INTEGER NOT NULL REFERENCES runs(id),
-  time INTEGER NOT NULL,
-  state TEXT NOT NULL,
-  reason TEXT NOT NULL,
-  station TEXT NOT NULL,
-  modem TEXT NOT NULL,
-  message TEXT NOT NULL);
-CREATE INDEX events_number ON events(number);
-CREATE TRIGGER events_keep_rows BEFORE UPDATE ON events
-  BEGIN SELECT RAISE(ABORT, 'events are append-only'); END;
-CREATE TRIGGER events_keep_all BEFORE DELETE ON events
-  BEGIN SELECT RAISE(ABORT, 'events are append-only'); END;
-CREATE TABLE attempts(
-  id INTEGER PRIMARY KEY,
-  number INTEGER REFERENCES numbers(id),
-  phone TEXT NOT NULL,
-  run TEXT NOT NULL,
-  station TEXT NOT NULL,
-  modem TEXT NOT NULL,
-  os_user TEXT NOT NULL,
-  started INTEGER NOT NULL,
-  ended INTEGER NOT NULL,
-  before_sha256 TEXT NOT NULL,
-  after_sha256 TEXT NOT NULL,
-  result TEXT NOT NULL,
-  reason TEXT NOT NULL,
-  message TEXT NOT NULL);
-CREATE INDEX attempts_phone ON attempts(phone, id);
-CREATE TABLE changed_keys(
-  attempt INTEGER NOT NULL REFERENCES attempts(id),
-  position INTEGER NOT NULL,
-  section TEXT NOT NULL,
-  name TEXT NOT NULL,
-  old_value TEXT NOT NULL,
-  new_value TEXT NOT NULL,
-  PRIMARY KEY(attempt, position)) WITHOUT ROWID;
-CREATE TABLE snapshots(
-  id INTEGER PRIMARY KEY,
-  phone TEXT NOT NULL,
-  run TEXT NOT NULL,
-  taken INTEGER NOT NULL,
-  sha256 TEXT NOT NULL,
-  settings BLOB NOT NULL);
-CREATE INDEX snapshots_phone ON snapshots(phone, id);
-)sql",
+using schema::Columns;
+using schema::Quoted;
+using schema::Sql;
+
+constexpr schema::Dialect kSqlite = {
+    {"INTEGER PRIMARY KEY", "INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "INTEGER", "TEXT",
+     "BLOB"},
+    " WITHOUT ROWID",
+    '?',
 };
 
-constexpr const char* kInProgress = "('calling','writing','verifying')";
+// A file of version 1 is the first schema as released; step i takes a file
+// of version i + 1 to i + 2. An empty file is made at the newest version
+// from store_schema.h at once. A released step is never edited; a change of
+// the schema there is a new step here.
+constexpr const char* kUpgrades[] = {
+    // 2: an attempt keeps its claim's token, as the server store's do.
+    "ALTER TABLE attempts ADD COLUMN token INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX attempts_token ON attempts(token)",
+};
+
+std::string CreateTrigger(const schema::Trigger& t) {
+    const bool rows = t.guard == schema::Guard::Rows;
+    return Sql({"CREATE TRIGGER ", t.name, rows ? " BEFORE UPDATE ON " : " BEFORE DELETE ON ",
+                t.table, "\n  BEGIN SELECT RAISE(ABORT, '", schema::kAppendOnlyText, "'); END"});
+}
+
+// Every table with its indexes and triggers, as an empty file gets them.
+std::vector<std::string> CreateStatements() {
+    std::vector<std::string> out;
+    for (const schema::Table& t : schema::kTables) {
+        out.push_back(schema::CreateTable(t, kSqlite));
+        for (const schema::Index& i : schema::kIndexes)
+            if (i.table == t.name) out.push_back(schema::CreateIndex(i));
+        for (const schema::Trigger& g : schema::kTriggers)
+            if (g.table == t.name) out.push_back(CreateTrigger(g));
+    }
+    return out;
+}
 
 // A claim, a step, a release or a renewal (see SqliteStoreOptions::m_SyncSteps).
 constexpr bool kStep = true;
@@ -142,7 +90,7 @@ std::string FaultText(const std::string& path, const Fault& f) {
     case SQLITE_CANTOPEN:
         return Fill(Tr("core", "Не удалось открыть хранилище %1: %2"), {path, f.detail});
     default:
-        return Fill(Tr("core", "Ошибка хранилища %1: %2"), {path, f.detail});
+        return StoreErrorText(path, f.detail);
     }
 }
 
@@ -150,18 +98,16 @@ void ProcessGoneFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, ProcessGone(sqlite3_value_int64(argv[0])) ? 1 : 0);
 }
 
-NumberState StateOf(std::string_view text) {
-    return ParseState(text).value_or(NumberState::Failed);
-}
-
 }  // namespace
 
-const int SqliteStore::kSchemaVersion = static_cast<int>(std::size(kMigrations));
+const int SqliteStore::kSchemaVersion = 1 + static_cast<int>(std::size(kUpgrades));
 
-// One use of a cached statement: binds, steps, and resets it when done.
-class SqliteStore::Query {
+// One use of a cached statement: binds, steps, and resets it when done; its
+// current row is read through StoreRow.
+class SqliteStore::Query final : public StoreRow {
 public:
     Query(SqliteStore& store, const char* sql) : m_Db(store.m_Db), m_Stmt(store.Prepared(sql)) {}
+    Query(SqliteStore& store, const std::string& sql) : Query(store, sql.c_str()) {}
     ~Query() {
         sqlite3_reset(m_Stmt);
         sqlite3_clear_bindings(m_Stmt);
@@ -174,16 +120,11 @@ public:
         return *this;
     }
     // Strings are copied: a temporary may be gone before the step.
-    Query& Bind(int i, const std::string& v) {
+    Query& Bind(int i, std::string_view v) {
         Check(sqlite3_bind_text(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
         return *this;
     }
-    // Only the state and reason names come as C strings: static, not copied.
-    Query& Bind(int i, const char* v) {
-        Check(sqlite3_bind_text(m_Stmt, i, v, -1, SQLITE_STATIC));
-        return *this;
-    }
-    Query& BindBlob(int i, const std::string& v) {
+    Query& BindBlob(int i, std::string_view v) {
         Check(sqlite3_bind_blob(m_Stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
         return *this;
     }
@@ -200,12 +141,14 @@ public:
         }
         return sqlite3_changes(m_Db);
     }
-    int64_t Int(int col) const { return sqlite3_column_int64(m_Stmt, col); }
-    std::string Text(int col) const {
+    int64_t Int(int col) const override { return sqlite3_column_int64(m_Stmt, col); }
+    std::string Text(int col) const override {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_Stmt, col));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_Stmt, col)))
                  : std::string();
     }
+    std::string Blob(int col) const override { return Text(col); }
+    bool IsNull(int col) const override { return sqlite3_column_type(m_Stmt, col) == SQLITE_NULL; }
 
 private:
     void Check(int rc) {
@@ -214,6 +157,24 @@ private:
     sqlite3* m_Db;
     sqlite3_stmt* m_Stmt;
 };
+
+namespace {
+
+// A record's fields bound one after another from parameter `first` on.
+template <typename Q>
+class Binder final : public RecordSink {
+public:
+    Binder(Q& query, int first) : m_Query(query), m_Next(first) {}
+    void Int(int64_t v) override { m_Query.Bind(m_Next++, v); }
+    void Text(std::string_view v) override { m_Query.Bind(m_Next++, v); }
+    void Blob(std::string_view v) override { m_Query.BindBlob(m_Next++, v); }
+
+private:
+    Q& m_Query;
+    int m_Next;
+};
+
+}  // namespace
 
 // BEGIN IMMEDIATE: the write lock taken up front, so two claimants never both
 // read the same candidate. Rolled back unless committed.
@@ -279,6 +240,7 @@ bool SqliteStore::Guarded(std::string& error, Body&& body) {
     }
 }
 
+
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error,
                                                const SqliteStoreOptions& options) {
     namespace fs = std::filesystem;
@@ -334,10 +296,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
         const bool ours = appId == kApplicationId || (appId == 0 && version == 0 && objects == 0);
         if (!ours) throw Fault{SQLITE_NOTADB, {}, {}};
-        if (version > kSchemaVersion)
-            Refuse(Fill(Tr("core", "Хранилище %1 создано более новой версией программы (схема %2, "
-                                   "эта версия знает схемы до %3)"),
-                        {path, std::to_string(version), std::to_string(kSchemaVersion)}));
+        if (version > kSchemaVersion) Refuse(NewerSchemaText(path, version, kSchemaVersion));
 
         {
             Query q(*store, "PRAGMA journal_mode=WAL");
@@ -358,7 +317,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
             if (q.Step()) version = static_cast<int>(q.Int(0));
         }
         if (version < kSchemaVersion) {
-            for (int v = version; v < kSchemaVersion; ++v) store->Exec(kMigrations[v]);
+            if (version == 0) {
+                for (const std::string& sql : CreateStatements()) store->Exec(sql.c_str());
+            } else {
+                for (int v = version; v < kSchemaVersion; ++v) store->Exec(kUpgrades[v - 1]);
+            }
             const std::string set = "PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                                     "; PRAGMA application_id=" + std::to_string(kApplicationId);
             store->Exec(set.c_str());
@@ -373,88 +336,55 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
 
 namespace {
 
-constexpr const char* kRunColumns =
-    "name, settings_name, settings_sha256, verify, snapshot, canary, max_failures_percent, "
-    "max_attempts, lease_seconds, profile, files_folder, wait_answer, wait_connect, status, "
-    "created";
-
-std::string NoRunText(const std::string& name, const std::string& path) {
-    return Fill(Tr("core", "Рассылки «%1» нет в хранилище %2"), {name, path});
-}
-
-// The columns of kRunColumns from `col` on.
-template <typename Q>
-void ReadRun(const Q& q, int col, RunInfo& r) {
-    r.m_Name = q.Text(col);
-    r.m_SettingsName = q.Text(col + 1);
-    r.m_SettingsSha256 = q.Text(col + 2);
-    r.m_Options.m_Verify = q.Int(col + 3) != 0;
-    r.m_Options.m_Snapshot = q.Int(col + 4) != 0;
-    r.m_Options.m_Canary = static_cast<int>(q.Int(col + 5));
-    r.m_Options.m_MaxFailuresPercent = static_cast<int>(q.Int(col + 6));
-    r.m_Options.m_MaxAttempts = static_cast<int>(q.Int(col + 7));
-    r.m_Options.m_LeaseSeconds = static_cast<int>(q.Int(col + 8));
-    r.m_Options.m_Profile = static_cast<int>(q.Int(col + 9));
-    r.m_Options.m_FilesFolder = q.Text(col + 10);
-    r.m_Options.m_WaitAnswer = static_cast<uint32_t>(q.Int(col + 11));
-    r.m_Options.m_WaitConnect = static_cast<uint32_t>(q.Int(col + 12));
-    r.m_Status = ParseRunStatus(q.Text(col + 13)).value_or(RunStatus::Stopped);
-    r.m_Created = q.Int(col + 14);
-}
+const std::string kInsertRunSql = Sql({"INSERT INTO runs(", Columns(kRunFields), ") VALUES(",
+                                       schema::Placeholders(kSqlite, 1, std::size(kRunFields)), ")"});
+const std::string kInsertNumberSql =
+    Sql({"INSERT INTO numbers(run, position, phone, state, updated) VALUES(?1, ?2, ?3, ",
+         Quoted(NumberState::Pending), ", ?4)"});
+const std::string kRunEventsSql =
+    Sql({"INSERT INTO events(", Columns(kEventFields), ") SELECT ", Columns(kEventSourceFields),
+         " FROM numbers WHERE run = ?1 ORDER BY position"});
+const std::string kLoadRunSql =
+    Sql({"SELECT settings, ", Columns(kRunListFields), " FROM runs WHERE name = ?1"});
+const std::string kListRunsSql =
+    Sql({"SELECT ", Columns(kRunListFields), " FROM runs ORDER BY created DESC, id DESC"});
+const std::string kSetRunOptionsSql =
+    Sql({"UPDATE runs SET ", schema::Assignments(kSqlite, kRunOptionFields, 2),
+         " WHERE name = ?1"});
 
 }  // namespace
 
-bool SqliteStore::CreateRun(const RunInfo& run, const std::vector<std::string>& phones,
-                            std::string& error) {
+bool SqliteStore::DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
+                              std::string& error) {
     return Guarded(error, [&] {
-        if (run.m_Name.empty()) Refuse(Tr("core", "У рассылки нет имени"));
         Transaction tx(*this);
         {
             Query q(*this, "SELECT 1 FROM runs WHERE name = ?1");
             q.Bind(1, run.m_Name);
-            if (q.Step())
-                Refuse(Fill(Tr("core", "Рассылка «%1» уже есть в хранилище %2"), {run.m_Name, m_Path}));
+            if (q.Step()) Refuse(RunExistsText(run.m_Name, m_Path));
         }
-        const RunOptions& o = run.m_Options;
-        Query ins(*this,
-                  "INSERT INTO runs(name, settings_name, settings, settings_sha256, verify, "
-                  "snapshot, canary, max_failures_percent, max_attempts, lease_seconds, profile, "
-                  "files_folder, wait_answer, wait_connect, status, created) "
-                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
-        const std::string sha = Sha256Hex(run.m_Settings);
-        ins.Bind(1, run.m_Name).Bind(2, run.m_SettingsName).BindBlob(3, run.m_Settings);
-        ins.Bind(4, sha).Bind(5, o.m_Verify ? 1 : 0).Bind(6, o.m_Snapshot ? 1 : 0);
-        ins.Bind(7, o.m_Canary).Bind(8, o.m_MaxFailuresPercent).Bind(9, o.m_MaxAttempts);
-        ins.Bind(10, o.m_LeaseSeconds).Bind(11, o.m_Profile).Bind(12, o.m_FilesFolder);
-        ins.Bind(13, int64_t{o.m_WaitAnswer}).Bind(14, int64_t{o.m_WaitConnect});
-        ins.Bind(15, RunStatusName(run.m_Status)).Bind(16, run.m_Created);
+        Query ins(*this, kInsertRunSql);
+        Binder fields(ins, 1);
+        WriteRun(fields, run);
         ins.Run();
         const int64_t runId = sqlite3_last_insert_rowid(m_Db);
         for (std::size_t i = 0; i < phones.size(); ++i) {
-            Query n(*this,
-                    "INSERT INTO numbers(run, position, phone, state, updated) "
-                    "VALUES(?1, ?2, ?3, 'pending', ?4)");
+            Query n(*this, kInsertNumberSql);
             n.Bind(1, runId).Bind(2, static_cast<int64_t>(i)).Bind(3, phones[i]);
             n.Bind(4, run.m_Created).Run();
         }
-        Query ev(*this,
-                 "INSERT INTO events(number, run, time, state, reason, station, modem, message) "
-                 "SELECT id, run, updated, state, reason, station, modem, message "
-                 "FROM numbers WHERE run = ?1 ORDER BY position");
-        ev.Bind(1, runId).Run();
+        Query(*this, kRunEventsSql).Bind(1, runId).Run();
         tx.Commit();
     });
 }
 
 bool SqliteStore::LoadRun(const std::string& name, RunInfo& run, std::string& error) {
     return Guarded(error, [&] {
-        static const std::string sql =
-            std::string("SELECT settings, ") + kRunColumns + " FROM runs WHERE name = ?1";
-        Query q(*this, sql.c_str());
+        Query q(*this, kLoadRunSql);
         q.Bind(1, name);
         if (!q.Step()) Refuse(NoRunText(name, m_Path));
         RunInfo r;
-        r.m_Settings = q.Text(0);
+        r.m_Settings = q.Blob(0);
         ReadRun(q, 1, r);
         run = std::move(r);
     });
@@ -462,9 +392,7 @@ bool SqliteStore::LoadRun(const std::string& name, RunInfo& run, std::string& er
 
 bool SqliteStore::ListRuns(std::vector<RunInfo>& runs, std::string& error) {
     return Guarded(error, [&] {
-        static const std::string sql =
-            std::string("SELECT ") + kRunColumns + " FROM runs ORDER BY created DESC, id DESC";
-        Query q(*this, sql.c_str());
+        Query q(*this, kListRunsSql);
         std::vector<RunInfo> out;
         while (q.Step()) {
             out.emplace_back();
@@ -487,14 +415,10 @@ bool SqliteStore::SetRunStatus(const std::string& name, RunStatus status, std::s
 bool SqliteStore::SetRunOptions(const std::string& name, const RunOptions& o, std::string& error) {
     return Guarded(error, [&] {
         Transaction tx(*this);
-        Query q(*this,
-                "UPDATE runs SET verify = ?2, snapshot = ?3, canary = ?4, "
-                "max_failures_percent = ?5, max_attempts = ?6, lease_seconds = ?7, profile = ?8, "
-                "files_folder = ?9, wait_answer = ?10, wait_connect = ?11 WHERE name = ?1");
-        q.Bind(1, name).Bind(2, o.m_Verify ? 1 : 0).Bind(3, o.m_Snapshot ? 1 : 0);
-        q.Bind(4, o.m_Canary).Bind(5, o.m_MaxFailuresPercent).Bind(6, o.m_MaxAttempts);
-        q.Bind(7, o.m_LeaseSeconds).Bind(8, o.m_Profile).Bind(9, o.m_FilesFolder);
-        q.Bind(10, int64_t{o.m_WaitAnswer}).Bind(11, int64_t{o.m_WaitConnect});
+        Query q(*this, kSetRunOptionsSql);
+        q.Bind(1, name);
+        Binder fields(q, 2);
+        WriteRunOptions(fields, o);
         if (q.Run() == 0) Refuse(NoRunText(name, m_Path));
         tx.Commit();
     });
@@ -504,50 +428,91 @@ bool SqliteStore::SetRunOptions(const std::string& name, const RunOptions& o, st
 
 namespace {
 
+const std::string kInProgress = schema::StatesWhere(IsInProgress);
+const std::string kWritten = schema::StatesWhere(IsWritten);
+const std::string kNoReason = schema::Quoted(FailReason::None);
+
 // The event of a number's change: its row as it stands after the change.
-constexpr const char* kAppendEvent =
-    "INSERT INTO events(number, run, time, state, reason, station, modem, message) "
-    "SELECT id, run, updated, state, reason, station, modem, message FROM numbers WHERE id = ?1";
+const std::string kAppendEventSql =
+    Sql({"INSERT INTO events(", Columns(kEventFields), ") SELECT ", Columns(kEventSourceFields),
+         " FROM numbers WHERE id = ?1"});
 
 // Each kind of claimable number has its own walk of the claim index (run,
 // state, position), so the first of each is found without sorting the run.
-const std::string kClaimSql = std::string(
+const std::string kClaimSql = Sql({
     "SELECT id FROM ("
     " SELECT * FROM (SELECT id, position FROM numbers"
-    "   WHERE run = ?1 AND state = 'pending' ORDER BY position LIMIT 1)"
+    "   WHERE run = ?1 AND state = ", Quoted(NumberState::Pending), " ORDER BY position LIMIT 1)"
     " UNION ALL SELECT * FROM (SELECT id, position FROM numbers"
-    "   WHERE run = ?1 AND state = 'stopped' ORDER BY position LIMIT 1)"
+    "   WHERE run = ?1 AND state = ", Quoted(NumberState::Stopped), " ORDER BY position LIMIT 1)"
     " UNION ALL SELECT * FROM (SELECT id, position FROM numbers"
-    "   WHERE run = ?1 AND state = 'failed' AND attempts < ?2 ORDER BY position LIMIT 1)"
+    "   WHERE run = ?1 AND state = ", Quoted(NumberState::Failed),
+    " AND attempts < ?2 ORDER BY position LIMIT 1)"
     // Numbers in progress are few (one a worker, a few hundred after a
     // crash): all of them are looked at, through the index's states.
     " UNION ALL SELECT id, position FROM numbers"
-    "   WHERE run = ?1 AND state IN ") + kInProgress +
+    "   WHERE run = ?1 AND state IN ", kInProgress,
     "   AND (lease_until < ?3 OR (station = ?4 AND fleet_process_gone(pid)))"
-    ") ORDER BY position LIMIT 1";
+    ") ORDER BY position LIMIT 1"});
 
-const std::string kAdvanceSql = std::string(
+const std::string kTakeSql = Sql({
+    "UPDATE numbers SET state = ", Quoted(NumberState::Calling),
+    ", reason = ", kNoReason, ", attempts = attempts + 1,"
+    " modem = ?2, station = ?3, os_user = ?4, pid = ?5, message = '',"
+    " updated = ?6, lease_until = ?6 + ?7 WHERE id = ?1"});
+
+const std::string kAdvanceSql = Sql({
     "UPDATE numbers SET state = ?3, message = ?4, updated = ?5,"
     " lease_until = ?5 + (SELECT lease_seconds FROM runs WHERE runs.id = numbers.run)"
-    " WHERE id = ?1 AND token = ?2 AND state IN ") + kInProgress;
+    " WHERE id = ?1 AND token = ?2 AND state IN ", kInProgress});
 
-const std::string kReleaseSql = std::string(
-    "UPDATE numbers SET state = 'pending', reason = '', attempts = max(attempts - 1, 0),"
+const std::string kReleaseSql = Sql({
+    "UPDATE numbers SET state = ", Quoted(NumberState::Pending),
+    ", reason = ", kNoReason, ", attempts = max(attempts - 1, 0),"
     " message = ?3, updated = ?4, lease_until = 0"
-    " WHERE id = ?1 AND token = ?2 AND state IN ") + kInProgress;
+    " WHERE id = ?1 AND token = ?2 AND state IN ", kInProgress});
 
-const std::string kFinishSql = std::string(
+const std::string kFinishSql = Sql({
     "UPDATE numbers SET state = ?3, reason = ?4, message = ?5, updated = ?6, lease_until = 0"
-    " WHERE id = ?1 AND token = ?2 AND state IN ") + kInProgress;
+    " WHERE id = ?1 AND token = ?2 AND state IN ", kInProgress});
 
-const std::string kRenewSql = std::string(
+const std::string kRenewSql = Sql({
     "UPDATE numbers SET lease_until = ?5 + (SELECT lease_seconds FROM runs WHERE id = ?1)"
-    " WHERE run = ?1 AND station = ?2 AND modem = ?3 AND pid = ?4 AND state IN ") + kInProgress;
+    " WHERE run = ?1 AND station = ?2 AND modem = ?3 AND pid = ?4 AND state IN ", kInProgress});
 
-std::string TakenOverText(const Claim& c) {
-    return Fill(Tr("core", "Номер %1 уже не за этим модемом: его аренда истекла, и его взял другой"),
-                {c.m_Phone});
-}
+const std::string kInsertAttemptSql = Sql({
+    "INSERT INTO attempts(number, token, ", Columns(kAttemptFields), ") "
+    "VALUES((SELECT id FROM numbers WHERE id = ?1), ?2, ",
+    schema::Placeholders(kSqlite, 3, std::size(kAttemptFields)), ")"});
+
+const std::string kInsertChangedKeySql = Sql({
+    "INSERT INTO changed_keys(attempt, position, ", Columns(kChangedKeyFields), ") VALUES(?1, ?2, ",
+    schema::Placeholders(kSqlite, 3, std::size(kChangedKeyFields)), ")"});
+
+const std::string kInsertSnapshotSql = Sql({
+    "INSERT INTO snapshots(", Columns(kSnapshotFields), ") VALUES(",
+    schema::Placeholders(kSqlite, 1, std::size(kSnapshotFields)), ")"});
+
+// Events first: they name the rows that are failed before the change.
+const std::string kRetryEventsSql = Sql({
+    "INSERT INTO events(", Columns(kEventFields), ")"
+    " SELECT id, run, ?2, ", Quoted(NumberState::Pending), ", ", kNoReason,
+    ", station, modem, message"
+    " FROM numbers WHERE run = ?1 AND state = ", Quoted(NumberState::Failed),
+    " ORDER BY position"});
+
+const std::string kRetrySql = Sql({
+    "UPDATE numbers SET state = ", Quoted(NumberState::Pending),
+    ", reason = ", kNoReason, ", attempts = 0, updated = ?2"
+    " WHERE run = ?1 AND state = ", Quoted(NumberState::Failed)});
+
+const std::string kNumbersSql =
+    Sql({"SELECT ", Columns(kNumberFields), " FROM numbers WHERE run = ?1 ORDER BY position"});
+
+const std::string kEndedSql = Sql({
+    "SELECT coalesce(sum(state IN ", kWritten, "), 0),"
+    " coalesce(sum(state = ", Quoted(NumberState::Failed), " AND attempts >= ?2), 0)"
+    " FROM numbers WHERE run = ?1"});
 
 }  // namespace
 
@@ -558,15 +523,14 @@ SqliteStore::RunKey SqliteStore::FindRun(const std::string& name) {
     return {q.Int(0), static_cast<int>(q.Int(1)), static_cast<int>(q.Int(2))};
 }
 
-ClaimResult SqliteStore::ClaimNext(const std::string& run, const WorkerId& who, int64_t now,
-                                   Claim& out, std::string& error) {
-    bool claimed = false;
-    const bool ok = Guarded(error, [&] {
+bool SqliteStore::DoClaimNext(const std::string& run, const WorkerId& who, int64_t now,
+                              Claim& out, bool& claimed, std::string& error) {
+    return Guarded(error, [&] {
         Transaction tx(*this, kStep);
         const RunKey key = FindRun(run);
         int64_t id = 0;
         {
-            Query q(*this, kClaimSql.c_str());
+            Query q(*this, kClaimSql);
             q.Bind(1, key.id).Bind(2, key.maxAttempts).Bind(3, now).Bind(4, who.m_Station);
             if (!q.Step()) {
                 tx.Commit();
@@ -575,14 +539,11 @@ ClaimResult SqliteStore::ClaimNext(const std::string& run, const WorkerId& who, 
             id = q.Int(0);
         }
         {
-            Query q(*this,
-                    "UPDATE numbers SET state = 'calling', reason = '', attempts = attempts + 1,"
-                    " modem = ?2, station = ?3, os_user = ?4, pid = ?5, message = '',"
-                    " updated = ?6, lease_until = ?6 + ?7 WHERE id = ?1");
+            Query q(*this, kTakeSql);
             q.Bind(1, id).Bind(2, who.m_Modem).Bind(3, who.m_Station).Bind(4, who.m_User);
             q.Bind(5, who.m_Pid).Bind(6, now).Bind(7, key.leaseSeconds).Run();
         }
-        Query(*this, kAppendEvent).Bind(1, id).Run();
+        Query(*this, kAppendEventSql).Bind(1, id).Run();
         // The claim's event is unique in the store: its id is the token.
         const int64_t token = sqlite3_last_insert_rowid(m_Db);
         Query(*this, "UPDATE numbers SET token = ?2 WHERE id = ?1").Bind(1, id).Bind(2, token).Run();
@@ -599,20 +560,17 @@ ClaimResult SqliteStore::ClaimNext(const std::string& run, const WorkerId& who, 
         out = std::move(c);
         claimed = true;
     });
-    if (!ok) return ClaimResult::Failed;
-    return claimed ? ClaimResult::Claimed : ClaimResult::None;
 }
 
-bool SqliteStore::Advance(const Claim& claim, NumberState state, const std::string& message,
-                          int64_t now, std::string& error) {
+bool SqliteStore::DoAdvance(const Claim& claim, NumberState state, const std::string& message,
+                            int64_t now, std::string& error) {
     return Guarded(error, [&] {
-        if (!IsInProgress(state)) Refuse(Fill(Tr("core", "Неверный шаг номера: %1"), {StateName(state)}));
         Transaction tx(*this, kStep);
-        Query q(*this, kAdvanceSql.c_str());
+        Query q(*this, kAdvanceSql);
         q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, StateName(state));
         q.Bind(4, message).Bind(5, now);
         if (q.Run() == 0) Refuse(TakenOverText(claim));
-        Query(*this, kAppendEvent).Bind(1, claim.m_NumberId).Run();
+        Query(*this, kAppendEventSql).Bind(1, claim.m_NumberId).Run();
         tx.Commit();
     });
 }
@@ -622,7 +580,7 @@ bool SqliteStore::RenewLeases(const std::string& run, const WorkerId& who, int64
     return Guarded(error, [&] {
         Transaction tx(*this, kStep);
         const RunKey key = FindRun(run);
-        Query q(*this, kRenewSql.c_str());
+        Query q(*this, kRenewSql);
         q.Bind(1, key.id).Bind(2, who.m_Station).Bind(3, who.m_Modem).Bind(4, who.m_Pid);
         q.Bind(5, now).Run();
         tx.Commit();
@@ -633,57 +591,47 @@ bool SqliteStore::Release(const Claim& claim, const std::string& message, int64_
                           std::string& error) {
     return Guarded(error, [&] {
         Transaction tx(*this, kStep);
-        Query q(*this, kReleaseSql.c_str());
+        Query q(*this, kReleaseSql);
         q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, message).Bind(4, now);
         if (q.Run() == 0) Refuse(TakenOverText(claim));
-        Query(*this, kAppendEvent).Bind(1, claim.m_NumberId).Run();
+        Query(*this, kAppendEventSql).Bind(1, claim.m_NumberId).Run();
         tx.Commit();
     });
 }
 
-bool SqliteStore::Finish(const Claim& claim, const AttemptResult& result, int64_t now,
-                         std::string& error) {
+bool SqliteStore::DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
+                           std::string& error) {
     return Guarded(error, [&] {
-        const NumberState s = result.m_State;
-        if (!(IsWritten(s) || s == NumberState::Failed || s == NumberState::Stopped))
-            Refuse(Fill(Tr("core", "Неверный итог попытки: %1"), {StateName(s)}));
         Transaction tx(*this);
         const AttemptRecord& r = result.m_Record;
         {
-            Query q(*this,
-                    "INSERT INTO attempts(number, phone, run, station, modem, os_user, started, "
-                    "ended, before_sha256, after_sha256, result, reason, message) "
-                    "VALUES((SELECT id FROM numbers WHERE id = ?1), ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                    "?9, ?10, ?11, ?12, ?13)");
-            q.Bind(1, claim.m_NumberId).Bind(2, r.m_Phone).Bind(3, r.m_Run).Bind(4, r.m_Station);
-            q.Bind(5, r.m_Modem).Bind(6, r.m_User).Bind(7, r.m_Started).Bind(8, r.m_Ended);
-            q.Bind(9, r.m_BeforeSha256).Bind(10, r.m_AfterSha256).Bind(11, StateName(r.m_Result));
-            q.Bind(12, ReasonName(r.m_Reason)).Bind(13, r.m_Message).Run();
+            Query q(*this, kInsertAttemptSql);
+            q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token);
+            Binder fields(q, 3);
+            WriteAttempt(fields, r);
+            q.Run();
         }
         const int64_t attempt = sqlite3_last_insert_rowid(m_Db);
         for (std::size_t i = 0; i < r.m_Changed.size(); ++i) {
-            const ChangedKey& k = r.m_Changed[i];
-            Query q(*this,
-                    "INSERT INTO changed_keys(attempt, position, section, name, old_value, "
-                    "new_value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-            q.Bind(1, attempt).Bind(2, static_cast<int64_t>(i)).Bind(3, k.m_Section);
-            q.Bind(4, k.m_Key).Bind(5, k.m_Old).Bind(6, k.m_New).Run();
+            Query q(*this, kInsertChangedKeySql);
+            q.Bind(1, attempt).Bind(2, static_cast<int64_t>(i));
+            Binder fields(q, 3);
+            WriteChangedKey(fields, r.m_Changed[i]);
+            q.Run();
         }
         if (result.m_HasSnapshot) {
             const Snapshot& sn = result.m_Snapshot;
-            Query q(*this,
-                    "INSERT INTO snapshots(phone, run, taken, sha256, settings) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5)");
-            q.Bind(1, sn.m_Phone).Bind(2, sn.m_Run).Bind(3, sn.m_Taken);
-            q.Bind(4, sn.m_Sha256.empty() ? Sha256Hex(sn.m_Settings) : sn.m_Sha256);
-            q.BindBlob(5, sn.m_Settings).Run();
+            Query q(*this, kInsertSnapshotSql);
+            Binder fields(q, 1);
+            WriteSnapshot(fields, sn, StoredSha256(sn));
+            q.Run();
         }
         // A claim no longer ours leaves the number to its new holder; a
         // number already written stays written (it is not in progress).
-        Query q(*this, kFinishSql.c_str());
-        q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, StateName(s));
+        Query q(*this, kFinishSql);
+        q.Bind(1, claim.m_NumberId).Bind(2, claim.m_Token).Bind(3, StateName(result.m_State));
         q.Bind(4, ReasonName(result.m_Reason)).Bind(5, result.m_Message).Bind(6, now);
-        if (q.Run() > 0) Query(*this, kAppendEvent).Bind(1, claim.m_NumberId).Run();
+        if (q.Run() > 0) Query(*this, kAppendEventSql).Bind(1, claim.m_NumberId).Run();
         tx.Commit();
     });
 }
@@ -692,16 +640,8 @@ bool SqliteStore::RetryFailed(const std::string& run, int64_t now, std::string& 
     return Guarded(error, [&] {
         Transaction tx(*this);
         const RunKey key = FindRun(run);
-        // Events first: they name the rows that are failed before the change.
-        Query ev(*this,
-                 "INSERT INTO events(number, run, time, state, reason, station, modem, message)"
-                 " SELECT id, run, ?2, 'pending', '', station, modem, message FROM numbers"
-                 " WHERE run = ?1 AND state = 'failed' ORDER BY position");
-        ev.Bind(1, key.id).Bind(2, now).Run();
-        Query q(*this,
-                "UPDATE numbers SET state = 'pending', reason = '', attempts = 0, updated = ?2"
-                " WHERE run = ?1 AND state = 'failed'");
-        q.Bind(1, key.id).Bind(2, now).Run();
+        Query(*this, kRetryEventsSql).Bind(1, key.id).Bind(2, now).Run();
+        Query(*this, kRetrySql).Bind(1, key.id).Bind(2, now).Run();
         tx.Commit();
     });
 }
@@ -710,25 +650,10 @@ bool SqliteStore::Numbers(const std::string& run, std::vector<NumberRow>& rows,
                           std::string& error) {
     return Guarded(error, [&] {
         const RunKey key = FindRun(run);
-        Query q(*this,
-                "SELECT id, phone, state, reason, attempts, modem, station, message, updated,"
-                " lease_until FROM numbers WHERE run = ?1 ORDER BY position");
+        Query q(*this, kNumbersSql);
         q.Bind(1, key.id);
         std::vector<NumberRow> out;
-        while (q.Step()) {
-            NumberRow n;
-            n.m_Id = q.Int(0);
-            n.m_Phone = q.Text(1);
-            n.m_State = StateOf(q.Text(2));
-            n.m_Reason = ParseReason(q.Text(3)).value_or(FailReason::None);
-            n.m_Attempts = static_cast<int>(q.Int(4));
-            n.m_Modem = q.Text(5);
-            n.m_Station = q.Text(6);
-            n.m_Message = q.Text(7);
-            n.m_Updated = q.Int(8);
-            n.m_LeaseUntil = q.Int(9);
-            out.push_back(std::move(n));
-        }
+        while (q.Step()) ReadNumber(q, 0, out.emplace_back());
         rows = std::move(out);
     });
 }
@@ -749,10 +674,7 @@ bool SqliteStore::Counts(const std::string& run, StateCounts& counts, std::strin
 bool SqliteStore::Ended(const std::string& run, int& ended, int& failed, std::string& error) {
     return Guarded(error, [&] {
         const RunKey key = FindRun(run);
-        Query q(*this,
-                "SELECT coalesce(sum(state IN ('done', 'board-errors')), 0),"
-                " coalesce(sum(state = 'failed' AND attempts >= ?2), 0)"
-                " FROM numbers WHERE run = ?1");
+        Query q(*this, kEndedSql);
         q.Bind(1, key.id).Bind(2, key.maxAttempts).Step();
         failed = static_cast<int>(q.Int(1));
         ended = static_cast<int>(q.Int(0)) + failed;
@@ -763,66 +685,48 @@ bool SqliteStore::Ended(const std::string& run, int& ended, int& failed, std::st
 
 namespace {
 
-const std::string kAttemptColumns =
-    "SELECT id, phone, run, station, modem, os_user, started, ended, before_sha256,"
-    " after_sha256, result, reason, message FROM attempts";
-const std::string kHistoryAll = kAttemptColumns + " ORDER BY id";
-const std::string kHistoryOfPhone = kAttemptColumns + " WHERE phone = ?1 ORDER BY id";
+const std::string kAttemptsSql = Sql({"SELECT id, ", Columns(kAttemptFields), " FROM attempts"});
+const std::string kHistoryAll = Sql({kAttemptsSql, " ORDER BY id"});
+const std::string kHistoryOfPhone = Sql({kAttemptsSql, " WHERE phone = ?1 ORDER BY id"});
+const std::string kChangedKeysSql = Sql({"SELECT ", Columns(kChangedKeyFields),
+                                         " FROM changed_keys WHERE attempt = ?1 ORDER BY position"});
+
+const std::string kSnapshotsSql = Sql({"SELECT ", Columns(kSnapshotFields), " FROM snapshots"});
+const std::string kLastSnapshotSql =
+    Sql({kSnapshotsSql, " WHERE phone = ?1 ORDER BY id DESC LIMIT 1"});
+const std::string kFirstOfRunSql =
+    Sql({kSnapshotsSql, " WHERE phone = ?1 AND run = ?2 ORDER BY id LIMIT 1"});
+const std::string kLastBeforeRunSql =
+    Sql({kSnapshotsSql, " WHERE phone = ?1 AND run <> ?2 AND taken <= ?3 ORDER BY id DESC LIMIT 1"});
 
 }  // namespace
 
 bool SqliteStore::History(const std::string& phone, std::vector<AttemptRecord>& records,
                           std::string& error) {
     return Guarded(error, [&] {
-        Query q(*this, (phone.empty() ? kHistoryAll : kHistoryOfPhone).c_str());
+        Query q(*this, phone.empty() ? kHistoryAll : kHistoryOfPhone);
         if (!phone.empty()) q.Bind(1, phone);
         std::vector<AttemptRecord> out;
-        while (q.Step()) {
-            AttemptRecord r;
-            r.m_Id = q.Int(0);
-            r.m_Phone = q.Text(1);
-            r.m_Run = q.Text(2);
-            r.m_Station = q.Text(3);
-            r.m_Modem = q.Text(4);
-            r.m_User = q.Text(5);
-            r.m_Started = q.Int(6);
-            r.m_Ended = q.Int(7);
-            r.m_BeforeSha256 = q.Text(8);
-            r.m_AfterSha256 = q.Text(9);
-            r.m_Result = StateOf(q.Text(10));
-            r.m_Reason = ParseReason(q.Text(11)).value_or(FailReason::None);
-            r.m_Message = q.Text(12);
-            out.push_back(std::move(r));
-        }
+        while (q.Step()) ReadAttempt(q, 0, out.emplace_back());
         for (AttemptRecord& r : out) {
-            Query k(*this,
-                    "SELECT section, name, old_value, new_value FROM changed_keys"
-                    " WHERE attempt = ?1 ORDER BY position");
+            Query k(*this, kChangedKeysSql);
             k.Bind(1, r.m_Id);
-            while (k.Step()) r.m_Changed.push_back({k.Text(0), k.Text(1), k.Text(2), k.Text(3)});
+            while (k.Step()) ReadChangedKey(k, 0, r.m_Changed.emplace_back());
         }
         records = std::move(out);
     });
 }
 
-bool SqliteStore::LastSnapshot(const std::string& phone, const std::string& beforeRun,
-                               Snapshot& out, std::string& error) {
-    error.clear();
-    bool found = false;
-    const bool ok = Guarded(error, [&] {
+bool SqliteStore::DoLastSnapshot(const std::string& phone, const std::string& beforeRun,
+                                 Snapshot& out, bool& found, std::string& error) {
+    return Guarded(error, [&] {
         auto take = [&](Query& q) {
             if (!q.Step()) return false;
-            out.m_Phone = q.Text(0);
-            out.m_Run = q.Text(1);
-            out.m_Taken = q.Int(2);
-            out.m_Sha256 = q.Text(3);
-            out.m_Settings = q.Text(4);
+            ReadSnapshot(q, 0, out);
             return true;
         };
         if (beforeRun.empty()) {
-            Query q(*this,
-                    "SELECT phone, run, taken, sha256, settings FROM snapshots"
-                    " WHERE phone = ?1 ORDER BY id DESC LIMIT 1");
+            Query q(*this, kLastSnapshotSql);
             q.Bind(1, phone);
             found = take(q);
             return;
@@ -835,19 +739,14 @@ bool SqliteStore::LastSnapshot(const std::string& phone, const std::string& befo
             created = q.Int(0);
         }
         {
-            Query q(*this,
-                    "SELECT phone, run, taken, sha256, settings FROM snapshots"
-                    " WHERE phone = ?1 AND run = ?2 ORDER BY id LIMIT 1");
+            Query q(*this, kFirstOfRunSql);
             q.Bind(1, phone).Bind(2, beforeRun);
             if ((found = take(q))) return;
         }
-        Query q(*this,
-                "SELECT phone, run, taken, sha256, settings FROM snapshots"
-                " WHERE phone = ?1 AND run <> ?2 AND taken <= ?3 ORDER BY id DESC LIMIT 1");
+        Query q(*this, kLastBeforeRunSql);
         q.Bind(1, phone).Bind(2, beforeRun).Bind(3, created);
         found = take(q);
     });
-    return ok && found;
 }
 
 }  // namespace zentavo::fleet

@@ -5,7 +5,8 @@
 // through SQLite's locks; every change is one IMMEDIATE transaction.
 //
 // The schema's version is the file's user_version and its application_id
-// marks it as ours; an empty file gets every migration in one transaction.
+// marks it as ours; an empty file is made at the newest version (from
+// store_schema.h), an older one upgraded step by step, in one transaction.
 // LastSnapshot with `beforeRun` gives the first snapshot that run took of the
 // phone (the board as it was before that run wrote), else the last one taken
 // before the run began.
@@ -15,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "fleet/fleet_store.h"
+#include "fleet/store_base.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,7 +34,7 @@ struct SqliteStoreOptions {
     bool m_SyncSteps = true;
 };
 
-class SqliteStore final : public IFleetStore {
+class SqliteStore final : public FleetStoreBase {
 public:
     // The schema this program writes; a file of a higher one is refused.
     static const int kSchemaVersion;
@@ -51,24 +52,16 @@ public:
 
     std::string Where() const override { return m_Path; }
 
-    bool CreateRun(const RunInfo& run, const std::vector<std::string>& phones,
-                   std::string& error) override;
     bool LoadRun(const std::string& name, RunInfo& run, std::string& error) override;
     bool ListRuns(std::vector<RunInfo>& runs, std::string& error) override;
     bool SetRunStatus(const std::string& name, RunStatus status, std::string& error) override;
     bool SetRunOptions(const std::string& name, const RunOptions& options,
                        std::string& error) override;
 
-    ClaimResult ClaimNext(const std::string& run, const WorkerId& who, int64_t now, Claim& out,
-                          std::string& error) override;
-    bool Advance(const Claim& claim, NumberState state, const std::string& message, int64_t now,
-                 std::string& error) override;
     bool RenewLeases(const std::string& run, const WorkerId& who, int64_t now,
                      std::string& error) override;
     bool Release(const Claim& claim, const std::string& message, int64_t now,
                  std::string& error) override;
-    bool Finish(const Claim& claim, const AttemptResult& result, int64_t now,
-                std::string& error) override;
     bool RetryFailed(const std::string& run, int64_t now, std::string& error) override;
 
     bool Numbers(const std::string& run, std::vector<NumberRow>& rows, std::string& error) override;
@@ -77,10 +70,19 @@ public:
 
     bool History(const std::string& phone, std::vector<AttemptRecord>& records,
                  std::string& error) override;
-    bool LastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
-                      std::string& error) override;
 
 private:
+    bool DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
+                     std::string& error) override;
+    bool DoClaimNext(const std::string& run, const WorkerId& who, int64_t now, Claim& out,
+                     bool& claimed, std::string& error) override;
+    bool DoAdvance(const Claim& claim, NumberState state, const std::string& message, int64_t now,
+                   std::string& error) override;
+    bool DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
+                  std::string& error) override;
+    bool DoLastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
+                        bool& found, std::string& error) override;
+
     class Query;
     class Transaction;
     friend class Query;
@@ -95,7 +97,7 @@ private:
     SqliteStore(std::string path, sqlite3* db);
     // The run named `name`; a store fault naming it when there is none.
     RunKey FindRun(const std::string& name);
-    // The statement of `sql` (a literal: its address is the cache key).
+    // The statement of `sql` (a literal or a constant: its address is the cache key).
     sqlite3_stmt* Prepared(const char* sql);
     void Exec(const char* sql);
     // Sets the connection's synchronous level for the next transaction.
