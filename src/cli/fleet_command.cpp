@@ -176,7 +176,7 @@ bool WriteReport(const Options& o, IFleetStore& store, const std::string& run) {
 
 // The session's end as the exit status, with the report.
 int Ended(const Options& o, IFleetStore& store, const std::string& run, FleetEnd end) {
-    int status = FleetExitCode(end);
+    int status = ExitOf(end);
     if (!WriteReport(o, store, run) && status == kExitOk) status = kExitFile;
     return status;
 }
@@ -325,8 +325,7 @@ int WorkOn(const Options& o) {
         run.m_Status == RunStatus::Halted) {
         Say("Рассылка " + run.m_Name + " не идёт (" + RunStatusName(run.m_Status) +
             "): её продолжает fleet resume");
-        return FleetExitCode(run.m_Status == RunStatus::Halted ? FleetEnd::Halted
-                                                                : FleetEnd::Stopped);
+        return ExitOf(run.m_Status == RunStatus::Halted ? FleetEnd::Halted : FleetEnd::Stopped);
     }
     Printer printer;
     printer.Note("Рассылка " + run.m_Name + ": станция " +
