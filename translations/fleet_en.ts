@@ -103,18 +103,6 @@
         <source>ошибка хранилища</source>
         <translation>store error</translation>
     </message>
-    <message>
-        <source>0 мин</source>
-        <translation>0 min</translation>
-    </message>
-    <message>
-        <source>%1 мин</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 ч %2 мин</source>
-        <translation>%1 h %2 min</translation>
-    </message>
 </context>
 <context>
     <name>core</name>
@@ -534,6 +522,156 @@ No new numbers are taken; boards being written are finished, their results wait 
     </message>
 </context>
 <context>
+    <name>zentavo::gui::FleetCountsBar</name>
+    <message>
+        <source>0 мин</source>
+        <translation>0 min</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>плат в час: %1</source>
+        <translation>boards per hour: %1</translation>
+    </message>
+    <message>
+        <source>плат в час: —</source>
+        <translation>boards per hour: —</translation>
+    </message>
+    <message>
+        <source>осталось: —</source>
+        <translation>remaining: —</translation>
+    </message>
+    <message>
+        <source>осталось: 0</source>
+        <translation>remaining: 0</translation>
+    </message>
+    <message>
+        <source>осталось: ≈ %1</source>
+        <translation>remaining: ≈ %1</translation>
+    </message>
+</context>
+<context>
+    <name>zentavo::gui::FleetForm</name>
+    <message>
+        <source>другой порт, например /dev/ttyUSB4</source>
+        <translation>another port, e.g. /dev/ttyUSB4</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Модемы (порты)</source>
+        <translation>Modems (ports)</translation>
+    </message>
+    <message>
+        <source>Файл хранилища или сервер PostgreSQL: строка соединения postgresql://... (пароль - из ~/.pgpass, PGPASSFILE или PGPASSWORD; в поле не показывается)</source>
+        <translation>Store file or PostgreSQL server: connection string postgresql://... (the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD; it is not shown in the field)</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>по дате и времени запуска</source>
+        <translation>from the start date and time</translation>
+    </message>
+    <message>
+        <source>Проверять запись</source>
+        <translation>Verify writing</translation>
+    </message>
+    <message>
+        <source>Сохранять прежние настройки</source>
+        <translation>Keep the previous settings</translation>
+    </message>
+    <message>
+        <source>Перед записью считать настройки платы и сохранить их в хранилище: по ним плату можно вернуть как была</source>
+        <translation>Read the board settings before writing and save them in the store: they let the board be restored as it was</translation>
+    </message>
+    <message>
+        <source>Сначала записать столько плат и остановиться, если отказов больше порога; 0 - без пробы</source>
+        <translation>First write this many boards and stop if the failures exceed the threshold; 0 - no trial</translation>
+    </message>
+    <message>
+        <source>Файл настроек</source>
+        <translation>Settings file</translation>
+    </message>
+    <message>
+        <source>Список номеров</source>
+        <translation>Phone list</translation>
+    </message>
+    <message>
+        <source>Хранилище</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>Рассылка</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Имя новой рассылки</source>
+        <translation>New run name</translation>
+    </message>
+    <message>
+        <source>Попыток на номер</source>
+        <translation>Attempts per number</translation>
+    </message>
+    <message>
+        <source>Проба</source>
+        <translation>Trial</translation>
+    </message>
+    <message>
+        <source>Порог отказов</source>
+        <translation>Failure threshold</translation>
+    </message>
+    <message>
+        <source>Настройки рассылки</source>
+        <translation>Run settings</translation>
+    </message>
+    <message>
+        <source>Файлы настройки модуля Nerita (*.dat);;Файлы настройки модуля Nerita (*.bin)</source>
+        <translation>Nerita module settings files (*.dat);;Nerita module settings files (*.bin)</translation>
+    </message>
+    <message>
+        <source>Файлы с номерами телефонов модемов (*.txt)</source>
+        <translation>Modem phone number files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Выберите файл настроек.</source>
+        <translation>Choose a settings file.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл настроек %1: %2</source>
+        <translation>Cannot read settings file %1: %2</translation>
+    </message>
+    <message>
+        <source>Выберите список номеров.</source>
+        <translation>Choose a phone list.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать список номеров %1: %2</source>
+        <translation>Cannot read phone list %1: %2</translation>
+    </message>
+    <message>
+        <source>Имя рассылки «%1»: %2</source>
+        <translation>Run name &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1 - не файл настроек.</source>
+        <translation>%1 is not a settings file.</translation>
+    </message>
+    <message>
+        <source>В списке %1 нет ни одного номера.</source>
+        <translation>List %1 holds no number.</translation>
+    </message>
+</context>
+<context>
     <name>zentavo::gui::FleetHistoryDialog</name>
     <message>
         <source>История платы %1</source>
@@ -607,6 +745,21 @@ after: %2</translation>
     </message>
 </context>
 <context>
+    <name>zentavo::gui::FleetRunTable</name>
+    <message>
+        <source>все</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>Показывать:</source>
+        <translation>Show:</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок: история платы</source>
+        <translation>Double-click: board history</translation>
+    </message>
+</context>
+<context>
     <name>zentavo::gui::FleetTableModel</name>
     <message>
         <source>Номер телефона</source>
@@ -638,78 +791,6 @@ after: %2</translation>
     <message>
         <source>Запись в парк плат</source>
         <translation>Write to a board fleet</translation>
-    </message>
-    <message>
-        <source>другой порт, например /dev/ttyUSB4</source>
-        <translation>another port, e.g. /dev/ttyUSB4</translation>
-    </message>
-    <message>
-        <source>Добавить</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Модемы (порты)</source>
-        <translation>Modems (ports)</translation>
-    </message>
-    <message>
-        <source>Файл хранилища или сервер PostgreSQL: строка соединения postgresql://... (пароль - из ~/.pgpass, PGPASSFILE или PGPASSWORD; в поле не показывается)</source>
-        <translation>Store file or PostgreSQL server: connection string postgresql://... (the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD; it is not shown in the field)</translation>
-    </message>
-    <message>
-        <source>Открыть</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>по дате и времени запуска</source>
-        <translation>from the start date and time</translation>
-    </message>
-    <message>
-        <source>Проверять запись</source>
-        <translation>Verify writing</translation>
-    </message>
-    <message>
-        <source>Сохранять прежние настройки</source>
-        <translation>Keep the previous settings</translation>
-    </message>
-    <message>
-        <source>Перед записью считать настройки платы и сохранить их в хранилище: по ним плату можно вернуть как была</source>
-        <translation>Read the board settings before writing and save them in the store: they let the board be restored as it was</translation>
-    </message>
-    <message>
-        <source>Сначала записать столько плат и остановиться, если отказов больше порога; 0 - без пробы</source>
-        <translation>First write this many boards and stop if the failures exceed the threshold; 0 - no trial</translation>
-    </message>
-    <message>
-        <source>Файл настроек</source>
-        <translation>Settings file</translation>
-    </message>
-    <message>
-        <source>Список номеров</source>
-        <translation>Phone list</translation>
-    </message>
-    <message>
-        <source>Хранилище</source>
-        <translation>Store</translation>
-    </message>
-    <message>
-        <source>Имя новой рассылки</source>
-        <translation>New run name</translation>
-    </message>
-    <message>
-        <source>Попыток на номер</source>
-        <translation>Attempts per number</translation>
-    </message>
-    <message>
-        <source>Проба</source>
-        <translation>Trial</translation>
-    </message>
-    <message>
-        <source>Порог отказов</source>
-        <translation>Failure threshold</translation>
-    </message>
-    <message>
-        <source>Настройки рассылки</source>
-        <translation>Run settings</translation>
     </message>
     <message>
         <source>Старт</source>
@@ -744,18 +825,6 @@ after: %2</translation>
         <translation>Give the failed numbers of the selected run their attempts back</translation>
     </message>
     <message>
-        <source>все</source>
-        <translation>all</translation>
-    </message>
-    <message>
-        <source>Показывать:</source>
-        <translation>Show:</translation>
-    </message>
-    <message>
-        <source>Двойной щелчок: история платы</source>
-        <translation>Double-click: board history</translation>
-    </message>
-    <message>
         <source>Не удалось открыть хранилище: %1</source>
         <translation>Cannot open the store: %1</translation>
     </message>
@@ -764,64 +833,8 @@ after: %2</translation>
         <translation>; running in this window</translation>
     </message>
     <message>
-        <source>плат в час: %1</source>
-        <translation>boards per hour: %1</translation>
-    </message>
-    <message>
-        <source>плат в час: —</source>
-        <translation>boards per hour: —</translation>
-    </message>
-    <message>
-        <source>осталось: —</source>
-        <translation>remaining: —</translation>
-    </message>
-    <message>
-        <source>осталось: 0</source>
-        <translation>remaining: 0</translation>
-    </message>
-    <message>
-        <source>осталось: ≈ %1</source>
-        <translation>remaining: ≈ %1</translation>
-    </message>
-    <message>
-        <source>Файлы настройки модуля Nerita (*.dat);;Файлы настройки модуля Nerita (*.bin)</source>
-        <translation>Nerita module settings files (*.dat);;Nerita module settings files (*.bin)</translation>
-    </message>
-    <message>
-        <source>Файлы с номерами телефонов модемов (*.txt)</source>
-        <translation>Modem phone number files (*.txt)</translation>
-    </message>
-    <message>
         <source>Отметьте порты модемов, через которые звонить.</source>
         <translation>Check the modem ports to call through.</translation>
-    </message>
-    <message>
-        <source>Имя рассылки «%1»: %2</source>
-        <translation>Run name &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>Выберите файл настроек.</source>
-        <translation>Choose a settings file.</translation>
-    </message>
-    <message>
-        <source>Не удалось прочитать файл настроек %1: %2</source>
-        <translation>Cannot read settings file %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 - не файл настроек.</source>
-        <translation>%1 is not a settings file.</translation>
-    </message>
-    <message>
-        <source>Выберите список номеров.</source>
-        <translation>Choose a phone list.</translation>
-    </message>
-    <message>
-        <source>Не удалось прочитать список номеров %1: %2</source>
-        <translation>Cannot read phone list %1: %2</translation>
-    </message>
-    <message>
-        <source>В списке %1 нет ни одного номера.</source>
-        <translation>List %1 holds no number.</translation>
     </message>
     <message>
         <source>Эти строки списка номеров не приняты:
@@ -840,10 +853,6 @@ Start writing without them?</translation>
     <message>
         <source>Остановка: платы, которые пишутся, будут дописаны</source>
         <translation>Stopping: the boards being written will be finished</translation>
-    </message>
-    <message>
-        <source>Рассылка</source>
-        <translation>Run</translation>
     </message>
     <message>
         <source>Рассылка «%1»: %2; файл настроек %3</source>

@@ -49,6 +49,21 @@ constexpr PassExit kPassExits[] = {
     {PassResult::WrongAnswer, kExitExchange},
 };
 
+#ifdef ZENTAVO_HAVE_FLEET
+struct FleetExit {
+    fleet::FleetEnd end;
+    Exit exit;
+};
+constexpr FleetExit kFleetExits[] = {
+    {fleet::FleetEnd::AllDone, kExitOk},
+    {fleet::FleetEnd::BoardErrors, kExitBoardError},
+    {fleet::FleetEnd::Remaining, kExitExchange},
+    {fleet::FleetEnd::Stopped, kExitExchange},  // numbers remain
+    {fleet::FleetEnd::Halted, kExitHalted},
+    {fleet::FleetEnd::StoreFailed, kExitFile},  // also the run's settings or profile file
+};
+#endif
+
 }  // namespace
 
 int ExitOf(JobResult r, bool boardError, JobKind kind) {
@@ -71,6 +86,14 @@ int ExitOf(PassResult r) {
         if (e.result == r) return e.exit;
     return kExitExchange;
 }
+
+#ifdef ZENTAVO_HAVE_FLEET
+int ExitOf(fleet::FleetEnd end) {
+    for (const FleetExit& e : kFleetExits)
+        if (e.end == end) return e.exit;
+    return kExitFile;
+}
+#endif
 
 namespace {
 

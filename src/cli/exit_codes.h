@@ -8,6 +8,9 @@
 #include "commands/job_runner.h"
 #include "commands/production.h"
 #include "remote/connection_pass.h"
+#ifdef ZENTAVO_HAVE_FLEET
+#include "fleet/fleet_pool.h"
+#endif
 
 namespace zentavo::cli {
 
@@ -34,6 +37,10 @@ int ExitOf(JobResult r, bool boardError, JobKind kind = JobKind::Settings);
 int ExitOf(ProductionResult r);
 // connect, hangup and abort.
 int ExitOf(PassResult r);
+#ifdef ZENTAVO_HAVE_FLEET
+// fleet start, resume, work and restore: how the run ended.
+int ExitOf(fleet::FleetEnd end);
+#endif
 
 // The exit statuses as --help and the manual page list them (UTF-8; '\n'
 // between the lines of a longer text).

@@ -22,6 +22,7 @@
 #include "fleet/fleet_pool.h"
 #include "fleet/fleet_store.h"
 #include "fleet/fleet_worker.h"
+#include "fleet/run_draft.h"
 #include "fleet/sha256.h"
 #include "fleet_text.h"
 #include "params/cp1251.h"
@@ -29,7 +30,6 @@
 #include "stderr_host.h"
 #include "storage/atomic_file.h"
 #include "storage/file_open.h"
-#include "storage/settings_file.h"
 
 namespace zentavo::cli {
 
@@ -37,12 +37,9 @@ namespace {
 
 using namespace fleet;
 
-// A settings file larger than this is no settings file.
-constexpr std::size_t kMaxSettingsBytes = 16u << 20;
-
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-// Local time in `format` ("%Y-%m-%d_%H-%M-%S": a run's name as the window makes it).
+// Local time in `format`.
 std::string LocalTime(int64_t seconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -176,7 +173,7 @@ bool WriteReport(const Options& o, IFleetStore& store, const std::string& run) {
 
 // The session's end as the exit status, with the report.
 int Ended(const Options& o, IFleetStore& store, const std::string& run, FleetEnd end) {
-    int status = FleetExitCode(end);
+    int status = ExitOf(end);
     if (!WriteReport(o, store, run) && status == kExitOk) status = kExitFile;
     return status;
 }
@@ -210,63 +207,16 @@ bool CallOptionsOver(const Options& o, RunOptions& r) {
 
 // ---- start ----
 
-// The settings file's bytes; false (said) when it cannot be read or holds
-// no settings.
-bool ReadSettings(const std::string& path, std::string& bytes) {
-    std::string why;
-    if (!ReadWholeFile(path, bytes, why, kMaxSettingsBytes + 1)) {
-        Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка чтения из файла %1 - %2"), path, why)));
-        return false;
-    }
-    const bool fits = bytes.size() <= kMaxSettingsBytes && !bytes.empty() &&
-                      (IsBinSettingsPath(path) || HoldsSettingsSection(DecodeSettingsFile(bytes).m_Text));
-    if (!fits) {
-        Say(path + " - не файл настроек");
-        return false;
-    }
-    // Checked here as every board will load it: a value a board cannot hold
-    // refuses the run before it is stored.
-    SettingsImage image;
-    std::string refusal;
-    if (!LoadSettingsBytes(path, bytes, image, refusal)) {
-        Say(refusal);
-        return false;
-    }
-    return true;
-}
-
-// The list's numbers, each refused line said with its number (and never
-// dialled); false (said) when the list cannot be read.
-bool ReadPhones(const std::string& path, std::vector<std::string>& phones) {
-    std::string bytes, why;
-    if (!ReadWholeFile(path, bytes, why, kMaxSettingsBytes + 1) || bytes.size() > kMaxSettingsBytes) {
-        Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка чтения из файла %1 - %2"), path, why)));
-        return false;
-    }
-    FleetPhones list = ReadFleetPhones(bytes);
-    for (const RefusedLine& r : list.m_Refused) Say(path + ": " + RefusedLineText(r));
-    phones = std::move(list.m_Phones);
-    return true;
+void SayUnread(const std::string& path, const std::string& why) {
+    Say(Cp1251ToUtf8(FillFileMessage(Utf8ToCp1251("Ошибка чтения из файла %1 - %2"), path, why)));
 }
 
 int Start(const Options& o) {
-    const int64_t now = Now();
-    const bool named = !o.m_RunName.empty();
-    RunInfo run;
-    run.m_Name = named ? o.m_RunName : LocalTime(now, "%Y-%m-%d_%H-%M-%S");
-    if (!NameFits(run.m_Name)) return kExitUsage;
-    // Both files before the store and the ports: a bad file dials nobody.
-    if (!ReadSettings(o.m_File, run.m_Settings)) return kExitFile;
-    std::vector<std::string> phones;
-    if (!ReadPhones(o.m_PhoneFile, phones)) return kExitFile;
-    if (phones.empty()) {
-        Say("В списке " + o.m_PhoneFile + " нет ни одного номера: рассылка не создана");
-        return kExitExchange;
-    }
-    run.m_SettingsName = Utf8Of(PathFromUtf8(o.m_File).filename());
-    run.m_SettingsSha256 = Sha256Hex(run.m_Settings);
-    run.m_Created = now;
-    RunOptions& r = run.m_Options;
+    RunRequest request;
+    request.m_Name = o.m_RunName;
+    request.m_SettingsPath = o.m_File;
+    request.m_Now = Now();
+    RunOptions& r = request.m_Options;
     r.m_Verify = o.m_Verify;
     r.m_Snapshot = !o.m_NoSnapshot;
     r.m_Canary = o.m_Canary;
@@ -279,16 +229,55 @@ int Start(const Options& o) {
     r.m_WaitConnect = o.m_WaitConnect;
     if (o.m_MaxAttempts > 0) r.m_MaxAttempts = o.m_MaxAttempts;
 
+    // Both files before the store and the ports: a bad file dials nobody.
+    // What could not be read is said where its check stands: after the
+    // name, the settings file before the list.
+    std::string settingsWhy, phonesWhy;
+    // A settings file too large is none (the draft says so); a list too
+    // large is not read.
+    const bool settingsRead = ReadWholeFile(o.m_File, request.m_Settings, settingsWhy, kMaxSettingsBytes + 1);
+    const bool phonesRead = ReadWholeFile(o.m_PhoneFile, request.m_Phones, phonesWhy, kMaxSettingsBytes + 1) &&
+                            request.m_Phones.size() <= kMaxSettingsBytes;
+    const RunDraft draft = DraftRun(request);
+    if (draft.m_Refusal == DraftRefusal::Name) {
+        Say("zentavo-cli: " + draft.m_Message);
+        return kExitUsage;
+    }
+    if (!settingsRead) {
+        SayUnread(o.m_File, settingsWhy);
+        return kExitFile;
+    }
+    if (draft.m_Refusal == DraftRefusal::NotSettings) {
+        Say(o.m_File + " - не файл настроек");
+        return kExitFile;
+    }
+    // A value a board cannot hold refuses the run before it is stored.
+    if (draft.m_Refusal == DraftRefusal::SettingsValues) {
+        Say(draft.m_Message);
+        return kExitFile;
+    }
+    if (!phonesRead) {
+        SayUnread(o.m_PhoneFile, phonesWhy);
+        return kExitFile;
+    }
+    // Each refused line said with its number (and never dialled).
+    for (const RefusedLine& line : draft.m_Refused) Say(o.m_PhoneFile + ": " + RefusedLineText(line));
+    if (draft.m_Refusal == DraftRefusal::NoPhones) {
+        Say("В списке " + o.m_PhoneFile + " нет ни одного номера: рассылка не создана");
+        return kExitExchange;
+    }
+    const RunInfo& run = draft.m_Run;
+
     std::unique_ptr<IFleetStore> store = OpenStore(o);
     if (!store) return kExitFile;
     std::string error;
-    if (!store->CreateRun(run, phones, error)) {
+    if (!store->CreateRun(run, draft.m_Phones, error)) {
         Say(AsUtf8(error));
         return kExitFile;
     }
-    if (!named) std::cout << run.m_Name << '\n' << std::flush;
+    if (o.m_RunName.empty()) std::cout << run.m_Name << '\n' << std::flush;
     Printer printer;
-    printer.Note("Рассылка " + run.m_Name + ": " + std::to_string(phones.size()) +
+    printer.Note("Рассылка " + run.m_Name + ": " + std::to_string(draft.m_Phones.size()) +
                  " номеров, файл настроек " + run.m_SettingsName + ", хранилище " +
                  store->Where());
     return Ended(o, *store, run.m_Name, Work(o, *store, run.m_Name, printer));
@@ -325,8 +314,7 @@ int WorkOn(const Options& o) {
         run.m_Status == RunStatus::Halted) {
         Say("Рассылка " + run.m_Name + " не идёт (" + RunStatusName(run.m_Status) +
             "): её продолжает fleet resume");
-        return FleetExitCode(run.m_Status == RunStatus::Halted ? FleetEnd::Halted
-                                                                : FleetEnd::Stopped);
+        return ExitOf(run.m_Status == RunStatus::Halted ? FleetEnd::Halted : FleetEnd::Stopped);
     }
     Printer printer;
     printer.Note("Рассылка " + run.m_Name + ": станция " +

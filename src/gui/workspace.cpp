@@ -33,6 +33,7 @@ Workspace::Workspace(IConfigStore* store, const StartOptions& options, IPrompts&
     m_Config.ReadConfiguration(options.args, options.forceDefault);
     m_Enable.SetGroup(m_Config.m_Values.ManyPhonesCheck == 1);
     m_RunDevice = options.runDevice;
+    m_FleetStart = options.fleet;
     m_ExeFolder = options.exeFolder.empty() ? ExecutableFolder(options.argv0.c_str()) : options.exeFolder;
     m_BuiltManual = options.builtManual.value_or(kBuiltManual);
     m_Config.m_SequenceFolder = options.sequenceFolder;

@@ -5,6 +5,7 @@
 // prompts. The frame makes one; the view, the pages and the commands get it.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,17 @@
 
 namespace zentavo::gui {
 
+// What the fleet window offers when it first opens, beyond the program's
+// own defaults (the store then is files/fleet.db in the program's folder):
+// the demonstration's modem ports (checked), phone list, settings file and
+// store.
+struct FleetStartValues {
+    QStringList m_Ports;
+    QString m_PhoneList;
+    QString m_Settings;
+    QString m_Store;
+};
+
 // How the program was started, beyond the argument text.
 struct StartOptions {
     std::string argv0;              // program path as received
@@ -36,6 +48,7 @@ struct StartOptions {
     std::string openFile;           // a settings file to open at start (default mode)
     std::string sequenceFolder;     // the external modem's sequence files of this run
                                     // (empty: the program's "files")
+    FleetStartValues fleet;         // the fleet window's first values
     // Where "Справка" looks for the manual: beside the programs in this
     // folder (empty: the running executable's) and a build folder's copy
     // (unset: the one of the build this program comes from).
@@ -63,6 +76,8 @@ public:
     EnableSlots& Enable() { return m_Enable; }
     const EnableSlots& Enable() const { return m_Enable; }
     IPrompts& Prompts() { return m_Prompts; }
+    // What the fleet window offers when it opens, as the program was started.
+    const FleetStartValues& FleetStart() const { return m_FleetStart; }
     // The user's manual, as found now (empty: none), and the first place it
     // is looked for (for the box that says it is missing).
     std::string ManualPath() const;
@@ -153,6 +168,7 @@ private:
     std::unique_ptr<JobRunner> m_Runner;
     std::mutex m_LinkLock;  // the dialogs write the link settings a worker copies
     std::string m_RunDevice;
+    FleetStartValues m_FleetStart;
     std::string m_ExeFolder;
     std::string m_BuiltManual;
     std::string m_SettingsPath;

@@ -290,7 +290,6 @@ TEST_F(FleetPoolTest, CanaryHaltsBeforeTheNextNumberWhenTooManyFail) {
         CreateRun(run, phones, o);
         const FleetEnd end = Work(run, m_Sims.SlavePaths());
         EXPECT_EQ(end, c.end);
-        EXPECT_EQ(FleetExitCode(end), c.end == FleetEnd::Halted ? 9 : 4);
         EXPECT_EQ(Status(run), c.status);
         int dialled = 0;
         for (const auto& p : phones) dialled += m_Sims.Book().CallCount(p) > 0;
@@ -330,7 +329,6 @@ TEST_F(FleetPoolTest, StopLetsEveryModemFinishItsBoardAndResumeEndsTheRun) {
         }
         worker.join();
         EXPECT_EQ(end, FleetEnd::Stopped);
-        EXPECT_EQ(FleetExitCode(end), 4);
         EXPECT_EQ(Status(run), RunStatus::Stopped);
 
         int done = 0;

@@ -236,16 +236,4 @@ FleetEnd FleetPool::Run() {
     return FleetEnd::Remaining;
 }
 
-int FleetExitCode(FleetEnd end) {
-    switch (end) {
-        case FleetEnd::AllDone: return 0;
-        case FleetEnd::BoardErrors: return 5;
-        case FleetEnd::Remaining: return 4;
-        case FleetEnd::Stopped: return 4;
-        case FleetEnd::Halted: return 9;
-        case FleetEnd::StoreFailed: return 1;
-    }
-    return 1;
-}
-
 }  // namespace zentavo::fleet

@@ -52,12 +52,12 @@
 namespace zentavo::fleet {
 
 enum class FleetEnd : uint8_t {
-    AllDone,      // every number written without board errors      (exit 0)
-    BoardErrors,  // every number written, some with board errors   (exit 5)
-    Remaining,    // numbers left failed or pending (no modem left) (exit 4)
-    Stopped,      // a stop took effect                             (exit 4)
-    Halted,       // the failure threshold stopped the run          (exit 9)
-    StoreFailed,  // the store failed; its text was reported        (exit 1)
+    AllDone,      // every number written without board errors
+    BoardErrors,  // every number written, some with board errors
+    Remaining,    // numbers left failed or pending (no modem left)
+    Stopped,      // a stop took effect
+    Halted,       // the failure threshold stopped the run
+    StoreFailed,  // the store failed; its text was reported
                   // (also: the run's settings or profile file unreadable)
 };
 
@@ -100,8 +100,5 @@ private:
     std::string m_RunName;
     std::atomic<bool> m_Stop{false};
 };
-
-// The exit status of `zentavo-cli fleet start/resume/work/restore` for an end.
-int FleetExitCode(FleetEnd end);
 
 }  // namespace zentavo::fleet

@@ -24,9 +24,6 @@
 #include "config/version.h"
 #include "app/demo_board.h"
 #include "dialogs/port_entries.h"
-#ifdef ZENTAVO_HAVE_FLEET
-#include "fleet/fleet_window.h"
-#endif
 #include "frame/main_frame.h"
 #include "params/cp1251.h"
 #include "app/language.h"
@@ -181,7 +178,7 @@ int main(int argc, char** argv) {
         // Four modems over one phone book for fleet runs; the rest of the demo
         // works without them.
         if (board->StartPool(kDemoPoolModems, error)) {
-            zentavo::gui::FleetStartValues fleet;
+            zentavo::gui::FleetStartValues& fleet = options.fleet;
             int n = 0;
             for (const std::string& path : board->PoolDevicePaths()) {
                 const QString device = QString::fromStdString(path);
@@ -192,7 +189,6 @@ int main(int argc, char** argv) {
             fleet.m_PhoneList = QString::fromStdString(board->PoolPhoneListPath());
             fleet.m_Settings = QString::fromStdString(board->PoolSettingsPath());
             fleet.m_Store = QString::fromStdString(board->SequenceFolder() + "/fleet.db");
-            zentavo::gui::SetFleetStartValues(fleet);
         } else {
             std::fprintf(stderr, "zentavo: the demonstration's modem pool: %s\n", error.c_str());
         }

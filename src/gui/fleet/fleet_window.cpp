@@ -1,39 +1,21 @@
 #include "fleet/fleet_window.h"
 
-#include <QCheckBox>
-#include <QColor>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QSplitter>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 #include <ctime>
+#include <optional>
 
-#include "commands/global_commands.h"
-#include "config/program_config.h"
-#include "dialogs/port_entries.h"
 #include "fleet/fleet_history_dialog.h"
 #include "fleet/fleet_phones.h"
 #include "fleet/fleet_session.h"
 #include "fleet/fleet_table_model.h"
-#include "fleet/sha256.h"
-#include "link/link_settings.h"
-#include "storage/settings_file.h"
-#include "workspace.h"
+#include "fleet/run_draft.h"
 
 namespace zentavo::gui {
 
@@ -44,19 +26,18 @@ using fleet::RunStatus;
 
 namespace {
 
-FleetStartValues& StartValues() {
-    static FleetStartValues values;
+std::optional<FleetStartValues>& StartOverride() {
+    static std::optional<FleetStartValues> values;
     return values;
 }
 
 QString U8(const std::string& s) { return QString::fromStdString(s); }
-std::string Path8(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A store as the core takes it: a server's connection string as UTF-8, a
 // file's path in the system's encoding.
 std::string StoreAddress8(const QString& text) {
     const std::string utf8 = text.toStdString();
-    return fleet::IsServerStore(utf8) ? utf8 : Path8(text);
+    return fleet::IsServerStore(utf8) ? utf8 : QFile::encodeName(text).toStdString();
 }
 
 QString EndText(FleetEnd end) {
@@ -71,35 +52,12 @@ QString EndText(FleetEnd end) {
     return {};
 }
 
-// "1 ч 05 мин", "12 мин", "меньше минуты".
-QString DurationText(int64_t seconds) {
-    const int64_t minutes = (seconds + 59) / 60;
-    if (minutes <= 0) return QCoreApplication::translate("FleetWindow", "0 мин");
-    if (minutes < 60) return QCoreApplication::translate("FleetWindow", "%1 мин").arg(minutes);
-    return QCoreApplication::translate("FleetWindow", "%1 ч %2 мин").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-QPushButton* Browse(QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("..."), parent);
-    b->setFixedWidth(32);
-    return b;
-}
-
-QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
-    auto* h = new QHBoxLayout;
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : widgets) h->addWidget(w);
-    return h;
-}
-
 }  // namespace
 
-void SetFleetStartValues(const FleetStartValues& values) { StartValues() = values; }
-
-std::string DefaultFleetRunName(int64_t unixSeconds) {
-    return QDateTime::fromSecsSinceEpoch(unixSeconds)
-        .toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))
-        .toStdString();
+void SetFleetStartValues(const FleetStartValues& values) {
+    const bool any = !values.m_Ports.isEmpty() || !values.m_PhoneList.isEmpty() ||
+                     !values.m_Settings.isEmpty() || !values.m_Store.isEmpty();
+    StartOverride() = any ? std::optional(values) : std::nullopt;
 }
 
 FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
@@ -107,91 +65,11 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
       m_Now([] { return static_cast<int64_t>(std::time(nullptr)); }) {
     setWindowTitle(tr("Запись в парк плат"));
     setObjectName(QStringLiteral("fleetWindow"));
-    const FleetStartValues& start = StartValues();
-
-    // ---- what to write, where, through which modems
-    m_Ports = new QListWidget(this);
-    m_Ports->setObjectName(QStringLiteral("ports"));
-    m_Ports->setMinimumWidth(300);
-    BuildPorts();
-    for (const QString& p : start.m_Ports) AddPort(p, true);
-    m_OtherPort = new QLineEdit(this);
-    m_OtherPort->setPlaceholderText(tr("другой порт, например /dev/ttyUSB4"));
-    auto* addPort = new QPushButton(tr("Добавить"), this);
-    auto* portsBox = new QGroupBox(tr("Модемы (порты)"), this);
-    auto* pv = new QVBoxLayout(portsBox);
-    pv->addWidget(m_Ports);
-    pv->addLayout(Row({m_OtherPort, addPort}));
-
-    m_Settings = new QLineEdit(start.m_Settings, this);
-    m_Settings->setObjectName(QStringLiteral("settingsFile"));
-    m_Phones = new QLineEdit(start.m_PhoneList, this);
-    m_Phones->setObjectName(QStringLiteral("phoneList"));
+    const FleetStartValues start = StartOverride().value_or(ws.FleetStart());
     const QString storePath = start.m_Store.isEmpty()
                                   ? U8(fleet::DefaultStorePath(ws.Config().m_ProgramFolder))
                                   : start.m_Store;
-    m_StorePath = new QLineEdit(storePath, this);
-    m_StorePath->setObjectName(QStringLiteral("store"));
-    m_StorePath->setToolTip(tr("Файл хранилища или сервер PostgreSQL: строка соединения "
-                                           "postgresql://... (пароль - из ~/.pgpass, PGPASSFILE "
-                                           "или PGPASSWORD; в поле не показывается)"));
-    m_OpenStore = new QPushButton(tr("Открыть"), this);
-    m_Runs = new QComboBox(this);
-    m_Runs->setObjectName(QStringLiteral("runs"));
-    m_Runs->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_Runs->setMinimumContentsLength(30);
-    m_Name = new QLineEdit(this);
-    m_Name->setObjectName(QStringLiteral("runName"));
-    m_Name->setPlaceholderText(tr("по дате и времени запуска"));
-    auto* pickSettings = Browse(this);
-    auto* pickPhones = Browse(this);
-
-    m_Verify = new QCheckBox(tr("Проверять запись"), this);
-    m_Snapshot = new QCheckBox(tr("Сохранять прежние настройки"), this);
-    m_Snapshot->setToolTip(tr("Перед записью считать настройки платы и сохранить их в "
-                                          "хранилище: по ним плату можно вернуть как была"));
-    const fleet::RunOptions defaults;
-    m_Verify->setChecked(defaults.m_Verify);
-    m_Snapshot->setChecked(defaults.m_Snapshot);
-    m_Attempts = new QSpinBox(this);
-    m_Attempts->setRange(1, 99);
-    m_Attempts->setValue(defaults.m_MaxAttempts);
-    m_Canary = new QSpinBox(this);
-    m_Canary->setRange(0, 100000);
-    m_Canary->setValue(defaults.m_Canary);
-    m_Canary->setToolTip(tr("Сначала записать столько плат и остановиться, если отказов "
-                                        "больше порога; 0 - без пробы"));
-    m_MaxFailures = new QSpinBox(this);
-    m_MaxFailures->setRange(0, 100);
-    m_MaxFailures->setSuffix(QStringLiteral(" %"));
-    m_MaxFailures->setValue(defaults.m_MaxFailuresPercent);
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Файл настроек"), Row({m_Settings, pickSettings}));
-    form->addRow(tr("Список номеров"), Row({m_Phones, pickPhones}));
-    form->addRow(tr("Хранилище"), Row({m_StorePath, m_OpenStore}));
-    form->addRow(tr("Рассылка"), m_Runs);
-    form->addRow(tr("Имя новой рассылки"), m_Name);
-    auto* opts = new QHBoxLayout;
-    opts->setContentsMargins(0, 0, 0, 0);
-    opts->addWidget(m_Verify);
-    opts->addWidget(m_Snapshot);
-    opts->addStretch(1);
-    form->addRow(QString(), opts);
-    auto* limits = new QHBoxLayout;
-    limits->setContentsMargins(0, 0, 0, 0);
-    limits->addWidget(new QLabel(tr("Попыток на номер"), this));
-    limits->addWidget(m_Attempts);
-    limits->addSpacing(12);
-    limits->addWidget(new QLabel(tr("Проба"), this));
-    limits->addWidget(m_Canary);
-    limits->addSpacing(12);
-    limits->addWidget(new QLabel(tr("Порог отказов"), this));
-    limits->addWidget(m_MaxFailures);
-    limits->addStretch(1);
-    form->addRow(QString(), limits);
-    auto* runBox = new QGroupBox(tr("Настройки рассылки"), this);
-    runBox->setLayout(form);
+    m_Form = new FleetForm(start.m_Ports, start.m_Settings, start.m_PhoneList, storePath, this);
 
     m_Start = new QPushButton(tr("Старт"), this);
     m_Start->setToolTip(tr("Создать рассылку из файла настроек и списка номеров и начать запись"));
@@ -205,101 +83,28 @@ FleetWindow::FleetWindow(Workspace& ws, QWidget* parent)
     for (QPushButton* b : {m_Start, m_Stop, m_Resume, m_Retry}) buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(portsBox, 2);
-    top->addWidget(runBox, 3);
-
-    // ---- the bar: counts, rate, time left
-    auto* bar = new QHBoxLayout;
-    for (NumberState s : fleet::kAllStates) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("count-") + QLatin1String(fleet::StateName(s)));
-        m_CountLabels[static_cast<std::size_t>(s)] = l;
-        bar->addWidget(l);
-    }
-    bar->addStretch(1);
-    m_Rate = new QLabel(this);
-    m_Rate->setObjectName(QStringLiteral("rate"));
-    m_Left = new QLabel(this);
-    m_Left->setObjectName(QStringLiteral("left"));
-    bar->addWidget(m_Rate);
-    bar->addSpacing(12);
-    bar->addWidget(m_Left);
-    auto* barFrame = new QFrame(this);
-    barFrame->setFrameShape(QFrame::StyledPanel);
-    barFrame->setLayout(bar);
-
-    m_Filter = new QComboBox(this);
-    m_Filter->setObjectName(QStringLiteral("filter"));
-    m_Filter->addItem(tr("все"), -1);
-    for (NumberState s : fleet::kAllStates) m_Filter->addItem(FleetStateText(s), static_cast<int>(s));
-    m_Status = new QLabel(this);
-    m_Status->setObjectName(QStringLiteral("status"));
-    m_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(tr("Показывать:"), this));
-    filterRow->addWidget(m_Filter);
-    filterRow->addSpacing(16);
-    filterRow->addWidget(m_Status, 1);
-
-    m_Model = new FleetTableModel(this);
-    m_Table = new QTableView(this);
-    m_Table->setObjectName(QStringLiteral("numbers"));
-    m_Table->setModel(m_Model);
-    m_Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_Table->verticalHeader()->hide();
-    m_Table->verticalHeader()->setDefaultSectionSize(m_Table->fontMetrics().height() + 6);
-    QHeaderView* h = m_Table->horizontalHeader();
-    h->setStretchLastSection(false);
-    h->resizeSection(FleetTableModel::Phone, 150);
-    h->resizeSection(FleetTableModel::State, 170);
-    h->resizeSection(FleetTableModel::Modem, 150);
-    h->resizeSection(FleetTableModel::Attempts, 70);
-    h->setSectionResizeMode(FleetTableModel::Message, QHeaderView::Stretch);
-    h->resizeSection(FleetTableModel::Time, 150);
-    m_Table->setToolTip(tr("Двойной щелчок: история платы"));
-
-    m_Log = new QListWidget(this);
-    m_Log->setObjectName(QStringLiteral("log"));
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(m_Table);
-    split->addWidget(m_Log);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
+    m_Bar = new FleetCountsBar(this);
+    m_Table = new FleetRunTable(this);
 
     auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
+    v->addWidget(m_Form);
     v->addLayout(buttons);
-    v->addWidget(barFrame);
-    v->addLayout(filterRow);
-    v->addWidget(split, 1);
+    v->addWidget(m_Bar);
+    v->addWidget(m_Table, 1);
 
-    connect(addPort, &QPushButton::clicked, this, [this] {
-        const QString device = m_OtherPort->text().trimmed();
-        if (device.isEmpty()) return;
-        AddPort(device, true);
-        m_OtherPort->clear();
-    });
-    connect(pickSettings, &QPushButton::clicked, this, &FleetWindow::ChooseSettingsFile);
-    connect(pickPhones, &QPushButton::clicked, this, &FleetWindow::ChoosePhoneList);
-    connect(m_OpenStore, &QPushButton::clicked, this, [this] {
+    connect(m_Form, &FleetForm::settingsPickClicked, this, &FleetWindow::ChooseSettingsFile);
+    connect(m_Form, &FleetForm::phonesPickClicked, this, &FleetWindow::ChoosePhoneList);
+    connect(m_Form, &FleetForm::openStoreClicked, this, [this] {
         // The field shows a server without its connection string: opened again as it was.
-        const QString text = m_StorePath->text().trimmed();
+        const QString text = StoreField()->text().trimmed();
         OpenStore(m_Store && text == m_StoreShown ? U8(m_StoreAddress) : text);
     });
-    connect(m_Runs, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
-    connect(m_Filter, &QComboBox::currentIndexChanged, this, [this] {
-        const int s = m_Filter->currentData().toInt();
-        m_Model->SetFilter(s < 0 ? std::nullopt : std::optional(static_cast<NumberState>(s)));
-    });
+    connect(m_Form, &FleetForm::runChosen, this, [this] { Refresh(); });
     connect(m_Start, &QPushButton::clicked, this, [this] { StartRun(); });
     connect(m_Stop, &QPushButton::clicked, this, &FleetWindow::StopRun);
     connect(m_Resume, &QPushButton::clicked, this, [this] { ResumeRun(); });
     connect(m_Retry, &QPushButton::clicked, this, &FleetWindow::RetryFailed);
-    connect(m_Table, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { OpenHistory(index.row()); });
+    connect(m_Table, &FleetRunTable::historyAsked, this, &FleetWindow::OpenHistory);
 
     // The store is read again once a second: runs of other processes show too.
     m_Timer = new QTimer(this);
@@ -326,63 +131,6 @@ void FleetWindow::SetClock(std::function<int64_t()> now) {
     ShowProgress();
 }
 
-// The port dialog's entries: the machine's serial devices and those of this
-// run first (modems are USB devices), then the numbered ports.
-void FleetWindow::BuildPorts() {
-    QComboBox entries;
-    AddPortEntries(&entries);
-    std::vector<QListWidgetItem*> numbered;
-    for (int i = 0; i < entries.count(); ++i) {
-        QString device;
-        if (i < kComPortCount) {
-            LinkSettings s;
-            s.ComPort = i + 1;
-            device = U8(DevicePath(s));
-        } else {
-            device = DeviceOfEntry(entries.itemText(i));
-        }
-        auto* item = new QListWidgetItem(entries.itemText(i));
-        item->setData(Qt::UserRole, device);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        const QVariant tip = entries.itemData(i, Qt::ToolTipRole);
-        item->setToolTip(tip.isValid() ? tip.toString() : device);
-        const QVariant fg = entries.itemData(i, Qt::ForegroundRole);
-        if (fg.isValid()) item->setForeground(fg.value<QColor>());
-        if (i < kComPortCount)
-            numbered.push_back(item);
-        else
-            m_Ports->addItem(item);
-    }
-    for (QListWidgetItem* item : numbered) m_Ports->addItem(item);
-}
-
-void FleetWindow::AddPort(const QString& device, bool checked) {
-    for (int i = 0; i < m_Ports->count(); ++i) {
-        QListWidgetItem* item = m_Ports->item(i);
-        if (item->data(Qt::UserRole).toString() == device) {
-            if (checked) item->setCheckState(Qt::Checked);
-            return;
-        }
-    }
-    auto* item = new QListWidgetItem(device);
-    item->setData(Qt::UserRole, device);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    // Beside the other devices, ahead of the numbered ports.
-    int at = 0;
-    while (at < m_Ports->count() && !m_Ports->item(at)->text().startsWith(QStringLiteral("COM"))) ++at;
-    m_Ports->insertItem(at, item);
-}
-
-std::vector<std::string> FleetWindow::CheckedPorts() const {
-    std::vector<std::string> out;
-    for (int i = 0; i < m_Ports->count(); ++i)
-        if (m_Ports->item(i)->checkState() == Qt::Checked)
-            out.push_back(Path8(m_Ports->item(i)->data(Qt::UserRole).toString()));
-    return out;
-}
-
 bool FleetWindow::OpenStore(const QString& path) {
     if (Running()) return false;
     std::string error;
@@ -393,11 +141,10 @@ bool FleetWindow::OpenStore(const QString& path) {
         m_StoreAddress.clear();
         m_StoreShown.clear();
         // A connection string may hold a password: it leaves the field.
-        if (fleet::IsServerStore(address)) m_StorePath->clear();
-        m_RunInfos.clear();
-        m_Runs->clear();
-        m_Model->SetRows({});
-        m_Status->setText(U8(error));
+        if (fleet::IsServerStore(address)) StoreField()->clear();
+        m_Form->ClearRuns();
+        Model()->SetRows({});
+        StatusLabel()->setText(U8(error));
         Refuse(tr("Не удалось открыть хранилище: %1").arg(U8(error)));
         UpdateButtons();
         return false;
@@ -406,33 +153,10 @@ bool FleetWindow::OpenStore(const QString& path) {
     m_StoreShown = fleet::IsServerStore(address) ? U8(store->Where()) : path;
     m_StoreAddress = address;
     m_Store = std::move(store);
-    m_StorePath->setText(m_StoreShown);
-    m_RunInfos.clear();
+    StoreField()->setText(m_StoreShown);
+    m_Form->ForgetRuns();
     Refresh();
     return true;
-}
-
-QString FleetWindow::CurrentRun() const { return m_Runs->currentData().toString(); }
-
-void FleetWindow::ChooseRun(const QString& name) {
-    const int at = m_Runs->findData(name);
-    if (at >= 0) m_Runs->setCurrentIndex(at);
-}
-
-void FleetWindow::UpdateRunList(const std::vector<RunInfo>& runs) {
-    bool same = runs.size() == m_RunInfos.size();
-    for (std::size_t i = 0; same && i < runs.size(); ++i)
-        same = runs[i].m_Name == m_RunInfos[i].m_Name && runs[i].m_Status == m_RunInfos[i].m_Status;
-    m_RunInfos = runs;
-    if (same) return;
-    const QString keep = CurrentRun();
-    const QSignalBlocker block(m_Runs);
-    m_Runs->clear();
-    for (const RunInfo& r : runs)
-        m_Runs->addItem(QStringLiteral("%1 — %2").arg(U8(r.m_Name), FleetRunStatusText(r.m_Status)),
-                        U8(r.m_Name));
-    const int at = keep.isEmpty() ? -1 : m_Runs->findData(keep);
-    m_Runs->setCurrentIndex(at >= 0 ? at : (m_Runs->count() > 0 ? 0 : -1));  // newest first
 }
 
 void FleetWindow::Refresh() {
@@ -447,102 +171,52 @@ void FleetWindow::Refresh() {
     std::vector<fleet::NumberRow> rows;
     if (!m_Store->ListRuns(runs, error)) {
         // The store may be busy with a writer for a moment: say so, try again next second.
-        m_Status->setText(U8(error));
+        StatusLabel()->setText(U8(error));
         return;
     }
-    UpdateRunList(runs);
+    m_Form->ShowRuns(runs);
     const QString run = CurrentRun();
     if (!run.isEmpty() && !m_Store->Numbers(run.toStdString(), rows, error)) {
-        m_Status->setText(U8(error));
+        StatusLabel()->setText(U8(error));
         return;
     }
-    m_Model->SetRows(std::move(rows));
+    Model()->SetRows(std::move(rows));
     QString status;
-    for (const RunInfo& r : m_RunInfos)
-        if (U8(r.m_Name) == run)
-            status = tr("Рассылка «%1»: %2; файл настроек %3")
-                         .arg(run, FleetRunStatusText(r.m_Status), U8(r.m_SettingsName));
+    if (const RunInfo* r = m_Form->ChosenRun())
+        status = tr("Рассылка «%1»: %2; файл настроек %3")
+                     .arg(run, FleetRunStatusText(r->m_Status), U8(r->m_SettingsName));
     if (Running()) status += tr("; работает в этом окне");
-    m_Status->setText(status);
+    StatusLabel()->setText(status);
     ShowProgress();
     UpdateButtons();
 }
 
 void FleetWindow::ShowProgress() {
-    int maxAttempts = fleet::RunOptions{}.m_MaxAttempts;
-    const QString run = CurrentRun();
-    for (const RunInfo& r : m_RunInfos)
-        if (U8(r.m_Name) == run) maxAttempts = r.m_Options.m_MaxAttempts;
-    m_Progress = MeasureProgress(m_Model->AllRows(), maxAttempts, m_Now());
-    for (NumberState s : fleet::kAllStates) {
-        const int n = m_Progress.m_Counts.Of(s);
-        CountLabel(s)->setText(QStringLiteral("%1: %2").arg(FleetStateText(s)).arg(n));
-        CountLabel(s)->setEnabled(n > 0);  // the states that hold numbers stand out
-    }
-    m_Rate->setText(m_Progress.m_PerHour
-                        ? tr("плат в час: %1").arg(std::lround(*m_Progress.m_PerHour))
-                        : tr("плат в час: —"));
-    if (!m_Progress.m_SecondsLeft)
-        m_Left->setText(tr("осталось: —"));
-    else if (*m_Progress.m_SecondsLeft == 0)
-        m_Left->setText(tr("осталось: 0"));
-    else
-        m_Left->setText(tr("осталось: ≈ %1").arg(DurationText(*m_Progress.m_SecondsLeft)));
+    const RunInfo* r = m_Form->ChosenRun();
+    const int maxAttempts = r ? r->m_Options.m_MaxAttempts : fleet::RunOptions{}.m_MaxAttempts;
+    m_Progress = MeasureProgress(Model()->AllRows(), maxAttempts, m_Now());
+    m_Bar->Show(m_Progress);
 }
 
 void FleetWindow::UpdateButtons() {
     const bool store = m_Store != nullptr;
     const bool chosen = store && !CurrentRun().isEmpty();
-    RunStatus status = RunStatus::Finished;
-    for (const RunInfo& r : m_RunInfos)
-        if (U8(r.m_Name) == CurrentRun()) status = r.m_Status;
+    const RunInfo* r = m_Form->ChosenRun();
+    const RunStatus status = r ? r->m_Status : RunStatus::Finished;
     m_Start->setEnabled(store && !Running());
     m_Resume->setEnabled(chosen && !Running());
     // A run of another process is stopped through the store, as `fleet stop` does.
     m_Stop->setEnabled(Running() ? !m_Session->StopRequested() : chosen && status == RunStatus::Active);
     m_Retry->setEnabled(chosen && m_Progress.m_Counts.Of(NumberState::Failed) > 0);
-    m_OpenStore->setEnabled(!Running());
-    m_StorePath->setEnabled(!Running());
+    m_Form->OpenStoreButton()->setEnabled(!Running());
+    StoreField()->setEnabled(!Running());
 }
 
 void FleetWindow::Refuse(const QString& text) {
     m_Space.Prompts().Message(text, MsgIcon::Warning, MsgButtons::Ok, windowTitle());
 }
 
-void FleetWindow::AppendLog(const QString& line) {
-    m_Log->addItem(QDateTime::fromSecsSinceEpoch(m_Now()).toString(QStringLiteral("HH:mm:ss  ")) + line);
-    m_Log->scrollToBottom();
-}
-
-fleet::RunOptions FleetWindow::OptionsFromControls() const {
-    fleet::RunOptions o;
-    o.m_Verify = m_Verify->isChecked();
-    o.m_Snapshot = m_Snapshot->isChecked();
-    o.m_MaxAttempts = m_Attempts->value();
-    o.m_Canary = m_Canary->value();
-    o.m_MaxFailuresPercent = m_MaxFailures->value();
-    const CProgramConfig& c = m_Space.Config();
-    o.m_Profile = c.m_Values.ProfileType;
-    // Empty: the program's own "files", wherever the run is resumed.
-    if (c.SequenceFolder() != c.FilesFolder()) o.m_FilesFolder = c.SequenceFolder();
-    o.m_WaitAnswer = static_cast<uint32_t>(c.m_Values.WaitAnsTime);
-    o.m_WaitConnect = static_cast<uint32_t>(c.m_Values.ConnectWaitAnsTime);
-    return o;
-}
-
-void FleetWindow::ChooseSettingsFile() {
-    const QString path = m_Space.Prompts().PickFile(
-        false, tr("Файлы настройки модуля Nerita (*.dat);;Файлы настройки модуля Nerita (*.bin)"),
-        QStringLiteral("dat"), QFileInfo(m_Settings->text()).absolutePath());
-    if (!path.isEmpty()) m_Settings->setText(path);
-}
-
-void FleetWindow::ChoosePhoneList() {
-    const QString path = m_Space.Prompts().PickFile(
-        false, tr("Файлы с номерами телефонов модемов (*.txt)"), QStringLiteral("txt"),
-        QFileInfo(m_Phones->text()).absolutePath());
-    if (!path.isEmpty()) m_Phones->setText(path);
-}
+void FleetWindow::AppendLog(const QString& line) { m_Table->AppendLog(m_Now(), line); }
 
 bool FleetWindow::StartRun() {
     if (Running() || !m_Store) return false;
@@ -550,78 +224,34 @@ bool FleetWindow::StartRun() {
         Refuse(tr("Отметьте порты модемов, через которые звонить."));
         return false;
     }
-    const QString typed = m_Name->text().trimmed();
-    if (!typed.isEmpty()) {
-        const std::string problem = fleet::RunNameProblem(typed.toStdString());
-        if (!problem.empty()) {
-            Refuse(tr("Имя рассылки «%1»: %2").arg(typed, U8(problem)));
-            return false;
-        }
-    }
-    const QString settingsPath = m_Settings->text().trimmed();
-    if (settingsPath.isEmpty()) {
-        Refuse(tr("Выберите файл настроек."));
+    fleet::RunDraft draft;
+    const QString refusal = m_Form->Draft(m_Space.Config(), m_Now(), draft);
+    if (!refusal.isEmpty()) {
+        Refuse(refusal);
         return false;
     }
-    QFile file(settingsPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Refuse(tr("Не удалось прочитать файл настроек %1: %2").arg(settingsPath, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const std::string settings(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (settings.empty() || (!IsBinSettingsPath(Path8(settingsPath)) && !HoldsSettingsSection(settings))) {
-        Refuse(tr("%1 - не файл настроек.").arg(settingsPath));
-        return false;
-    }
-    const QString phonesPath = m_Phones->text().trimmed();
-    if (phonesPath.isEmpty()) {
-        Refuse(tr("Выберите список номеров."));
-        return false;
-    }
-    QFile phoneFile(phonesPath);
-    if (!phoneFile.open(QIODevice::ReadOnly)) {
-        Refuse(tr("Не удалось прочитать список номеров %1: %2").arg(phonesPath, phoneFile.errorString()));
-        return false;
-    }
-    const QByteArray phoneBytes = phoneFile.readAll();
-    fleet::FleetPhones list = fleet::ReadFleetPhones(
-        std::string_view(phoneBytes.constData(), static_cast<std::size_t>(phoneBytes.size())));
-    std::vector<std::string> phones = std::move(list.m_Phones);
-    QStringList refused;
-    for (const fleet::RefusedLine& r : list.m_Refused) refused << U8(fleet::RefusedLineText(r));
-    if (phones.empty()) {
-        Refuse(tr("В списке %1 нет ни одного номера.").arg(phonesPath));
-        return false;
-    }
-    if (!refused.isEmpty()) {
+    if (!draft.m_Refused.empty()) {
+        QStringList refused;
+        for (const fleet::RefusedLine& r : draft.m_Refused) refused << U8(fleet::RefusedLineText(r));
         const QString text = tr("Эти строки списка номеров не приняты:\n%1\n\n"
-                                            "Начать запись без них?")
+                                "Начать запись без них?")
                                  .arg(refused.join(QLatin1Char('\n')));
         if (m_Space.Prompts().Message(text, MsgIcon::Question, MsgButtons::OkCancel, windowTitle()) !=
             MsgResult::Ok)
             return false;
     }
 
-    RunInfo info;
-    const int64_t now = m_Now();
-    info.m_Name = typed.isEmpty() ? DefaultFleetRunName(now) : typed.toStdString();
-    info.m_SettingsName = QFileInfo(settingsPath).fileName().toStdString();
-    info.m_Settings = settings;
-    info.m_SettingsSha256 = fleet::Sha256Hex(settings);
-    info.m_Options = OptionsFromControls();
-    info.m_Status = RunStatus::Active;
-    info.m_Created = now;
+    const RunInfo& info = draft.m_Run;
     std::string error;
-    if (!m_Store->CreateRun(info, phones, error)) {
+    if (!m_Store->CreateRun(info, draft.m_Phones, error)) {
         Refuse(error.empty() ? tr("Рассылка «%1» уже есть в хранилище.").arg(U8(info.m_Name))
                              : U8(error));
         return false;
     }
-    m_Name->clear();
+    NameField()->clear();
     Refresh();
     ChooseRun(U8(info.m_Name));
-    AppendLog(tr("Рассылка «%1»: %n номеров, файл настроек %2", nullptr, static_cast<int>(phones.size()))
+    AppendLog(tr("Рассылка «%1»: %n номеров, файл настроек %2", nullptr, static_cast<int>(draft.m_Phones.size()))
                   .arg(U8(info.m_Name), U8(info.m_SettingsName)));
     return Work(U8(info.m_Name));
 }
@@ -712,7 +342,7 @@ void FleetWindow::Ended(FleetEnd end) {
 }
 
 void FleetWindow::OpenHistory(int row) {
-    const fleet::NumberRow* r = m_Model->RowAt(row);
+    const fleet::NumberRow* r = Model()->RowAt(row);
     if (!r || !m_Store) return;
     const std::string phone = r->m_Phone;
     std::vector<fleet::AttemptRecord> records;
@@ -723,16 +353,6 @@ void FleetWindow::OpenHistory(int row) {
     }
     FleetHistoryDialog dlg(U8(phone), std::move(records), this);
     m_Space.Prompts().RunDialog(dlg);
-}
-
-// ---- the menu command ---------------------------------------------------------------
-
-void FleetWindowCmd(GlobalContext& c) {
-    auto* w = c.parent->findChild<FleetWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!w) w = new FleetWindow(c.ws, c.parent);
-    w->show();
-    w->raise();
-    w->activateWindow();
 }
 
 }  // namespace zentavo::gui
