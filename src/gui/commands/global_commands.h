@@ -52,7 +52,7 @@ void ConnectCmd(GlobalContext& c);
 void EndCallCmd(GlobalContext& c);
 void AbortConnectCmd(GlobalContext& c);
 #ifdef ZENTAVO_HAVE_FLEET
-// Opens the fleet window (fleet/fleet_window.cpp), one per frame.
+// Opens the fleet window, one per frame (commands/fleet_commands.cpp).
 void FleetWindowCmd(GlobalContext& c);
 #endif
 
