@@ -255,7 +255,7 @@ void FleetStations::RunScenario(const Scenario& sc) {
         ASSERT_TRUE(test::WaitUntil([&] { return Ended() >= sc.numbers / 4; },
                                     std::chrono::seconds(120)));
         g_Server->Stop();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         std::string error;
         ASSERT_TRUE(g_Server->Start(error)) << error;
         const int before = Ended();
