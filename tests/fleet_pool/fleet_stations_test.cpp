@@ -227,7 +227,7 @@ struct Scenario {
 // Long runs of hundreds of boards are bench/fleet/bench_stations; these keep
 // each fault with as few boards as show it.
 constexpr Scenario kShareTheWork{Trouble::None, 60, 30};
-constexpr Scenario kServerAway{Trouble::ServerAway, 36, 10};
+constexpr Scenario kServerAway{Trouble::ServerAway, 36, 5};
 constexpr Scenario kStationDied{Trouble::StationDied, 30, 5};
 
 // Every number ends done once, whatever happens mid-run.
