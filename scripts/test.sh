@@ -17,8 +17,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# GCC's builds at -O2 (at -O1 it finds format truncations in ranges a value
+# never reaches); clang's sanitized one at -O1, as its sanitizers advise.
 lines_only="-O2 -g1 -DNDEBUG"
-sanitized="-O1 -g1 -DNDEBUG"
+clang_sanitized="-O1 -g1 -DNDEBUG"
 
 summary=""
 stage_name=""
@@ -86,7 +88,7 @@ stage "address + undefined build"
 # costs the tests little).
 CC=clang CXX=clang++ scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,undefined \
   -DZENTAVO_FUZZ=ON -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=OFF -DZENTAVO_GUI=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitized"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$clang_sanitized"
 stage "address + undefined tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
@@ -96,7 +98,7 @@ fuzz/smoke.sh build-asan 5
 stage "thread build"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTAVO_SANITIZE=thread \
   -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=OFF -DZENTAVO_GUI=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitized" >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$lines_only" >/dev/null
 # The programs the tests labelled "threaded" run, as the plain build's ctest
 # names them (a program is named as its target), and the programs they start.
 threaded=$(ctest --test-dir build -L threaded --show-only=json-v1 | python3 -c '
