@@ -3,10 +3,12 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <array>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/translate.h"
@@ -27,6 +29,7 @@ constexpr schema::Dialect kPg = {
      "bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "integer", "bigint", "text", "bytea"},
     "",
     '$',
+    true,
 };
 
 const std::string kInProgress = schema::StatesWhere(IsInProgress);
@@ -838,68 +841,28 @@ bool PgStore::Ended(const std::string& run, int& ended, int& failed, std::string
     });
 }
 
-// ---- History ------------------------------------------------------------------
+// ---- Reads of the shared layer ----------------------------------------------
 
 namespace {
 
-// An empty phone is every phone.
-const std::string kHistorySql = Sql({"SELECT id, ", Columns(kAttemptFields), " FROM attempts"
-                                     " WHERE $1 = '' OR phone = $1 ORDER BY id"});
-const std::string kHistoryKeysSql = Sql({
-    "SELECT k.attempt, ", Columns(kChangedKeyFields, "k."), " FROM changed_keys k"
-    " JOIN attempts a ON a.id = k.attempt WHERE $1 = '' OR a.phone = $1"
-    " ORDER BY k.attempt, k.position"});
-
-const std::string kSnapshotsSql = Sql({"SELECT ", Columns(kSnapshotFields), " FROM snapshots"});
-const std::string kLastSnapshotSql =
-    Sql({kSnapshotsSql, " WHERE phone = $1 ORDER BY id DESC LIMIT 1"});
-const std::string kFirstOfRunSql =
-    Sql({kSnapshotsSql, " WHERE phone = $1 AND run = $2 ORDER BY id LIMIT 1"});
-const std::string kLastBeforeRunSql = Sql(
-    {kSnapshotsSql, " WHERE phone = $1 AND run <> $2 AND taken <= $3::bigint ORDER BY id DESC LIMIT 1"});
+const std::array<std::string, kReadQueryCount> kReadSql = ReadQueries(kPg);
 
 }  // namespace
 
-bool PgStore::History(const std::string& phone, std::vector<AttemptRecord>& records,
-                      std::string& error) {
+bool PgStore::DoRead(ReadQuery query, std::initializer_list<ReadArg> args, const RowFn& each,
+                     std::string& error) {
     return Guarded(error, Resend::Safe, [&](bool) {
-        Result q = Run(kHistorySql, Params().Add(phone));
-        std::vector<AttemptRecord> out;
-        std::map<int64_t, std::size_t> byId;
-        for (int i = 0; i < q.Rows(); ++i) {
-            AttemptRecord& r = out.emplace_back();
-            ReadAttempt(q.At(i), 0, r);
-            byId[r.m_Id] = out.size() - 1;
+        Params p;
+        for (const ReadArg& arg : args) {
+            if (const auto* v = std::get_if<int64_t>(&arg))
+                p.Int(*v);
+            else
+                p.Text(std::get<std::string_view>(arg));
         }
-        Result k = Run(kHistoryKeysSql, Params().Add(phone));
-        for (int i = 0; i < k.Rows(); ++i) {
-            const auto it = byId.find(k.Int(i, 0));
-            if (it == byId.end()) continue;  // an attempt recorded between the two reads
-            ReadChangedKey(k.At(i), 1, out[it->second].m_Changed.emplace_back());
-        }
-        records = std::move(out);
-    });
-}
-
-bool PgStore::DoLastSnapshot(const std::string& phone, const std::string& beforeRun,
-                             Snapshot& out, bool& found, std::string& error) {
-    return Guarded(error, Resend::Safe, [&](bool) {
-        auto take = [&](const Result& q) {
-            if (q.Rows() == 0) return false;
-            ReadSnapshot(q.At(0), 0, out);
-            return true;
-        };
-        if (beforeRun.empty()) {
-            found = take(Run(kLastSnapshotSql, Params().Add(phone)));
-            return;
-        }
-        // The first snapshot that run took (the board before it wrote), else
-        // the last one taken before the run began.
-        Result created = Run("SELECT created FROM runs WHERE name = $1", Params().Add(beforeRun));
-        if (created.Rows() == 0) Refuse(NoRunText(beforeRun, m_Where));
-        if ((found = take(Run(kFirstOfRunSql, Params().Add(phone).Add(beforeRun))))) return;
-        found = take(Run(kLastBeforeRunSql,
-                         Params().Add(phone).Add(beforeRun).Add(created.Int(0, 0))));
+        // Every row is here before the first is handed on: a read repeated
+        // after a broken connection hands none twice.
+        Result q = Run(kReadSql[static_cast<std::size_t>(query)], p);
+        for (int i = 0; i < q.Rows(); ++i) each(q.At(i));
     });
 }
 

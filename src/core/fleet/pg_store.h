@@ -74,9 +74,6 @@ public:
     bool Counts(const std::string& run, StateCounts& counts, std::string& error) override;
     bool Ended(const std::string& run, int& ended, int& failed, std::string& error) override;
 
-    bool History(const std::string& phone, std::vector<AttemptRecord>& records,
-                 std::string& error) override;
-
 private:
     bool DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
                      std::string& error) override;
@@ -86,8 +83,9 @@ private:
                    std::string& error) override;
     bool DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
                   std::string& error) override;
-    bool DoLastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
-                        bool& found, std::string& error) override;
+    // Retried once after a broken connection, as every read.
+    bool DoRead(ReadQuery query, std::initializer_list<ReadArg> args, const RowFn& each,
+                std::string& error) override;
 
     class Result;
     class Params;

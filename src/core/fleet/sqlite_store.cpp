@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/translate.h"
@@ -27,6 +29,7 @@ constexpr schema::Dialect kSqlite = {
      "BLOB"},
     " WITHOUT ROWID",
     '?',
+    false,
 };
 
 // A file of version 1 is the first schema as released; step i takes a file
@@ -681,71 +684,21 @@ bool SqliteStore::Ended(const std::string& run, int& ended, int& failed, std::st
     });
 }
 
-// ---- History ------------------------------------------------------------------
+// ---- Reads of the shared layer ----------------------------------------------
 
 namespace {
 
-const std::string kAttemptsSql = Sql({"SELECT id, ", Columns(kAttemptFields), " FROM attempts"});
-const std::string kHistoryAll = Sql({kAttemptsSql, " ORDER BY id"});
-const std::string kHistoryOfPhone = Sql({kAttemptsSql, " WHERE phone = ?1 ORDER BY id"});
-const std::string kChangedKeysSql = Sql({"SELECT ", Columns(kChangedKeyFields),
-                                         " FROM changed_keys WHERE attempt = ?1 ORDER BY position"});
-
-const std::string kSnapshotsSql = Sql({"SELECT ", Columns(kSnapshotFields), " FROM snapshots"});
-const std::string kLastSnapshotSql =
-    Sql({kSnapshotsSql, " WHERE phone = ?1 ORDER BY id DESC LIMIT 1"});
-const std::string kFirstOfRunSql =
-    Sql({kSnapshotsSql, " WHERE phone = ?1 AND run = ?2 ORDER BY id LIMIT 1"});
-const std::string kLastBeforeRunSql =
-    Sql({kSnapshotsSql, " WHERE phone = ?1 AND run <> ?2 AND taken <= ?3 ORDER BY id DESC LIMIT 1"});
+const std::array<std::string, kReadQueryCount> kReadSql = ReadQueries(kSqlite);
 
 }  // namespace
 
-bool SqliteStore::History(const std::string& phone, std::vector<AttemptRecord>& records,
-                          std::string& error) {
+bool SqliteStore::DoRead(ReadQuery query, std::initializer_list<ReadArg> args, const RowFn& each,
+                         std::string& error) {
     return Guarded(error, [&] {
-        Query q(*this, phone.empty() ? kHistoryAll : kHistoryOfPhone);
-        if (!phone.empty()) q.Bind(1, phone);
-        std::vector<AttemptRecord> out;
-        while (q.Step()) ReadAttempt(q, 0, out.emplace_back());
-        for (AttemptRecord& r : out) {
-            Query k(*this, kChangedKeysSql);
-            k.Bind(1, r.m_Id);
-            while (k.Step()) ReadChangedKey(k, 0, r.m_Changed.emplace_back());
-        }
-        records = std::move(out);
-    });
-}
-
-bool SqliteStore::DoLastSnapshot(const std::string& phone, const std::string& beforeRun,
-                                 Snapshot& out, bool& found, std::string& error) {
-    return Guarded(error, [&] {
-        auto take = [&](Query& q) {
-            if (!q.Step()) return false;
-            ReadSnapshot(q, 0, out);
-            return true;
-        };
-        if (beforeRun.empty()) {
-            Query q(*this, kLastSnapshotSql);
-            q.Bind(1, phone);
-            found = take(q);
-            return;
-        }
-        int64_t created = 0;
-        {
-            Query q(*this, "SELECT created FROM runs WHERE name = ?1");
-            q.Bind(1, beforeRun);
-            if (!q.Step()) Refuse(NoRunText(beforeRun, m_Path));
-            created = q.Int(0);
-        }
-        {
-            Query q(*this, kFirstOfRunSql);
-            q.Bind(1, phone).Bind(2, beforeRun);
-            if ((found = take(q))) return;
-        }
-        Query q(*this, kLastBeforeRunSql);
-        q.Bind(1, phone).Bind(2, beforeRun).Bind(3, created);
-        found = take(q);
+        Query q(*this, kReadSql[static_cast<std::size_t>(query)]);
+        int n = 1;
+        for (const ReadArg& arg : args) std::visit([&](auto v) { q.Bind(n++, v); }, arg);
+        while (q.Step()) each(q);
     });
 }
 

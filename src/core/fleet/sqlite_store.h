@@ -7,9 +7,6 @@
 // The schema's version is the file's user_version and its application_id
 // marks it as ours; an empty file is made at the newest version (from
 // store_schema.h), an older one upgraded step by step, in one transaction.
-// LastSnapshot with `beforeRun` gives the first snapshot that run took of the
-// phone (the board as it was before that run wrote), else the last one taken
-// before the run began.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,9 +65,6 @@ public:
     bool Counts(const std::string& run, StateCounts& counts, std::string& error) override;
     bool Ended(const std::string& run, int& ended, int& failed, std::string& error) override;
 
-    bool History(const std::string& phone, std::vector<AttemptRecord>& records,
-                 std::string& error) override;
-
 private:
     bool DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
                      std::string& error) override;
@@ -80,8 +74,8 @@ private:
                    std::string& error) override;
     bool DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
                   std::string& error) override;
-    bool DoLastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
-                        bool& found, std::string& error) override;
+    bool DoRead(ReadQuery query, std::initializer_list<ReadArg> args, const RowFn& each,
+                std::string& error) override;
 
     class Query;
     class Transaction;

@@ -1,5 +1,8 @@
 #include "fleet/store_base.h"
 
+#include <optional>
+#include <utility>
+
 #include "base/translate.h"
 
 namespace zentavo::fleet {
@@ -46,11 +49,53 @@ bool FleetStoreBase::Finish(const Claim& claim, const AttemptResult& result, int
     return DoFinish(claim, result, now, error);
 }
 
+bool FleetStoreBase::History(const std::string& phone, std::vector<AttemptRecord>& records,
+                             std::string& error) {
+    // Of every phone, or of `phone` only.
+    auto read = [&](ReadQuery every, ReadQuery ofPhone, const RowFn& each) {
+        return phone.empty() ? DoRead(every, {}, each, error)
+                             : DoRead(ofPhone, {phone}, each, error);
+    };
+    std::vector<AttemptRecord> out;
+    if (!read(ReadQuery::Attempts, ReadQuery::AttemptsOfPhone,
+              [&](const StoreRow& row) { ReadAttempt(row, 0, out.emplace_back()); }))
+        return false;
+    // Both reads come by attempt id: a key goes to the first record not
+    // before its attempt when that is its attempt (else the attempt came
+    // after the first read).
+    std::size_t at = 0;
+    auto attach = [&](const StoreRow& row) {
+        const int64_t attempt = row.Int(0);
+        while (at < out.size() && out[at].m_Id < attempt) ++at;
+        if (at < out.size() && out[at].m_Id == attempt)
+            ReadChangedKey(row, 1, out[at].m_Changed.emplace_back());
+    };
+    if (!read(ReadQuery::ChangedKeys, ReadQuery::ChangedKeysOfPhone, attach)) return false;
+    records = std::move(out);
+    return true;
+}
+
 bool FleetStoreBase::LastSnapshot(const std::string& phone, const std::string& beforeRun,
                                   Snapshot& out, std::string& error) {
     error.clear();
     bool found = false;
-    return DoLastSnapshot(phone, beforeRun, out, found, error) && found;
+    auto take = [&](const StoreRow& row) {
+        ReadSnapshot(row, 0, out);
+        found = true;
+    };
+    if (beforeRun.empty()) return DoRead(ReadQuery::LastSnapshot, {phone}, take, error) && found;
+    std::optional<int64_t> created;
+    if (!DoRead(ReadQuery::RunCreated, {beforeRun},
+                [&](const StoreRow& row) { created = row.Int(0); }, error))
+        return false;
+    if (!created) {
+        error = NoRunText(beforeRun, Where());
+        return false;
+    }
+    if (!DoRead(ReadQuery::FirstSnapshotOfRun, {phone, beforeRun}, take, error)) return false;
+    if (found) return true;
+    return DoRead(ReadQuery::LastSnapshotBeforeRun, {phone, beforeRun, *created}, take, error) &&
+           found;
 }
 
 std::string NoRunText(const std::string& name, const std::string& where) {

@@ -4,10 +4,13 @@
 // store's own steps (the Do* calls, reached only with arguments that
 // passed), and the messages both give.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fleet/fleet_store.h"
+#include "fleet/store_rows.h"
 
 namespace zentavo::fleet {
 
@@ -24,10 +27,26 @@ public:
     // Only with an attempt's end: Done, BoardErrors, Failed or Stopped.
     bool Finish(const Claim& claim, const AttemptResult& result, int64_t now,
                 std::string& error) final;
+    // The attempts by id, each with its changed keys in their order: two
+    // reads, so an attempt recorded between them is not among the records.
+    bool History(const std::string& phone, std::vector<AttemptRecord>& records,
+                 std::string& error) final;
+    // With `beforeRun`: the first snapshot that run took of the phone (the
+    // board as it was before that run wrote), else the last one taken before
+    // the run was created; a run the store does not hold is refused.
     bool LastSnapshot(const std::string& phone, const std::string& beforeRun, Snapshot& out,
                       std::string& error) final;
 
 protected:
+    // Each row of a read, valid during the call only.
+    using RowFn = std::function<void(const StoreRow&)>;
+    // Runs `query` (its SQL from ReadQueries in the store's dialect) with
+    // `args` bound from the first parameter on, inside the store's own guard,
+    // and hands `each` every row of the result; `each` calls no store. False
+    // with `error` when the store failed: rows handed before are not to be kept.
+    virtual bool DoRead(ReadQuery query, std::initializer_list<ReadArg> args, const RowFn& each,
+                        std::string& error) = 0;
+
     virtual bool DoCreateRun(const RunInfo& run, const std::vector<std::string>& phones,
                              std::string& error) = 0;
     // False when the store failed; else `claimed` tells whether `out` holds a number.
@@ -37,9 +56,6 @@ protected:
                            int64_t now, std::string& error) = 0;
     virtual bool DoFinish(const Claim& claim, const AttemptResult& result, int64_t now,
                           std::string& error) = 0;
-    // False when the store failed; else `found` tells whether `out` holds one.
-    virtual bool DoLastSnapshot(const std::string& phone, const std::string& beforeRun,
-                                Snapshot& out, bool& found, std::string& error) = 0;
 };
 
 // ---- Messages both stores give ---------------------------------------------------

@@ -4,6 +4,52 @@
 
 namespace zentavo::fleet {
 
+namespace {
+
+using schema::Columns;
+using schema::Parameter;
+using schema::Sql;
+
+std::string ReadSql(ReadQuery query, const schema::Dialect& d) {
+    const std::string attempts = Sql({"SELECT id, ", Columns(kAttemptFields), " FROM attempts"});
+    const std::string keys = Sql({"SELECT k.attempt, ", Columns(kChangedKeyFields, "k."),
+                                  " FROM changed_keys k"});
+    const std::string_view keysOrder = " ORDER BY k.attempt, k.position";
+    const std::string snapshots = Sql({"SELECT ", Columns(kSnapshotFields), " FROM snapshots"});
+    switch (query) {
+    case ReadQuery::Attempts:
+        return Sql({attempts, " ORDER BY id"});
+    case ReadQuery::AttemptsOfPhone:
+        return Sql({attempts, " WHERE phone = ", Parameter(d, 1), " ORDER BY id"});
+    case ReadQuery::ChangedKeys:
+        return Sql({keys, keysOrder});
+    case ReadQuery::ChangedKeysOfPhone:
+        return Sql({keys, " JOIN attempts a ON a.id = k.attempt WHERE a.phone = ", Parameter(d, 1),
+                    keysOrder});
+    case ReadQuery::LastSnapshot:
+        return Sql({snapshots, " WHERE phone = ", Parameter(d, 1), " ORDER BY id DESC LIMIT 1"});
+    case ReadQuery::RunCreated:
+        return Sql({"SELECT created FROM runs WHERE name = ", Parameter(d, 1)});
+    case ReadQuery::FirstSnapshotOfRun:
+        return Sql({snapshots, " WHERE phone = ", Parameter(d, 1), " AND run = ", Parameter(d, 2),
+                    " ORDER BY id LIMIT 1"});
+    case ReadQuery::LastSnapshotBeforeRun:
+        return Sql({snapshots, " WHERE phone = ", Parameter(d, 1), " AND run <> ", Parameter(d, 2),
+                    " AND taken <= ", Parameter(d, 3, schema::Type::Int64),
+                    " ORDER BY id DESC LIMIT 1"});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::array<std::string, kReadQueryCount> ReadQueries(const schema::Dialect& d) {
+    std::array<std::string, kReadQueryCount> out;
+    for (std::size_t i = 0; i < kReadQueryCount; ++i)
+        out[i] = ReadSql(static_cast<ReadQuery>(i), d);
+    return out;
+}
+
 NumberState StoredState(std::string_view name) {
     return ParseState(name).value_or(NumberState::Failed);
 }

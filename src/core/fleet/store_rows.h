@@ -5,11 +5,14 @@
 // statement's current row, a PostgreSQL result's row) and write through
 // RecordSink (their parameters); the journal writes its lines through the
 // same writers, so a field is added in one place.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "fleet/fleet_store.h"
 #include "fleet/store_schema.h"
@@ -101,6 +104,29 @@ void ReadNumber(const StoreRow& row, int col, NumberRow& out);
 void ReadAttempt(const StoreRow& row, int col, AttemptRecord& out);  // id, kAttemptFields
 void ReadChangedKey(const StoreRow& row, int col, ChangedKey& out);
 void ReadSnapshot(const StoreRow& row, int col, Snapshot& out);
+
+// ---- Reads both stores make alike (FleetStoreBase's History, LastSnapshot) ----
+
+// Each with its parameters, in their order, and the columns of its rows.
+enum class ReadQuery : uint8_t {
+    Attempts,               // id, kAttemptFields of every attempt, by id
+    AttemptsOfPhone,        // 1 phone; the same of its attempts
+    ChangedKeys,            // attempt, kChangedKeyFields: by attempt, then position
+    ChangedKeysOfPhone,     // 1 phone; the same of its attempts
+    LastSnapshot,           // 1 phone; kSnapshotFields of its last snapshot
+    RunCreated,             // 1 run name; its `created`
+    FirstSnapshotOfRun,     // 1 phone, 2 run name; the first snapshot the run took
+    LastSnapshotBeforeRun,  // 1 phone, 2 run name, 3 its `created`; the last of other runs by then
+};
+inline constexpr std::size_t kReadQueryCount = 8;
+static_assert(static_cast<std::size_t>(ReadQuery::LastSnapshotBeforeRun) + 1 == kReadQueryCount);
+
+// A parameter of a read: a number or a text.
+using ReadArg = std::variant<int64_t, std::string_view>;
+
+// The SQL of every read in `d`'s words, by ReadQuery: a store prepares these
+// strings as they are (their addresses stay put).
+std::array<std::string, kReadQueryCount> ReadQueries(const schema::Dialect& d);
 
 // A state or reason as stored; a name this program does not know reads as
 // Failed (no reason): a newer program's state is never claimed as pending.

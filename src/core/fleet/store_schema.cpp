@@ -60,12 +60,19 @@ std::string Columns(std::span<const std::string_view> names, std::string_view pr
     return out;
 }
 
+std::string Parameter(const Dialect& d, int n) { return d.placeholder + std::to_string(n); }
+
+std::string Parameter(const Dialect& d, int n, Type type) {
+    std::string out = Parameter(d, n);
+    if (d.typedParameters) out += Sql({"::", d.TypeOf(type)});
+    return out;
+}
+
 std::string Placeholders(const Dialect& d, int first, std::size_t count) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
         if (i) out += ", ";
-        out += d.placeholder;
-        out += std::to_string(first + static_cast<int>(i));
+        out += Parameter(d, first + static_cast<int>(i));
     }
     return out;
 }
@@ -76,8 +83,7 @@ std::string TypedPlaceholders(const Dialect& d, std::string_view table,
     std::string out;
     for (std::string_view n : names) {
         if (!out.empty()) out += ", ";
-        out += d.placeholder;
-        out += std::to_string(first++);
+        out += Parameter(d, first++);
         for (const Column& c : t ? t->columns : std::span<const Column>{})
             if (c.name == n) out += Sql({"::", d.TypeOf(c.type)});
     }
@@ -89,8 +95,7 @@ std::string Assignments(const Dialect& d, std::span<const std::string_view> name
     for (std::string_view n : names) {
         if (!out.empty()) out += ", ";
         out += Sql({n, " = "});
-        out += d.placeholder;
-        out += std::to_string(first++);
+        out += Parameter(d, first++);
     }
     return out;
 }

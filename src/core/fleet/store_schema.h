@@ -208,6 +208,8 @@ struct Dialect {
     std::string_view types[6];        // by Type
     std::string_view keyedSuffix;     // after a table keyed by its constraint
     char placeholder;                 // '?' (?1, ?2 ...) or '$' ($1, $2 ...)
+    // Whether a parameter the server cannot infer spells its type ($3::bigint).
+    bool typedParameters = false;
     std::string_view TypeOf(Type t) const { return types[static_cast<int>(t)]; }
 };
 
@@ -227,6 +229,10 @@ std::string Quoted(FailReason r);
 std::string StatesWhere(bool (*in)(NumberState));
 // "a, b, c", each name after `prefix` ("n." for a joined table).
 std::string Columns(std::span<const std::string_view> names, std::string_view prefix = {});
+// "?3" or "$3": parameter `n`; with its column's `type`, "$3::bigint" in a
+// dialect of typed parameters.
+std::string Parameter(const Dialect& d, int n);
+std::string Parameter(const Dialect& d, int n, Type type);
 // "?3, ?4, ..." or "$3, $4, ...": `count` parameters from `first` on.
 std::string Placeholders(const Dialect& d, int first, std::size_t count);
 // "$3::text, $4::bigint, ...": the parameters from `first` on, each cast to
