@@ -294,6 +294,40 @@ TEST_P(BothStores, HistorySnapshotsAndRetryKeepEveryByte) {
     EXPECT_EQ(counts.Of(NumberState::Calling), 1);
 }
 
+// The whole history: attempts by id, each with its own changed keys, those
+// without keys among them.
+TEST_P(BothStores, HistoryOfAllPhonesGivesEachAttemptItsOwnKeys) {
+    Create({"101", "102", "103"}, SampleRun(1));
+    const WorkerId w = Worker("m1");
+    const std::vector<std::vector<ChangedKey>> keys = {
+        {{"Net", "Apn", "old", "new"}},
+        {},
+        {{"Gsm", "Phone", "1", "2"}, {"Gsm", "Port", "3", "4"}},
+    };
+    for (const auto& changed : keys) {
+        const Claim c = MustClaim(w, 1000);
+        AttemptResult done = Result(c, NumberState::Done, w);
+        done.m_Record.m_Changed = changed;
+        ASSERT_TRUE(m_Store->Finish(c, done, 1001, m_Error)) << m_Error;
+    }
+    std::vector<AttemptRecord> all;
+    ASSERT_TRUE(m_Store->History("", all, m_Error)) << m_Error;
+    ASSERT_EQ(all.size(), 3u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].m_Phone, std::to_string(101 + i));
+        ASSERT_EQ(all[i].m_Changed.size(), keys[i].size());
+        for (std::size_t k = 0; k < keys[i].size(); ++k) {
+            EXPECT_EQ(all[i].m_Changed[k].m_Key, keys[i][k].m_Key);
+            EXPECT_EQ(all[i].m_Changed[k].m_New, keys[i][k].m_New);
+        }
+    }
+    std::vector<AttemptRecord> one;
+    ASSERT_TRUE(m_Store->History("103", one, m_Error)) << m_Error;
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].m_Changed.size(), 2u);
+}
+
 TEST_P(BothStores, ClaimantsInThreadsNeverHoldOneNumberTogether) {
     constexpr int kNumbers = 60;
     std::vector<std::string> phones;
