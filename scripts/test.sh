@@ -17,6 +17,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# Most tests wait on a line, a simulator or a server far more than they
+# compute: three at a time per core keeps the cores busy (their bounds hold
+# at twice that).
+test_jobs=$((jobs * 3))
 # GCC's builds at -O2 (at -O1 it finds format truncations in ranges a value
 # never reaches); clang's sanitized one at -O1, as its sanitizers advise.
 lines_only="-O2 -g1 -DNDEBUG"
@@ -42,7 +46,7 @@ stage "plain build"
 scripts/build.sh build -DZENTAVO_TESTS=ON -DZENTAVO_BENCH=ON -DZENTAVO_GUI=ON \
   -DCMAKE_INSTALL_PREFIX=/usr "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$lines_only"
 stage "plain tests"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$test_jobs"
 
 stage "package"
 # The .deb of the plain build, unpacked into a scratch folder, not installed:
@@ -91,7 +95,7 @@ CC=clang CXX=clang++ scripts/build.sh build-asan -DZENTAVO_SANITIZE=address,unde
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$clang_sanitized"
 stage "address + undefined tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$test_jobs"
 stage "fuzz smoke"
 fuzz/smoke.sh build-asan 5
 
@@ -113,7 +117,7 @@ print(" ".join(sorted(names)))' build)
 cmake --build build-tsan -j"$jobs" --target $threaded
 stage "thread tests"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threaded -j"$jobs"
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threaded -j"$test_jobs"
 
 stage ""
 echo "== stage times"
