@@ -53,7 +53,7 @@ constexpr DemoNumber kPoolFaults[] = {
 };
 
 std::string PoolNumber(int i) {
-    char buf[16];
+    char buf[24];  // room for any int: a Debug build's GCC checks the whole range
     std::snprintf(buf, sizeof buf, "+791620000%02d", i + 1);
     return buf;
 }
