@@ -28,8 +28,6 @@ namespace {
 using test::PgServer;
 using test::TempFolder;
 
-constexpr const char* kNoServer =
-    "no PostgreSQL server programs under /usr/lib/postgresql/*/bin (Debian package postgresql)";
 
 // One server for the whole program, started on first use, stopped at the end.
 std::unique_ptr<PgServer> g_Server;
@@ -128,7 +126,7 @@ protected:
         if (GetParam() == Kind::Sqlite) {
             m_Where = m_Folder.File("fleet.db");
         } else {
-            if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+            if (PgServer::FindBinaries().empty()) GTEST_SKIP() << test::kNoServerPrograms;
             PgServer* server = SharedServer(m_Error);
             ASSERT_TRUE(server) << m_Error;
             const std::string db = server->NewDatabase();
@@ -407,7 +405,7 @@ TEST(PgStoreWhere, ServerAddressesAreToldFromFilePaths) {
 class PgOnly : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+        if (PgServer::FindBinaries().empty()) GTEST_SKIP() << test::kNoServerPrograms;
         m_Server = SharedServer(m_Error);
         ASSERT_TRUE(m_Server) << m_Error;
         m_Db = m_Server->NewDatabase();
@@ -498,7 +496,7 @@ TEST_F(PgOnly, AConnectionCutIsReopenedAndAFinishCutInFlightIsRecordedOnce) {
 
 // A server of its own: stopped for a while mid-run and started again.
 TEST(PgServerStopped, CallsFailNamingTheServerWithoutSecretsAndWorkWhenItReturns) {
-    if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+    if (PgServer::FindBinaries().empty()) GTEST_SKIP() << test::kNoServerPrograms;
     PgServer server;
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;

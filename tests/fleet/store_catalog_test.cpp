@@ -22,8 +22,6 @@ namespace {
 using test::PgServer;
 using test::TempFolder;
 
-constexpr const char* kNoServer =
-    "no PostgreSQL server programs under /usr/lib/postgresql/*/bin (Debian package postgresql)";
 
 // The server's claims walk the numbers not yet written through an index of
 // their own; the embedded store's claim walks numbers_claim instead.
@@ -176,7 +174,7 @@ constexpr const char* kFirstServerSchema[] = {
 class StoreCatalogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (PgServer::FindBinaries().empty()) GTEST_SKIP() << kNoServer;
+        if (PgServer::FindBinaries().empty()) GTEST_SKIP() << test::kNoServerPrograms;
         ASSERT_TRUE(s_Server.Start(m_Error)) << m_Error;
     }
     static void TearDownTestSuite() { s_Server.Stop(); }

@@ -80,7 +80,7 @@ protected:
             std::string error;
             if (!g_Server) g_Server = std::make_unique<test::PgServer>();
             if (test::PgServer::FindBinaries().empty())
-                GTEST_SKIP() << "no PostgreSQL server programs (Debian package postgresql)";
+                GTEST_SKIP() << test::kNoServerPrograms;
             ASSERT_TRUE(g_Server->Start(error)) << error;
             const std::string db = g_Server->NewDatabase();
             ASSERT_FALSE(db.empty());

@@ -11,6 +11,10 @@
 
 namespace zentavo::test {
 
+// Why a test that needs a server is skipped on a machine without one.
+inline constexpr const char* kNoServerPrograms =
+    "no PostgreSQL server programs under /usr/lib/postgresql/*/bin (Debian package postgresql)";
+
 class PgServer {
 public:
     // The folder of the newest server programs installed; empty when none.
